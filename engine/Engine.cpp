@@ -1,0 +1,85 @@
+// The main loop.
+#include "engine/Engine.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+
+namespace engine {
+
+Engine& Engine::Instance() {
+  static Engine e;
+  return e;
+}
+
+void Engine::AddSystem(System* s) {
+  if (std::find(_systems.begin(), _systems.end(), s) == _systems.end()) _systems.push_back(s);
+}
+
+void Engine::RemoveSystem(System* s) { _systems.erase(std::remove(_systems.begin(), _systems.end(), s), _systems.end()); }
+
+template <class F>
+static void Guard(const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Write(LogType::Exception, std::string(what) + ": " + e.what(), StackTrace());
+  }
+}
+
+void Engine::RunFrame() {
+  if (_opts.fixedStep) {
+    if (&Time::clock() != &_stepClock) Time::SetClock(&_stepClock);
+    if (Time::frameCount() > 0) _stepClock.Advance(1.0 / _targetFps);
+  }
+  Time::BeginFrame();
+  if (_startTime < 0) _startTime = Time::time();
+  Input::BeginFrame();
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->PollInput(); });
+  Scene::UpdateAll(Time::frameCount());
+  MainThreadQueue::Instance().RunFrame(Time::time());
+  Scene::LateUpdateAll();
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterUpdate(); });
+  Scene::EndOfFrame();
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->Render(); });
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterRender(); });
+}
+
+int Engine::Run() {
+  long long frames = 0;
+  while (!_quit) {
+    double frameStart = Time::Now();
+    RunFrame();
+    ++frames;
+    if (_opts.maxFrames >= 0 && frames >= _opts.maxFrames) break;
+    if (_opts.maxSeconds >= 0 && Time::time() - _startTime >= _opts.maxSeconds) break;
+    if (Time::clock().IsReal()) {
+      double budget = 1.0 / _targetFps;
+      double left = budget - (Time::Now() - frameStart);
+      if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+    }
+  }
+  for (auto& f : onQuit) Guard("quit", f);
+  return _exitCode;
+}
+
+void Engine::Shutdown() {
+  for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) Guard((*it)->Name(), [&] { (*it)->Shutdown(); });
+  _systems.clear();
+}
+
+void Engine::ResetForTests() {
+  _systems.clear();
+  _quit = false;
+  _exitCode = 0;
+  _opts = EngineOptions{};
+  _targetFps = 60;
+  _startTime = -1;
+  Time::ResetFrames();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// The frame loop: input, scene Start/Update, the main-thread queue, late update (tweens, UI),
+// end-of-frame destruction, rendering, then pacing to the target frame rate.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+
+namespace engine {
+
+// A platform layer plugged into the loop (window and input, scripted driver, tweens, renderer,
+// audio, recorder). Every hook runs on the main thread.
+class System {
+ public:
+  virtual ~System() = default;
+  virtual const char* Name() const = 0;
+  virtual void PollInput() {}    // feed Input for this frame
+  virtual void AfterUpdate() {}  // after components and the queue (tweens, UI layout)
+  virtual void Render() {}
+  virtual void AfterRender() {}  // screenshots, recording
+  virtual void Shutdown() {}
+};
+
+struct EngineOptions {
+  bool headless = false;
+  long long maxFrames = -1;  // stop after this many frames (-1: no limit)
+  double maxSeconds = -1;    // stop after this much engine time (-1: no limit)
+  // Each frame advances a test clock by exactly 1/targetFrameRate and never sleeps.
+  bool fixedStep = false;
+};
+
+class Engine {
+ public:
+  static Engine& Instance();
+
+  void Configure(const EngineOptions& o) { _opts = o; }
+  const EngineOptions& options() const { return _opts; }
+  bool headless() const { return _opts.headless; }
+
+  void SetTargetFrameRate(int fps) { _targetFps = fps > 0 ? fps : 60; }
+  int TargetFrameRate() const { return _targetFps; }
+
+  // Systems run in the order they were added; the engine does not own them.
+  void AddSystem(System* s);
+  void RemoveSystem(System* s);
+  template <class T> T* GetSystem() const {
+    for (auto* s : _systems)
+      if (auto* t = dynamic_cast<T*>(s)) return t;
+    return nullptr;
+  }
+
+  // One frame of the loop.
+  void RunFrame();
+  // Runs frames until Quit() or the limits of the options; returns the exit code.
+  int Run();
+  void Quit(int code = 0) { _quit = true; _exitCode = code; }
+  bool quitRequested() const { return _quit; }
+  // Shuts the systems down (reverse order).
+  void Shutdown();
+  // Called once when the loop ends (entry component's OnDestroy etc. via the scene).
+  std::vector<std::function<void()>> onQuit;
+
+  // Fixed-step clock used when options().fixedStep is set.
+  TestClock& stepClock() { return _stepClock; }
+  void ResetForTests();
+
+ private:
+  EngineOptions _opts;
+  int _targetFps = 60;
+  std::vector<System*> _systems;
+  bool _quit = false;
+  int _exitCode = 0;
+  TestClock _stepClock;
+  double _startTime = -1;
+};
+
+}  // namespace engine

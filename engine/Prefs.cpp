@@ -1,0 +1,119 @@
+// Plain preferences in a JSON file.
+#include "engine/Prefs.h"
+
+#include <mutex>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Paths.h"
+
+namespace engine {
+
+namespace {
+struct PrefsState {
+  std::mutex lock;
+  std::string file;
+  bool loaded = false;
+  nlohmann::json data = nlohmann::json::object();
+};
+PrefsState& P() {
+  static PrefsState s;
+  return s;
+}
+void EnsureLoaded(PrefsState& s) {
+  if (s.loaded) return;
+  s.loaded = true;
+  if (s.file.empty()) s.file = Paths::DataDir() + "/prefs.json";
+  std::string text;
+  if (!Paths::ReadFile(s.file, text)) return;
+  try {
+    auto j = nlohmann::json::parse(text);
+    if (j.is_object()) s.data = j;
+    else Log::Warning("preferences file ", s.file, " is not an object; using defaults");
+  } catch (const std::exception& e) {
+    Log::Warning("preferences file ", s.file, " is malformed (", e.what(), "); using defaults");
+  }
+}
+void Flush(PrefsState& s) {
+  if (!Paths::WriteFileAtomic(s.file, s.data.dump(1))) Log::Warning("could not write preferences file ", s.file);
+}
+}  // namespace
+
+int PlayerPrefs::GetInt(const std::string& key, int def) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  auto it = s.data.find(key);
+  return it != s.data.end() && it->is_number_integer() ? it->get<int>() : def;
+}
+
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  s.data[key] = value;
+  Flush(s);
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& def) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  auto it = s.data.find(key);
+  return it != s.data.end() && it->is_string() ? it->get<std::string>() : def;
+}
+
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  s.data[key] = value;
+  Flush(s);
+}
+
+bool PlayerPrefs::HasKey(const std::string& key) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  return s.data.contains(key);
+}
+
+void PlayerPrefs::DeleteKey(const std::string& key) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  s.data.erase(key);
+  Flush(s);
+}
+
+void PlayerPrefs::DeleteAll() {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  s.data = nlohmann::json::object();
+  Flush(s);
+}
+
+void PlayerPrefs::Save() {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  Flush(s);
+}
+
+void PlayerPrefs::SetFile(const std::string& path) {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  s.file = path;
+  s.loaded = false;
+  s.data = nlohmann::json::object();
+}
+
+std::string PlayerPrefs::File() {
+  auto& s = P();
+  std::lock_guard<std::mutex> g(s.lock);
+  EnsureLoaded(s);
+  return s.file;
+}
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// Entry component of the start scene: brings the services and the match session up.
+#pragma once
+#include "engine/Object.h"
+
+class Main : public engine::Component {
+ public:
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+  // The application came back from pause (mobile platforms).
+  void OnApplicationResume();
+};
