@@ -9,8 +9,6 @@ namespace app {
 
 using namespace engine;
 
-bool StartPlatform(const PlatformSetup& setup) { return true; }
-
 void BuildMainScene() {
   GameObject* root = Scene::Root();
   for (const char* n : {"Camera_45", "Camera_90", "GameLogic", "TempNode", "Role", "Area"})
