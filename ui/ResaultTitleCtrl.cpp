@@ -1,0 +1,78 @@
+#include "ui/ResaultTitleCtrl.h"
+
+namespace {
+ResaultTitleCtrl* g_instance = nullptr;
+}
+
+ResaultTitleCtrl* ResaultTitleCtrl::Instance() { return g_instance; }
+
+ResaultTitleCtrl::ResaultTitleCtrl() { g_instance = this; }
+ResaultTitleCtrl::~ResaultTitleCtrl() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+void ResaultTitleCtrl::FindTitles() {
+  title1 = titleObj1 ? titleObj1->GetComponent<ResaultTitle>() : nullptr;
+  title2 = titleObj2 ? titleObj2->GetComponent<ResaultTitle>() : nullptr;
+  title3 = titleObj3 ? titleObj3->GetComponent<ResaultTitle>() : nullptr;
+}
+
+void ResaultTitleCtrl::Awake() {
+  g_instance = this;
+  FindTitles();
+}
+
+void ResaultTitleCtrl::Start() { Hide(); }
+
+void ResaultTitleCtrl::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}
+
+ResaultTitle* ResaultTitleCtrl::TitleOf(int round) const {
+  switch (round) {
+    case 1: return title1;
+    case 2: return title2;
+    case 3: return title3;
+    default: return nullptr;
+  }
+}
+
+void ResaultTitleCtrl::Show() {
+  if (gameObject()) gameObject()->SetActive(true);
+}
+
+void ResaultTitleCtrl::Hide() {
+  ClearTitle();
+  if (gameObject()) gameObject()->SetActive(false);
+}
+
+void ResaultTitleCtrl::setYesOrNo(int round, bool isYes) {
+  if (auto* t = TitleOf(round)) t->SetYes(isYes);
+}
+
+void ResaultTitleCtrl::setTime(int round, int time) {
+  if (round < 1 || round > 3) return;
+  (round == 1 ? title1time : round == 2 ? title2time : title3time) = time;
+  if (auto* t = TitleOf(round)) t->SetTime(time);
+}
+
+void ResaultTitleCtrl::ClearTitle() {
+  for (int r = 1; r <= 3; ++r) ClearTitle(r);
+  title1time = title2time = title3time = 0;
+}
+
+void ResaultTitleCtrl::ClearTitle(int round) {
+  if (auto* t = TitleOf(round)) t->SetNone();
+}
+
+int ResaultTitleCtrl::getYesCount() const {
+  int n = 0;
+  for (int r = 1; r <= 3; ++r)
+    if (auto* t = TitleOf(r); t && t->isYes()) ++n;
+  return n;
+}
+
+int ResaultTitleCtrl::get3rTime() const {
+  if (getYesCount() != 3) return 0;
+  return title1time + title2time + title3time;
+}

@@ -1,0 +1,42 @@
+// The strip of three round titles shown during a mission; the results screen reads its stars
+// and the three-round time from it.
+#pragma once
+#include "engine/Object.h"
+#include "ui/ResaultTitle.h"
+
+class ResaultTitleCtrl : public engine::Component {
+ public:
+  // The live strip, or null when none exists.
+  static ResaultTitleCtrl* Instance();
+
+  engine::GameObject* titleObj1 = nullptr;
+  engine::GameObject* titleObj2 = nullptr;
+  engine::GameObject* titleObj3 = nullptr;
+  ResaultTitle* title1 = nullptr;
+  ResaultTitle* title2 = nullptr;
+  ResaultTitle* title3 = nullptr;
+  int title1time = 0;  // ms
+  int title2time = 0;
+  int title3time = 0;
+
+  ResaultTitleCtrl();
+  ~ResaultTitleCtrl() override;
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  void Show();
+  void Hide();
+  // Rounds 1..3; any other round is ignored.
+  void setYesOrNo(int round, bool isYes);
+  void setTime(int round, int time);
+  void ClearTitle();
+  void ClearTitle(int round);
+  int getYesCount() const;
+  // Sum of the three round times when all three were won, else 0.
+  int get3rTime() const;
+
+ private:
+  ResaultTitle* TitleOf(int round) const;
+  void FindTitles();
+};
