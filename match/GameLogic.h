@@ -1,0 +1,193 @@
+// The match session: one per process. Owns the roles of the running match and their scene
+// holders ("Role/Role_<id>"), creates a match in one of its modes, starts and stops the logic
+// thread (one 20 ms step per firing, bursts of buffered lockstep frames in network matches), and
+// routes the players' inputs either straight to their roles or to the LAN host.
+//
+// Threads: the main thread (set-up, inputs of local modes, Clear, posted actions), the logic
+// thread (every step) and the LAN client's network thread (StartGame, OnAddLogicFrames). The match
+// lock serialises them; the logic thread holds it for a whole firing. Never call into the LAN
+// client or a locking LAN host operation while holding it.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "match/LogicFrame.h"
+#include "match/Role.h"
+#include "match/SrandItem.h"
+
+class LocalServerLogic;
+
+// Orders roles by id, highest first.
+struct RoleCompare {
+  bool operator()(const Role* a, const Role* b) const { return a->_id > b->_id; }
+};
+
+// A role with a squared distance; ordered ascending by len (stable sort keeps list order on ties).
+struct LenSort {
+  Role* role = nullptr;
+  int len = 0;
+  bool operator<(const LenSort& o) const { return len < o.len; }
+};
+
+struct RosterRow {
+  const char* name;
+  int x, y;    // world units
+  int roate;   // degrees
+};
+
+class GameLogic {
+ public:
+  static GameLogic& Instance();
+  // Tests: stops the logic thread and replaces the session by a fresh one (main thread, idle).
+  static void ResetInstance();
+
+  static constexpr int frameTimeLen = 20;  // ms per logic step
+  static constexpr int MaxPlayer = 6;
+  // Roster of role ids 1..6 (index id - 1).
+  static const RosterRow& Roster(int id);
+
+  // ---- fields (see the threading note at the top) ----
+  std::atomic<bool> startGame{false};
+  std::atomic<int> xframe{0};  // steps played in this match; mission time = xframe * 20 ms
+  engine::GameObjectWeak Camera_45, Camera_90;
+  std::vector<Role*> _roleList;  // processing order
+  engine::GameObjectWeak _roleNode, _tempNode, _gameLogicNode, _AreaNode;
+  engine::Stopwatch _stopwatch;
+  int64_t _t1 = 0;
+  std::map<int, engine::Color> roleColors;
+  std::map<int, engine::GameObjectWeak> dictRoleGo;
+  std::vector<Role*> _roleScoreList;  // lost order, winner last
+  std::map<int, LogicFrame> _logicFrameList;
+  LogicFrame _curlogicFrame;
+  bool _hasCurlogicFrame = false;
+  int _logicFrameNum = 0;
+  int _frameNum = 3;
+  GameModel _gameModel = GameModel::BackGround;
+  LocalServerLogic* _localServerLogic = nullptr;
+  int _hostKey = 0;
+  int _levelId = -1;
+  int _round = 1;
+  bool _hasServer = false;
+  uint8_t _playerId = 0;
+  std::thread _logicUpdate;
+  std::atomic<bool> _logicUpdate_Run{false};
+  SrandItem _srandItem;
+
+  // ---- session ----
+  void OnInit();
+  void CreateAsSingle(int level, int round);
+  void CreateAsMulti();
+  void CreateAsLanServer();
+  bool CreateLocalServer();
+  void DestroyLocalServer();
+  void CreateAsLanClient();
+  // Returns the new role, or null when its model or trail template is missing.
+  Role* AddRole(int id, const std::string& roleName, int x, int y, int roate, bool bAuto);
+  void addRoleInScene(int id);
+  void addRoleInScene(int id, const std::string& roleName);
+  void delRoleInScene(int id);
+  void DelRole(const std::string& name);
+  void roleAutoOpen(int id);
+  void roleAutoOff(int id);
+  void resetRoleAutoState(bool state, int id);
+  void gamestartNotice();
+  void StartGame();
+  void OnAddLogicFrames(const std::vector<LogicFrame>& frames);
+  void OnPlayerGo(const std::string& name);
+  void OnPlayerStop(const std::string& name);
+  void OnPlayerRE(const std::string& name);
+  // Toggles the autopilot of the role at the path. In network matches it changes nothing: the
+  // autopilot is simulated on every device, so a toggle on one device alone would split the match.
+  void OnPlayerAuto(const std::string& name);
+  void OnPlayerGo() { OnPlayerGo("Role/Role_3"); }
+  void OnPlayerStop() { OnPlayerStop("Role/Role_3"); }
+  void OnPlayerRE() { OnPlayerRE("Role/Role_3"); }
+  void OnPlayerAuto() { OnPlayerAuto("Role/Role_3"); }
+  void ChangeCamera();
+  void ShowCamera_45();
+  void ShowCamera_90();
+  void ChangeArea();
+  void Clear();
+  void OnDestory();
+
+  // ---- accessors ----
+  Role* FindRoleById(int id) const;
+  int getRoleCount() const { return static_cast<int>(_roleList.size()); }
+  void AddLoser(Role* role);
+  bool isModel(GameModel m) const { return _gameModel == m; }
+  GameModel curModel() const { return _gameModel; }
+  bool hasServer() const { return _hasServer; }
+  int getHostKey() const { return _hostKey; }
+  int getCurRound() const { return _round; }
+  int getLevelId() const { return _levelId; }
+  const std::map<int, engine::Color>& getRoleColors() const { return roleColors; }
+  int nowFrame() const { return xframe.load(); }
+  engine::GameObject* GetTempNode() const { return _tempNode.lock().get(); }
+  void setPlayerId(int id) { _playerId = static_cast<uint8_t>(id); }
+  int getPlayerId() const { return _playerId; }
+  static engine::Color GetRoleColor(int id);
+  const std::vector<Role*>& getScoreList() const { return _roleScoreList; }
+
+  // ---- logic thread and step (logic thread, under the match lock) ----
+  void OnUpdateLogic();
+  // One turn of the logic thread's loop: fires (one step, or a burst) when 20 ms have passed.
+  // Takes the match lock for the firing. Returns the number of steps played.
+  int LogicTurn();
+  void OnRenderFame(int dt);
+  void OnLogicFame(const LogicFrame& frame);
+  void OnCheckPeng(int dt);
+  void OnCheckAuto();
+  void OnCheckEatItem();
+  bool IsOver();
+  // Stops the logic thread: a signal; the thread leaves its loop after its current firing.
+  void StopLogicThread();
+  bool HasLogicThread() const;
+  // Waits (not holding the match lock) until every stopped logic thread has left.
+  void JoinOldThreads();
+
+  // The match lock (re-entrant: posted actions that run inside a step-observer still nest).
+  std::recursive_mutex& MatchLock() { return _matchLock; }
+
+  // ---- diagnostics ----
+  // Text digest of the match state after the last step, equal on every device of a lockstep
+  // match: "step=<xframe> item=<state>,<showTime>" then, per role in processing order,
+  // " r<id>:<x>,<y>,<vx>,<vy>,<_roateNow>,f<force list>,e<massPower>,g<IsFireGo>" or " r<id>:lost".
+  // Forces as "<id>/<x>/<y>/<lifeTime>/<srcTime>" joined by ';'. Call under the match lock or
+  // from the step observer.
+  std::string StepDigest() const;
+  // 64-bit FNV-1a hash of StepDigest().
+  uint64_t StepHash() const;
+  // Called after every logic step that advanced xframe, on the logic thread, under the match lock.
+  // The headless runner uses it to print traces and to run the main-thread queue between steps.
+  std::function<void()> stepObserver;
+
+  // Posted actions of roles check with this (main thread) that the role still exists.
+  bool IsLiveRole(int id, const Role* r) const;
+
+  GameLogic();
+  ~GameLogic();
+  GameLogic(const GameLogic&) = delete;
+  GameLogic& operator=(const GameLogic&) = delete;
+
+ private:
+  void StartLogicThread();
+  void PostMissionLoss();
+  void PostMissionWin();
+  void PostStandings();
+  void ApplyInput(const std::string& path, KeyAction action);
+
+  mutable std::recursive_mutex _matchLock;
+  mutable std::mutex _threadLock;  // guards _logicUpdate and _oldThreads only
+  std::vector<std::thread> _oldThreads;
+  std::atomic<int> _liveLoops{0};  // logic threads still inside their loop
+  std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
+};
