@@ -1,0 +1,279 @@
+// Remote error log: digest, once-per-run rule, report building, and the libcurl transport.
+#include "services/RemoteLog.h"
+
+#include <curl/curl.h>
+#include <openssl/evp.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
+#include "services/GameInfo.h"
+#include "services/ThirdSdk.h"
+
+// ---- transport ----
+
+namespace {
+
+// A report that waits longer than this is not worth a hung worker at quit.
+constexpr long kConnectTimeoutMs = 3000;
+constexpr long kTotalTimeoutMs = 8000;
+constexpr size_t kMaxQueued = 64;
+
+size_t DiscardReply(char*, size_t size, size_t n, void*) { return size * n; }
+
+std::string FormEncode(CURL* curl, const RemoteLogForm& form) {
+  std::string body;
+  for (auto& [k, v] : form) {
+    char* ek = curl_easy_escape(curl, k.c_str(), static_cast<int>(k.size()));
+    char* ev = curl_easy_escape(curl, v.c_str(), static_cast<int>(v.size()));
+    if (!body.empty()) body += '&';
+    body += ek ? ek : "";
+    body += '=';
+    body += ev ? ev : "";
+    curl_free(ek);
+    curl_free(ev);
+  }
+  return body;
+}
+
+}  // namespace
+
+struct CurlRemoteLogTransport::Impl {
+  std::mutex lock;
+  std::condition_variable wake, idle;
+  std::deque<std::pair<std::string, RemoteLogForm>> queue;
+  bool busy = false;
+  std::atomic<bool> stop{false};
+  std::atomic<long long> attempted{0};
+  std::thread worker;
+
+  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<Impl*>(self)->stop.load() ? 1 : 0;
+  }
+
+  void PostOne(const std::string& url, const RemoteLogForm& form) {
+    CURL* curl = curl_easy_init();
+    if (!curl) return;
+    std::string body = FormEncode(curl, form);
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+    CURLcode rc = curl_easy_perform(curl);
+    // A warning, not an error: a failed report must not become a report of its own.
+    if (rc != CURLE_OK && !stop.load())
+      engine::Log::Warning("remote log: post to ", url, " failed: ", curl_easy_strerror(rc));
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+  }
+
+  void Run() {
+    for (;;) {
+      std::pair<std::string, RemoteLogForm> job;
+      {
+        std::unique_lock<std::mutex> g(lock);
+        busy = false;
+        idle.notify_all();
+        wake.wait(g, [&] { return stop.load() || !queue.empty(); });
+        if (stop.load()) return;
+        job = std::move(queue.front());
+        queue.pop_front();
+        busy = true;
+      }
+      PostOne(job.first, job.second);
+      ++attempted;
+    }
+  }
+};
+
+CurlRemoteLogTransport::CurlRemoteLogTransport() : _impl(std::make_unique<Impl>()) {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+CurlRemoteLogTransport::~CurlRemoteLogTransport() {
+  {
+    std::lock_guard<std::mutex> g(_impl->lock);
+    _impl->stop = true;
+  }
+  _impl->wake.notify_all();
+  if (_impl->worker.joinable()) _impl->worker.join();
+}
+
+void CurlRemoteLogTransport::Post(const std::string& url, const RemoteLogForm& form) {
+  std::lock_guard<std::mutex> g(_impl->lock);
+  if (_impl->stop) return;
+  if (_impl->queue.size() >= kMaxQueued) {
+    engine::Log::Warning("remote log: ", kMaxQueued, " reports waiting; dropping one");
+    return;
+  }
+  _impl->queue.emplace_back(url, form);
+  if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->Run(); });
+  _impl->wake.notify_one();
+}
+
+bool CurlRemoteLogTransport::Flush(double timeoutSeconds) {
+  std::unique_lock<std::mutex> g(_impl->lock);
+  return _impl->idle.wait_for(g, std::chrono::duration<double>(timeoutSeconds),
+                              [&] { return _impl->queue.empty() && !_impl->busy; });
+}
+
+long long CurlRemoteLogTransport::attempted() const { return _impl->attempted.load(); }
+
+// ---- the log ----
+
+RemoteLog& RemoteLog::Instance() {
+  static RemoteLog log;
+  return log;
+}
+
+RemoteLog::RemoteLog() { ResetForTests(); }
+
+void RemoteLog::ResetForTests() {
+  Unsubscribe();
+  md5List.clear();
+  output.clear();
+  _lastForm.clear();
+  versionSource = [] { return GameInfo::Version(); };
+  deviceModelSource = [] { return GameInfo::DeviceModel(); };
+  _transport = std::make_shared<CurlRemoteLogTransport>();
+}
+
+void RemoteLog::SetTransport(std::shared_ptr<RemoteLogTransport> transport) { _transport = std::move(transport); }
+
+void RemoteLog::Subscribe() {
+  if (_subscription >= 0) return;
+  _subscription = engine::Log::Subscribe(
+      [](const std::string& m, const std::string& st, engine::LogType t) { RemoteLog::Instance().HandleLog(m, st, t); });
+}
+
+void RemoteLog::Unsubscribe() {
+  if (_subscription < 0) return;
+  engine::Log::Unsubscribe(_subscription);
+  _subscription = -1;
+}
+
+void RemoteLog::HandleLog(const std::string& logString, const std::string& stackTrace, engine::LogType type) {
+  if (type == engine::LogType::Warning || type == engine::LogType::Log) return;
+  engine::PostMain([logString, stackTrace, type] { RemoteLog::Instance().sendLog(logString, stackTrace, "HandleLog", type); });
+}
+
+void RemoteLog::writeLog(const std::string& logString, const std::string& stackTrace) {
+  engine::PostMain([logString, stackTrace] {
+    RemoteLog::Instance().sendLog(logString, stackTrace, "writeLog", engine::LogType::Error);
+  });
+}
+
+std::string RemoteLog::GetMD5(const std::string& input) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  if (EVP_Digest(input.data(), input.size(), md, &len, EVP_md5(), nullptr) != 1) return std::string(32, '0');
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    out += hex[md[i] >> 4];
+    out += hex[md[i] & 15];
+  }
+  return out;
+}
+
+namespace {
+
+std::string LocalDateTime() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%x %X", &tm);
+  return buf;
+}
+
+bool HostLooksValid(const std::string& host) {
+  if (host.empty() || host.size() > 253) return false;
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' ||
+              c == ':' || c == '[' || c == ']' || c == '_';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string RemoteLog::EndpointUrl() const {
+  auto& st = engine::Settings::Instance();
+  std::string host = st.Get("remotelog.host", "");
+  std::string scheme = st.Get("remotelog.scheme", "https");
+  if (host.empty()) return "";
+  if (!HostLooksValid(host)) {
+    engine::Log::Warning("remote log: remotelog.host '", host, "' is not a host name or address[:port]; not posting");
+    return "";
+  }
+  if (scheme != "http" && scheme != "https") {
+    engine::Log::Warning("remote log: remotelog.scheme '", scheme, "' is neither http nor https; using https");
+    scheme = "https";
+  }
+  return scheme + "://" + host + "/vex/uploadLog.php";
+}
+
+void RemoteLog::sendLog(const std::string& logString, const std::string& stackTrace, const std::string& other,
+                        engine::LogType type) {
+  std::string text = logString + "\r\n" + stackTrace + "\r\n";
+  std::string digest = GetMD5(text);
+  if (md5List.count(digest)) return;
+  md5List[digest] = "";
+
+  ThirdSdk::Instance().logException(digest, text);
+
+  std::string deviceId = ThirdSdk::Instance().DeviceId();
+  std::string model = deviceModelSource ? deviceModelSource() : "";
+  std::string version = versionSource ? versionSource() : "";
+  bool device = !deviceId.empty() && !model.empty();
+  output = "---" + LocalDateTime() + "|" + engine::LogTypeName(type) + "|" + version;
+  if (device) output += "|" + model + "|" + deviceId;
+
+  RemoteLogForm form;
+  if (device) {
+    form.emplace_back("roleName", model);
+    form.emplace_back("roleID", deviceId);
+  }
+  form.emplace_back("logType", engine::LogTypeName(type));
+  form.emplace_back("logString", output + "\r\n" + other + "." + logString + "\r\n" + stackTrace + "\r\n");
+  form.emplace_back("md5", digest);
+  _lastForm = form;
+
+  std::string url = EndpointUrl();
+  if (url.empty()) {
+    WriteLocal(output, form[form.size() - 2].second);
+    return;
+  }
+  SendPost(url, form);
+}
+
+void RemoteLog::WriteLocal(const std::string& header, const std::string& body) {
+  // Kind Log: the log file keeps it and the log callback leaves it alone.
+  engine::Log::Write(engine::LogType::Log, "remote log (no host set), would send:\n" + body);
+}
+
+void RemoteLog::SendPost(const std::string& url, const RemoteLogForm& form) {
+  if (url.empty() || !_transport) return;
+  _transport->Post(url, form);
+}
