@@ -1,0 +1,96 @@
+// The host of a LAN match: announces itself, seats up to six players, starts the match when the
+// host player asks, and then runs the lockstep clock: a 20 ms sub-step tick, a frame closed every
+// third tick and the newest five closed frames sent to every player. It never runs the match
+// itself; the hosting device plays the frames it receives like every other device.
+#pragma once
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Object.h"
+#include "lan/IPEndPoint.h"
+#include "lan/LanTypes.h"
+
+class MessageBuffer;
+class MsgStreamCtrl;
+
+// One seated player, on the host.
+struct LogicPlayer {
+  int id = 0;         // slot index 0..5
+  std::string name;   // from the join request
+  int hostkey = 0;    // the joining device's player key
+  lan::IPEndPoint udpEndPoint;
+  bool hasEndPoint = false;
+};
+
+class LocalServerLogic : public engine::Component {
+ public:
+  LocalServerLogic();  // builds the stream and calls Init
+  ~LocalServerLogic() override;
+  void OnDestroy() override;
+
+  void Init();
+  bool isWork() const;
+  void SetHostKey(int nkey);
+  void SetHostPlayerKey(int nkey);
+  // The match has ended: frames and announcements stop; the stream stays open (acks, pings).
+  void GameOver();
+  void SocketQuit();
+
+  // State for tests and diagnostics.
+  LogicServerState state() const { return _logicServerState.load(); }
+  int GetPlayerCount() const;
+  int hostKey() const { return _hostKey.load(); }
+  int hostPlayerKey() const { return _hostPlayerKey.load(); }
+  std::optional<LogicPlayer> player(int slot) const;
+  std::vector<LogicFrame> closedFrames() const;
+  MsgStreamCtrl* stream() const { return _msgStreamCtrl.get(); }
+
+  // The stream's message callback (public so tests and fuzzers can feed it directly).
+  void OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuffer& msgBuf, const lan::IPEndPoint& anyip);
+  // One 20 ms tick of the frame thread (tests drive it by hand). Returns true when a frame closed.
+  bool Tick();
+  // The frame thread's first act: SC_START to everyone.
+  void SendStart();
+  // One announcement (what the announcement thread sends every 499 ms while waiting).
+  void Announce();
+  // Threads are not started (tests drive Tick and Announce themselves).
+  static void SetManualThreadsForTests(bool manual);
+
+ private:
+  void OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
+  void OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
+  void OnAction(MessageBuffer& msgBuf);
+  void OnUdpPing(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
+  void sendMessage(const lan::IPEndPoint& ep, MsgType mt, ErrorCode ec);
+  void sendToAllPlayer(MessageBuffer& msgBuf);
+  void sendToOtherPlayer(MessageBuffer& msgBuf, int noKey);
+  void setPlayerUdpEndPointByKey(int key, const lan::IPEndPoint& udpEP);
+  void NotifyUpdatePlayerList();
+  void workThreadFun();
+  void NotifyLogicFrame();
+  void StopThreads();
+  std::vector<lan::IPEndPoint> AnnounceTargets() const;
+
+  std::unique_ptr<MsgStreamCtrl> _msgStreamCtrl;
+  std::atomic<int> _hostKey{0};
+  std::atomic<int> _hostPlayerKey{0};
+  mutable std::recursive_mutex _lock;  // the host's own monitor: frame, sub-step, frame list
+  LogicFrame _logicFrame{};
+  int _logicFrameId = 1;
+  int _renderFrameId = 0;
+  int _frameMsgNumber = 1;
+  std::vector<LogicFrame> _logicFrameList;
+  mutable std::mutex _playerLock;  // guards endpoint replacement seen by the frame thread
+  std::array<std::optional<LogicPlayer>, constNum::MaxPlayer> _logicPlayeList;
+  std::atomic<LogicServerState> _logicServerState{LogicServerState::WaitPlayer};
+  std::thread _notifyLogicFrame;
+  std::atomic<bool> _notifyLogicFrame_Run{false};
+  std::thread _workThread;
+  std::atomic<bool> _workThread_Run{false};
+};
