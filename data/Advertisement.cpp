@@ -1,0 +1,47 @@
+// Local advertising service: readiness rules and the one-result-per-show guarantee.
+#include "data/Advertisement.h"
+
+#include <memory>
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
+
+namespace {
+std::unique_ptr<Advertisement>& Slot() {
+  static std::unique_ptr<Advertisement> s;
+  return s;
+}
+}  // namespace
+
+Advertisement& Advertisement::Instance() {
+  auto& s = Slot();
+  if (!s) s.reset(new Advertisement());
+  return *s;
+}
+
+void Advertisement::ResetForTests() { Slot().reset(); }
+
+Advertisement::Advertisement() = default;
+
+bool Advertisement::IsReady(const std::string& placement) const {
+  if (!_presenter || _showing) return false;
+  if (placement == RewardedPlacement) return true;
+  // A desktop has no ad network; an advertisement at every start is opt-in.
+  return engine::Settings::Instance().GetBool("ads.interstitial", false);
+}
+
+bool Advertisement::Show(const std::string& placement, ResultCallback done) {
+  if (!IsReady(placement)) return false;
+  _showing = true;
+  auto answered = std::make_shared<bool>(false);
+  bool shown = _presenter(placement, [this, answered, done](ShowResult r) {
+    if (*answered) return;  // a presenter that reports twice pays once
+    *answered = true;
+    _showing = false;
+    engine::Log::Info("advertisement: ", r == ShowResult::Finished ? "Finished" : r == ShowResult::Skipped ? "Skipped" : "Failed");
+    if (done) done(r);
+  });
+  if (!shown) _showing = false;
+  return shown;
+}

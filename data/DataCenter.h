@@ -1,0 +1,61 @@
+// The player's progress between runs: best times and stars of the mission levels, possession of
+// arenas and heroes, the arena and hero in use, gold, level and experience, achievement progress.
+// Every value is an int in the encrypted preferences store; each write is flushed at once.
+// Main thread only.
+#pragma once
+#include <map>
+#include <string>
+
+class DataCenter {
+ public:
+  static DataCenter& Instance();
+  // Drops the instance so the next Instance() runs construction (and the first-run rules) again
+  // on the current preferences store (tests).
+  static void ResetForTests();
+
+  int GetLevelRecordByID(int levelId);
+  int SetLevelRecordById(int levelId, int timeMs);
+  int GetLevelRecord3rByID(int levelId);
+  int SetLevelRecord3rById(int levelId, int timeMs);
+  int GetLevelStarNumByID(int levelId);
+  int SetLevelStarNumByID(int levelId, int stars);
+
+  int GetMallRecordByID(int modelId);
+  int SetMallRecordById(int modelId, int state);
+  int GetPtRecordById(int ptId);
+  int SetPtRecordById(int ptId, int state);
+
+  int GetUseModelId();
+  void SetUseModelId(int modelId);
+  int GetUsePtId();
+  void SetUsePtId(int ptId);
+  int useModeID() const { return _useModeID; }
+  int usePtID() const { return _usePtID; }
+
+  int GetGold();
+  void SetGold(int gold);
+  int GetLevel();
+  void SetLevel(int level);
+  int GetCurExp();
+  int GetMaxExp();
+  void SetMaxExp(int maxExp);
+  void SetAddExp(int exp);
+
+  int GetAchievementRecordById(const std::string& achievementId);
+  void SetAchievementRecordById(const std::string& achievementId, int value);
+
+  // Erases the whole store (the mode panel's development key). The cache and the two use ids
+  // keep their values until the next start.
+  void DeleteAll();
+
+  // Cache of the level-record and model-state keys read or written since start.
+  std::map<std::string, int> dictRecord;
+  int initialMaxExp = 10;
+
+ private:
+  DataCenter();
+  int CachedRead(const std::string& key);
+  void CachedWrite(const std::string& key, int value);
+  int _useModeID = 1;
+  int _usePtID = -1;
+};

@@ -1,0 +1,134 @@
+// Game configuration: resolution cycle, mission rewards, advertisement calls.
+#include "data/GameConfig.h"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+
+#include "data/DataCenter.h"
+#include "data/FrontEndLinks.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+
+namespace {
+std::unique_ptr<GameConfig>& Slot() {
+  static std::unique_ptr<GameConfig> s;
+  return s;
+}
+
+std::string ReadDeviceModel() {
+  // The board's product name where the firmware tells it, else the kernel and machine.
+  std::ifstream f("/sys/devices/virtual/dmi/id/product_name");
+  std::string name;
+  if (f && std::getline(f, name)) {
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\n' || name.back() == '\r')) name.pop_back();
+    if (!name.empty()) return name;
+  }
+  utsname u{};
+  if (uname(&u) == 0) return std::string(u.sysname) + " " + u.machine;
+  return "Desktop";
+}
+
+GameConfig::Display DefaultDisplay() {
+  GameConfig::Display d;
+  d.currentSize = [](int& w, int& h) {
+    auto& s = engine::Settings::Instance();
+    w = s.GetInt("display.width", 1280);
+    h = s.GetInt("display.height", 720);
+  };
+  d.setResolution = [](int w, int h, bool) { engine::Log::Info("display: render resolution ", w, "x", h); };
+  d.deviceModel = ReadDeviceModel;
+  return d;
+}
+
+GameConfig::Display& CurrentDisplay() {
+  static GameConfig::Display d = DefaultDisplay();
+  return d;
+}
+}  // namespace
+
+void GameConfig::SetDisplay(Display d) {
+  Display def = DefaultDisplay();
+  if (!d.currentSize) d.currentSize = def.currentSize;
+  if (!d.setResolution) d.setResolution = def.setResolution;
+  if (!d.deviceModel) d.deviceModel = def.deviceModel;
+  CurrentDisplay() = std::move(d);
+}
+
+GameConfig& GameConfig::Instance() {
+  auto& s = Slot();
+  if (!s) s.reset(new GameConfig());
+  return *s;
+}
+
+void GameConfig::ResetForTests() { Slot().reset(); }
+
+GameConfig::GameConfig() { CurrentDisplay().currentSize(ScreenWidth, ScreenHeight); }
+
+void GameConfig::Init() {
+  SystemInfo_deviceModel = CurrentDisplay().deviceModel();
+  InitDisplay();
+}
+
+void GameConfig::InitDisplay() {
+  if (ScreenHeight > 1920) ChangeDisplay(1920);
+}
+
+void GameConfig::autoChangeDisplay() {
+  static const int targets[] = {960, 1024, 1136, 1280};
+  int k = ppi;
+  ppi = k + 1;
+  if (k >= 0 && k <= 3 && ScreenHeight > targets[k]) {
+    ChangeDisplay(targets[k]);
+    return;
+  }
+  ppi = 0;
+  ChangeDisplay(ScreenHeight);
+}
+
+void GameConfig::ChangeDisplay(int scaleH) {
+  int height = std::min(ScreenHeight, scaleH);
+  int curW = 0, curH = 0;
+  CurrentDisplay().currentSize(curW, curH);
+  if (curH <= 0 || height <= 0) {
+    engine::Log::Warning("display: no usable screen size (", curW, "x", curH, "); resolution unchanged");
+    return;
+  }
+  int width = static_cast<int>(static_cast<int64_t>(height) * curW / curH);
+  if (width == 639 && height == 1136) width = 640;
+  CurrentDisplay().setResolution(width, height, true);
+  lastWidth = width;
+  lastHeight = height;
+  FrontEndLinks::Get().popup(std::to_string(width) + "x" + std::to_string(height));
+}
+
+int GameConfig::getMissonGift(int missonId) { return (missonId + 1) * (missonId * 11 + 5); }
+
+void GameConfig::ShowAd() {
+  auto& ads = Advertisement::Instance();
+  if (ads.IsReady(Advertisement::DefaultPlacement)) ads.Show(Advertisement::DefaultPlacement, nullptr);
+}
+
+void GameConfig::ShowRewardedAd() {
+  auto& ads = Advertisement::Instance();
+  if (!ads.IsReady(Advertisement::RewardedPlacement)) return;
+  ads.Show(Advertisement::RewardedPlacement, [](ShowResult r) { GameConfig::Instance().HandleShowResult(r); });
+}
+
+void GameConfig::HandleShowResult(ShowResult result) {
+  if (result != ShowResult::Finished) return;
+  auto& dc = DataCenter::Instance();
+  dc.SetGold(dc.GetGold() + 5);
+  auto& links = FrontEndLinks::Get();
+  links.popup("Gold +5");
+  links.changedInfo();
+}
+
+void GameConfig::ShowRewardedAd2x(std::function<void(ShowResult)> callback) {
+  auto& ads = Advertisement::Instance();
+  if (!ads.IsReady(Advertisement::RewardedPlacement)) return;
+  ads.Show(Advertisement::RewardedPlacement, std::move(callback));
+}

@@ -1,0 +1,48 @@
+// The build's fixed settings (version, number of mission levels), the device model and native
+// screen size, the display-resolution cycle of the mode menu, the mission rewards, and the calls
+// to the advertising service. Main thread only.
+#pragma once
+#include <functional>
+#include <string>
+
+#include "data/Advertisement.h"
+
+class GameConfig {
+ public:
+  static GameConfig& Instance();
+  static void ResetForTests();
+
+  // What the resolution switch needs from the platform; a desktop build resizes the render
+  // resolution of its window. Replaceable for tests and headless runs.
+  struct Display {
+    std::function<void(int& width, int& height)> currentSize;
+    std::function<void(int width, int height, bool fullScreen)> setResolution;
+    std::function<std::string()> deviceModel;
+  };
+  static void SetDisplay(Display d);
+
+  const std::string version = "1.0";
+  const int MaxMissionCount = 5;
+  int ppi = 0;
+  int ScreenWidth = 0;
+  int ScreenHeight = 0;
+  std::string SystemInfo_deviceModel;
+
+  void Init();
+  void InitDisplay();
+  void autoChangeDisplay();
+  void ChangeDisplay(int scaleH);
+  // Gold reward of a won mission level (0-based id): (id + 1) * (id * 11 + 5).
+  static int getMissonGift(int missonId);
+
+  void ShowAd();
+  void ShowRewardedAd();
+  void HandleShowResult(ShowResult result);
+  void ShowRewardedAd2x(std::function<void(ShowResult)> callback);
+
+  // The last resolution set (for tests and the log).
+  int lastWidth = 0, lastHeight = 0;
+
+ private:
+  GameConfig();
+};

@@ -1,0 +1,148 @@
+// Text table, system-language rule and language switch.
+#include "data/LanguageData.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+#include "engine/Log.h"
+#include "engine/Resources.h"
+
+namespace {
+std::unique_ptr<LanguageData>& Slot() {
+  static std::unique_ptr<LanguageData> s;
+  return s;
+}
+}  // namespace
+
+std::string LanguageData::TextDatas::getLanguageText(const std::string& key, const std::string& lName) const {
+  auto it = languages.find(lName);
+  if (it == languages.end()) return Missing;
+  for (const auto& d : it->second)
+    if (d.id == key) return d.text;
+  return Missing;
+}
+
+std::vector<std::string> LanguageData::TextDatas::getTypes() const {
+  std::vector<std::string> out;
+  for (const auto& name : order)
+    if (name != "languageType") out.push_back(name);
+  return out;
+}
+
+int LanguageData::TextDatas::getTypeNum(const std::string& lName) const {
+  auto it = languages.find(lName);
+  return it == languages.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+LanguageData& LanguageData::Instance() {
+  auto& s = Slot();
+  if (!s) s.reset(new LanguageData());
+  return *s;
+}
+
+void LanguageData::ResetForTests() { Slot().reset(); }
+
+LanguageData::LanguageData() {
+  if (auto text = engine::Resources::LoadText("Config/LanguageData")) LoadFromText(*text);
+  CheckAndSetUserLanguage();
+}
+
+bool LanguageData::LoadFromText(const std::string& json) {
+  textData = TextDatas{};
+  // ordered_json keeps the languages in document order (the order the settings list offers).
+  auto doc = nlohmann::ordered_json::parse(json, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("languages") || !doc["languages"].is_object()) {
+    engine::Log::Error("language data: Config/LanguageData is not a text table (needs an object \"languages\")");
+    return false;
+  }
+  int skipped = 0;
+  for (auto& [code, arr] : doc["languages"].items()) {
+    if (textData.languages.count(code)) continue;  // a repeated member: the first one stands
+    textData.order.push_back(code);
+    auto& list = textData.languages[code];
+    if (!arr.is_array()) {
+      engine::Log::Warning("language data: \"", code, "\" is not an array of texts");
+      continue;
+    }
+    for (auto& e : arr) {
+      if (!e.is_object() || !e.contains("id") || !e["id"].is_string() || !e.contains("text") || !e["text"].is_string()) {
+        ++skipped;
+        continue;
+      }
+      list.push_back({e["id"].get<std::string>(), e["text"].get<std::string>()});
+    }
+  }
+  if (skipped) engine::Log::Warning("language data: ", skipped, " elements without a text \"id\" and \"text\" left out");
+  return true;
+}
+
+std::string LanguageData::GetText(const std::string& key, const std::string& _lt) const {
+  return textData.getLanguageText(key, _lt.empty() ? languageType : _lt);
+}
+
+void LanguageData::ChangedLanguage(const std::string& lName) {
+  if (lName == languageType) return;
+  if (textData.getTypeNum(lName) == 0) return;
+  // Nobody would show the new texts: the language stays as it was.
+  if (!ChangedLanguageEvent.HasSubscribers()) return;
+  languageType = lName;
+  ChangedLanguageEvent.Invoke();
+}
+
+std::vector<std::string> LanguageData::getLanguageTypes() const { return textData.getTypes(); }
+
+void LanguageData::SetLang(const std::string& name) { languageType = name; }
+
+void LanguageData::CheckAndSetUserLanguage() { languageType = LanguageTypeForLocale(SystemLocale()); }
+
+std::string LanguageData::SystemLocale() {
+  // The order the desktop's own locale lookup uses: the GNU priority list first.
+  if (const char* l = std::getenv("LANGUAGE"); l && *l) {
+    std::string s = l;
+    auto colon = s.find(':');
+    if (colon != std::string::npos) s.resize(colon);
+    if (!s.empty()) return s;
+  }
+  for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* v = std::getenv(var); v && *v) return v;
+  return "";
+}
+
+std::string LanguageData::LanguageTypeForLocale(const std::string& locale) {
+  std::string s;
+  for (char c : locale) {
+    if (c == '.' || c == '@') break;  // encoding and modifier say nothing about the language
+    s.push_back(c == '-' ? '_' : static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find('_', start);
+    if (end == std::string::npos) end = s.size();
+    parts.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  const std::string& lang = parts.empty() ? s : parts[0];
+  if (lang == "zh") {
+    for (size_t i = 1; i < parts.size(); ++i) {
+      const std::string& p = parts[i];
+      if (p == "hant" || p == "tw" || p == "hk" || p == "mo") return "zh_t";
+      if (p == "hans" || p == "cn" || p == "sg" || p == "my") return "zh";
+    }
+    return "zh";
+  }
+  if (lang == "ja") return "ja";
+  if (lang == "ko") return "ko";
+  return "en";
+}
+
+std::string LanguageData::LanguageTag(const std::string& languageType) {
+  if (languageType == "zh") return "zh-Hans";
+  if (languageType == "zh_t") return "zh-Hant";
+  if (languageType == "ja") return "ja";
+  if (languageType == "ko") return "ko";
+  return "en";
+}

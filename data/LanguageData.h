@@ -1,0 +1,60 @@
+// Every text the player sees, in every language, looked up by key. The current language comes
+// from the system language at start and changes when the player picks another in the settings.
+// A missing language or key yields "+_+". Main thread only.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/MulticastEvent.h"
+
+class LanguageData {
+ public:
+  struct data {
+    std::string id;
+    std::string text;
+  };
+  struct TextDatas {
+    // Language code -> its texts, in document order ("languageType" holds the display names).
+    std::map<std::string, std::vector<data>> languages;
+    // The member names of "languages" in document order.
+    std::vector<std::string> order;
+
+    std::string getLanguageText(const std::string& key, const std::string& lName) const;
+    // The language codes offered: document order, without "languageType".
+    std::vector<std::string> getTypes() const;
+    int getTypeNum(const std::string& lName) const;
+  };
+
+  static LanguageData& Instance();
+  // Drops the instance; the next Instance() loads the resource and reads the system language again.
+  static void ResetForTests();
+
+  static constexpr const char* Missing = "+_+";
+
+  std::string GetText(const std::string& key, const std::string& _lt = "") const;
+  void ChangedLanguage(const std::string& lName);
+  std::vector<std::string> getLanguageTypes() const;
+  void SetLang(const std::string& name);
+  void CheckAndSetUserLanguage();
+
+  // Parses a text table (JSON); false (and a log line) when malformed, leaving the table empty.
+  bool LoadFromText(const std::string& json);
+
+  // The system-language rule applied to one locale name ("zh_TW.UTF-8", "pt-BR", "C"...).
+  static std::string LanguageTypeForLocale(const std::string& locale);
+  // The desktop's preferred locale: LANGUAGE, LC_ALL, LC_MESSAGES, then LANG ("" when unset).
+  static std::string SystemLocale();
+  // Script tag of a language code for font choice: "zh" -> "zh-Hans", "zh_t" -> "zh-Hant",
+  // "ja", "ko", anything else "en".
+  static std::string LanguageTag(const std::string& languageType);
+  // The tag of the current language.
+  std::string CurrentLanguageTag() const { return LanguageTag(languageType); }
+
+  MulticastEvent<> ChangedLanguageEvent;
+  std::string languageType = "en";
+  TextDatas textData;
+
+ private:
+  LanguageData();
+};

@@ -1,0 +1,61 @@
+// The encrypted key-value store behind the player's progress: every value an int, written as its
+// decimal text, enciphered (Rijndael, 128-bit blocks, CBC, zero padding) and Base64-encoded under
+// the lower-case hex MD5 of its key name. The whole store is one file in the data directory; a
+// flush rewrites it through a temporary file, fsync and rename, so a crash keeps either the old
+// or the new file. A file that cannot be read or deciphered is moved aside, never overwritten.
+#pragma once
+#include <map>
+#include <string>
+
+class PreferencesStore {
+ public:
+  // The process-wide store on the default file (opened on first use, key and IV from settings).
+  static PreferencesStore& Instance();
+  // Reopens the process-wide store on another file (empty: the default file); tests and tools.
+  static void ReopenForTests(const std::string& path = "");
+  static std::string DefaultFile();
+
+  // A store on its own file; key is the cipher key text (16, 24 or 32 bytes), iv the Base64 text
+  // of 16 bytes. Invalid values fall back to the built-in ones with a log line.
+  PreferencesStore(const std::string& path, const std::string& key, const std::string& ivBase64);
+
+  int GetInt(const std::string& key, int def = 0) const;
+  void SetInt(const std::string& key, int value);
+  bool HasKey(const std::string& key) const;
+  void DeleteAll();
+  // Writes the file now; false (and a log line) when it cannot be written.
+  bool Flush();
+
+  const std::string& path() const { return _path; }
+  // Where an unreadable file was moved at open (empty when the file was fine).
+  const std::string& setAsidePath() const { return _setAside; }
+  int size() const { return static_cast<int>(_values.size()); }
+  int flushCount() const { return _flushes; }
+
+  // The building blocks, exposed for tests and tools.
+  static std::string Md5Hex(const std::string& text);
+  static std::string Base64Encode(const std::string& bytes);
+  // False when the text is not valid Base64.
+  static bool Base64Decode(const std::string& text, std::string& bytes);
+  std::string Encrypt(const std::string& plain) const;
+  // False when the cipher text does not decipher to a decimal int.
+  bool DecryptInt(const std::string& cipherBase64, int& value) const;
+
+  static const char* DefaultKey();
+  static const char* DefaultIv();
+
+ private:
+  void Load();
+  void SetAside(const std::string& why);
+
+  std::string _path;
+  std::string _key;  // raw key bytes
+  std::string _iv;   // raw 16 IV bytes
+  // md5 hex of the key name -> Base64 cipher text, as kept in the file.
+  std::map<std::string, std::string> _values;
+  std::string _setAside;
+  int _flushes = 0;
+  bool _blocked = false;  // the unreadable file could not be moved: never overwrite it
+  bool _blockLogged = false;
+  bool _failLogged = false;
+};
