@@ -1,0 +1,150 @@
+// The in-match panel.
+#include "ui/PanelGameCtrl.h"
+
+#include <string>
+
+#include "engine/Input.h"
+#include "engine/MainThreadQueue.h"
+#include "ui/EnergyBar.h"
+#include "ui/FrontLinks.h"
+#include "ui/OnButtonPressed.h"
+#include "ui/PopupManager.h"
+#include "ui/SeatKeys.h"
+#include "ui/State_RoleCtrl.h"
+#include "ui/UIManger.h"
+#include "ui/ViewBits.h"
+
+using namespace engine;
+
+namespace {
+void Click() {
+  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
+}
+constexpr double kHostSilentSeconds = 5.0;
+}  // namespace
+
+std::unique_ptr<Component> PanelGameCtrl::Clone() const { return std::make_unique<PanelGameCtrl>(); }
+
+void PanelGameCtrl::Awake() {
+  GameObject* go = gameObject();
+  goBtnGroup.clear();
+  for (int id = 1; id <= 6; ++id) goBtnGroup.push_back(go->FindDeep("Group_" + std::to_string(id)));
+  btnStartGame = go->FindDeep("Button_Start");
+  groupEnergyBar.clear();
+  go->GetComponentsInChildren(groupEnergyBar);
+}
+
+void PanelGameCtrl::Start() {
+  _subEnergy = State_RoleCtrl::Instance()->RoleEatPropEvent.Scoped(
+      [this](int roleId, int energyLv) { refreshRoleEnergy(roleId, energyLv); });
+}
+
+void PanelGameCtrl::OnDestroy() { _subEnergy.Reset(); }
+
+void PanelGameCtrl::Show(const std::vector<int>& seats) {
+  if (seats.empty()) {
+    if (goBtnGroup.size() > 2) viewbits::Show(goBtnGroup[2], true);
+    return;
+  }
+  for (int id : seats)
+    if (id >= 1 && id <= static_cast<int>(goBtnGroup.size())) viewbits::Show(goBtnGroup[id - 1], true);
+  isHost = btnStartGame && btnStartGame->activeSelf();
+}
+
+void PanelGameCtrl::SetGoColor(const std::map<int, Color>& colors) {
+  if (colors.empty()) return;
+  auto imageOf = [this](int index) -> GameObject* {
+    if (index < 0 || index >= static_cast<int>(goBtnGroup.size()) || !goBtnGroup[index]) return nullptr;
+    return goBtnGroup[index]->Find("Image");
+  };
+  if (colors.size() == 1) {
+    viewbits::SetColor(imageOf(2), colors.begin()->second);
+    return;
+  }
+  for (auto& [id, c] : colors) viewbits::SetColor(imageOf(id - 1), c);
+}
+
+void PanelGameCtrl::refreshRoleEnergy(int roleId, int energyLv) {
+  for (EnergyBar* bar : groupEnergyBar) {
+    if (bar->iEnergyID != roleId) continue;
+    // The bar may be gone by the time the main thread runs this: check through its object.
+    GameObjectWeak weak = bar->gameObject()->Weak();
+    PostMain([weak, energyLv] {
+      auto go = weak.lock();
+      if (!go || go->isDestroyed()) return;
+      if (auto* b = go->GetComponent<EnergyBar>()) b->SetEnergyLevel(energyLv);
+    });
+    return;
+  }
+}
+
+void PanelGameCtrl::OnClickChangeCarmeraEvent() { Click(); }
+
+void PanelGameCtrl::OnClickExitGameEvent() {
+  Click();
+  if (auto* ui = UIManger::Instance()) ui->playBGM(frontlink::Clip("sound_UiBGM"));
+  frontlink::ClearMatch();
+  if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
+}
+
+void PanelGameCtrl::Update() {
+  if (Input::GetKeyDown(KeyCode::UpArrow)) {
+    OnClickExitGameEvent();
+    return;  // this panel is gone
+  }
+  if (Input::GetKeyDown(KeyCode::DownArrow) && isHost) {
+    if (frontlink::RoleCount() >= 2) {
+      viewbits::Show(btnStartGame, false);
+      frontlink::ClientStartGame();
+      isHost = false;
+    } else {
+      PopupManager::AddText(frontlink::GetText("popup.07"));
+    }
+  }
+  ReadSeatKeys();
+  // A LAN match that has gone quiet: say so once per silence; the match keeps waiting.
+  double quiet = frontlink::SecondsSinceLastFrame();
+  if (quiet >= kHostSilentSeconds) {
+    if (!_hostSilentShown) {
+      _hostSilentShown = true;
+      std::string text = frontlink::GetText("popup.hostSilent");
+      if (text == "+_+") text = "The host is not answering";
+      PopupManager::AddText(text);
+    }
+  } else {
+    _hostSilentShown = false;
+  }
+}
+
+void PanelGameCtrl::ReadSeatKeys() {
+  // Controllers go to the seats that have controls, in seat order: in a mission or a LAN match
+  // the first controller drives seat 3.
+  int pad = 0;
+  for (int seat = 1; seat <= 4 && seat <= static_cast<int>(goBtnGroup.size()); ++seat) {
+    GameObject* group = goBtnGroup[seat - 1];
+    if (!group || !group->activeSelf()) continue;
+    seatkeys::Keys keys = seatkeys::ForSeat(seat);
+    int padGo = KeyCode::Joystick(pad, seatkeys::PadGo);
+    int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);
+    int padAuto = KeyCode::Joystick(pad, seatkeys::PadAuto);
+    ++pad;
+    auto button = [group](const char* name) -> OnButtonPressed* {
+      GameObject* b = group->Find(name);
+      return b ? b->GetComponent<OnButtonPressed>() : nullptr;
+    };
+    if (auto* go = button("Go")) {
+      bool down = Input::GetKeyDown(keys.go) || Input::GetKeyDown(padGo);
+      bool held = Input::GetKey(keys.go) || Input::GetKey(padGo);
+      if (down && !go->isDown) go->OnPointerDown();
+      if (!held && !down && _keyHeld[seat]) go->OnPointerUp();
+      _keyHeld[seat] = held || down;
+    }
+    auto tap = [](OnButtonPressed* b) {
+      if (!b) return;
+      b->OnPointerDown();
+      b->OnPointerUp();
+    };
+    if (Input::GetKeyDown(keys.reverse) || Input::GetKeyDown(padRe)) tap(button("Roate"));
+    if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto)) tap(button("Auto"));
+  }
+}

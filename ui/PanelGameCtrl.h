@@ -1,0 +1,40 @@
+// The in-match panel ("Prefabs/PanelGameCtrl"): the one-button controls of each person-driven
+// seat, the camera switch, the LAN host's start button, the exit and one energy bar per role.
+#pragma once
+#include <map>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "ui/Event.h"
+
+class EnergyBar;
+
+class PanelGameCtrl : public engine::Component {
+ public:
+  // Control group of role id n at index n - 1 (child "Image" and buttons "Go", "Roate", "Auto").
+  std::vector<engine::GameObject*> goBtnGroup;
+  engine::GameObject* btnStartGame = nullptr;
+  std::vector<EnergyBar*> groupEnergyBar;
+  bool isHost = false;
+
+  void Show(const std::vector<int>& seats);
+  void SetGoColor(const std::map<int, engine::Color>& colors);
+  // Logic thread: posts the bar change to the main thread.
+  void refreshRoleEnergy(int roleId, int energyLv);
+  void OnClickChangeCarmeraEvent();
+  void OnClickExitGameEvent();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+  std::unique_ptr<engine::Component> Clone() const override;
+
+ private:
+  // Desktop seat keys and controllers press the buttons of the seats that have controls.
+  void ReadSeatKeys();
+  Subscription _subEnergy;
+  bool _keyHeld[7] = {};
+  bool _hostSilentShown = false;
+};

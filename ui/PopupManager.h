@@ -1,0 +1,42 @@
+// Floating text popups: a yellow label on a sliced background that rises and fades in, stays,
+// rises further and fades out, then is destroyed (2 s in all). AddText may be called from any
+// thread; the label is built on the main thread.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class PopupManager : public engine::Component {
+ public:
+  PopupManager();
+  ~PopupManager() override;
+  // The live manager (the last one constructed and not yet destroyed), or null.
+  static PopupManager* Instance();
+
+  // Posts the building of one popup to the main-thread queue and returns at once. Without a
+  // manager in the scene at that frame the text is only logged.
+  static void AddText(const std::string& content);
+
+  // The popup animation: from the node's world y, rise 50 while fading in (0.5 s), wait 1 s,
+  // rise to 100 while fading out (0.5 s), destroy the node. `group` is the node's canvas group.
+  void FlyWithFadeOut(engine::GameObject* node, engine::Component* group);
+  // The same rise and fade on one graphic, through its colour's alpha; destroys its object.
+  void FlyTo(engine::Component* graphic);
+
+  // Layout fields: the text's font name and the background sprite name (empty: toolkit default).
+  std::string textFont;
+  std::string textBgSprite;
+  int fontSize = 40;
+  engine::Color textColor = engine::Color(1.0f, 0.92f, 0.016f, 1.0f);
+
+  // Texts shown since start (newest last, at most 64); tests and diagnostics read it.
+  static std::vector<std::string> History();
+  static void ClearHistory();
+
+  // Builds one popup now (main thread); returns its background node.
+  engine::GameObject* BuildPopup(const std::string& content);
+
+  void OnDestroy() override;
+};

@@ -1,0 +1,161 @@
+// The seat panel and its countdown.
+#include "ui/RoleManage.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "ui/FrontLinks.h"
+#include "ui/PopupManager.h"
+#include "ui/RoleControlNode.h"
+#include "ui/State_RoleCtrl.h"
+#include "ui/UIManger.h"
+#include "ui/ViewBits.h"
+
+using namespace engine;
+
+namespace {
+void Click() {
+  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
+}
+constexpr int kPulses = 4;          // ready text, then 3, 2, 1
+constexpr double kPulseSeconds = 1.0;
+constexpr float kPulseScale = 1.5f;
+}  // namespace
+
+std::unique_ptr<Component> RoleManage::Clone() const {
+  auto c = std::make_unique<RoleManage>();
+  c->nReadyTime = nReadyTime;
+  c->nRoleLimit = nRoleLimit;
+  c->bIsMulti = bIsMulti;
+  return c;
+}
+
+void RoleManage::Awake() {
+  GameObject* go = gameObject();
+  goBtnStart = go->FindDeep("ButtonStart");
+  goBtnExit = go->FindDeep("ButtonExit");
+  if (!textTime) textTime = go->FindDeep("TextTime");
+  // Seats in seat order, whatever their order in the tree.
+  AddBtnGroup.clear();
+  std::vector<RoleControlNode*> seats;
+  go->GetComponentsInChildren(seats);
+  std::sort(seats.begin(), seats.end(), [](auto* a, auto* b) { return a->RoleIndex < b->RoleIndex; });
+  for (auto* s : seats) AddBtnGroup.push_back(s->gameObject());
+  viewbits::Show(goBtnStart, false);
+  _subNumber = State_RoleCtrl::Instance()->RoleNumberChangeEvent.Scoped([this](int n) { updateRoleNumber(n); });
+}
+
+void RoleManage::Show(bool isMulti) { bIsMulti = isMulti; }
+
+void RoleManage::Start() {
+  viewbits::Show(textTime, false);
+  auto& hub = *State_RoleCtrl::Instance();
+  if (bIsMulti) {
+    hub.InitRoleState();
+  } else {
+    hub.ForceRoleJoin();
+    playTextAnimation();
+  }
+  for (size_t i = 0; i < AddBtnGroup.size(); ++i)
+    if (AddBtnGroup[i]) viewbits::SetColor(AddBtnGroup[i]->Find("Image"), frontlink::RoleColor(static_cast<int>(i) + 1));
+}
+
+void RoleManage::Update() {
+  // The up arrow leaves at any time, the countdown included.
+  if (Input::GetKeyDown(KeyCode::UpArrow)) {
+    ExitGame();
+    return;  // this panel is gone
+  }
+  if (_countdownStep < 0) return;
+  double elapsed = Time::Now() - _stepStart;
+  if (elapsed < kPulseSeconds) {
+    double t = std::clamp(elapsed / kPulseSeconds, 0.0, 1.0);
+    float e = static_cast<float>(1.0 - (1.0 - t) * (1.0 - t));
+    SetLabelScale(1.0f + (kPulseScale - 1.0f) * e);
+    return;
+  }
+  // A long frame may finish more than one pulse; each gets its caption and click in turn.
+  while (_countdownStep >= 0 && Time::Now() - _stepStart >= kPulseSeconds) {
+    resetTime();
+    SetLabelScale(1.0f);
+    _stepStart += kPulseSeconds;
+    if (++_countdownStep >= kPulses) {
+      _countdownStep = -1;
+      startGame();  // replaces this panel
+      return;
+    }
+  }
+}
+
+void RoleManage::OnDestroy() {
+  _subNumber.Reset();
+  _countdownStep = -1;
+}
+
+void RoleManage::updateRoleNumber(int count) { viewbits::Show(goBtnStart, count >= nRoleLimit); }
+
+void RoleManage::StartGameEvent() {
+  if (countingDown()) return;
+  Click();
+  if (frontlink::RoleCount() >= 2)
+    playTextAnimation();
+  else
+    PopupManager::AddText(frontlink::GetText("popup.07"));
+}
+
+void RoleManage::ExitGame() {
+  Click();
+  frontlink::ClearMatch();
+  if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
+}
+
+void RoleManage::playTextAnimation() {
+  frontlink::LogClickBtnEvent("GameStart");
+  if (auto* ui = UIManger::Instance()) ui->StopMusic();
+  State_RoleCtrl::Instance()->GameReadyOk();
+  viewbits::Show(goBtnStart, false);
+  viewbits::Show(goBtnExit, false);
+  std::string caption;
+  if (!bIsMulti) {
+    caption = frontlink::GetText("popup.round");
+    auto at = caption.find("{0}");
+    if (at != std::string::npos) caption.replace(at, 3, std::to_string(frontlink::CurRound()));
+  } else {
+    caption = frontlink::GetText("popup.ready");
+  }
+  SetLabel(caption);
+  viewbits::Show(textTime, true);
+  textAnimation(textTime);
+}
+
+void RoleManage::textAnimation(GameObject* label) {
+  (void)label;
+  _countdownStep = 0;
+  _stepStart = Time::Now();
+  SetLabelScale(1.0f);
+}
+
+void RoleManage::resetTime() {
+  --nReadyTime;
+  if (nReadyTime > 0) {
+    Click();
+  } else if (auto* ui = UIManger::Instance()) {
+    ui->playBGM(frontlink::Clip("sound_BattleBGM"));
+  }
+  SetLabel(std::to_string(nReadyTime));
+}
+
+void RoleManage::startGame() {
+  viewbits::Show(textTime, false);
+  State_RoleCtrl::Instance()->GameStart();
+}
+
+std::string RoleManage::labelText() const { return viewbits::GetText(textTime); }
+
+void RoleManage::SetLabel(const std::string& text) { viewbits::SetText(textTime, text); }
+
+void RoleManage::SetLabelScale(float s) {
+  if (textTime) textTime->transform.localScale = Vec3(s, s, 1);
+}

@@ -1,0 +1,206 @@
+// UI manager: one screen at a time under the panel node.
+#include "ui/UIManger.h"
+
+#include <string>
+
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Resources.h"
+#include "ui/FrontLinks.h"
+#include "ui/PanelGameCtrl.h"
+#include "ui/PopupManager.h"
+#include "ui/RoleManage.h"
+
+using namespace engine;
+
+namespace {
+UIManger* g_instance = nullptr;
+constexpr int kModelSingle = 1;
+constexpr int kModelMulti = 2;
+
+// The screen takes the panel node's whole rectangle.
+void FitPanelToNode(GameObject* panel) { (void)panel; }
+}  // namespace
+
+#ifdef __ANDROID__
+bool UIManger::backKeyPlatform = true;
+#else
+bool UIManger::backKeyPlatform = false;
+#endif
+
+UIManger::UIManger() { g_instance = this; }
+UIManger::~UIManger() {
+  if (g_instance == this) g_instance = nullptr;
+}
+UIManger* UIManger::Instance() { return g_instance; }
+
+std::string UIManger::ScreenName(UIModel model) {
+  switch (model) {
+    case UIModel::Main: return "PanelMain_new";
+    case UIModel::SelectPlayer: return "PanelPlayerSelect";
+    case UIModel::GameCtrl: return "PanelGameCtrl";
+    case UIModel::GameResult: return "PanelResult";
+  }
+  return "";
+}
+
+void UIManger::clearPanelNode() {
+  if (!rtfPanelNode) return;
+  // A copy: destroying detaches children from the list.
+  auto kids = rtfPanelNode->children();
+  for (auto& k : kids) DestroyImmediate(k.get());
+  _panel.reset();
+}
+
+GameObject* UIManger::CurrentPanel() const {
+  auto p = _panel.lock();
+  return p && !p->isDestroyed() ? p.get() : nullptr;
+}
+
+GameObject* UIManger::addPanelByUIType(UIModel model) {
+  clearPanelNode();
+  std::string name = ScreenName(model);
+  if (name.empty()) return nullptr;
+  GameObject* templ = Resources::Load("Prefabs/" + name);
+  if (!templ) {
+    Log::Warning("UIManger: no screen resource Prefabs/" + name);
+    return nullptr;
+  }
+  if (!rtfPanelNode) {
+    Log::Warning("UIManger: no panel node for " + name);
+    return nullptr;
+  }
+  GameObjectPtr panel = Resources::Instantiate(templ, rtfPanelNode);
+  if (!panel) return nullptr;
+  panel->transform.localPosition = Vec3();
+  panel->transform.localScale = Vec3::One();
+  FitPanelToNode(panel.get());
+  _panel = panel;
+  return panel.get();
+}
+
+void UIManger::OpenPlaneMain() {
+  frontlink::ResaultTitleHide();
+  frontlink::ClientSocketQuit();
+  ShowMallCamera(true);
+  addPanelByUIType(UIModel::Main);
+  Engine::Instance().SetTargetFrameRate(60);
+}
+
+void UIManger::OpenPanelPlayerSelect(GameModel model) {
+  GameObject* panel = addPanelByUIType(UIModel::SelectPlayer);
+  if (!panel) return;
+  int m = static_cast<int>(model);
+  if (m != kModelSingle && m != kModelMulti) return;
+  if (auto* rm = panel->GetComponent<RoleManage>()) rm->Show(m == kModelMulti);
+}
+
+void UIManger::StartSingleGame(int levelId, int round) {
+  OpenPanelPlayerSelect(static_cast<GameModel>(kModelSingle));
+  frontlink::CreateAsSingle(levelId, round);
+}
+
+void UIManger::StartMultiGame() {
+  OpenPanelPlayerSelect(static_cast<GameModel>(kModelMulti));
+  frontlink::CreateAsMulti();
+}
+
+void UIManger::OpenPlaneGame() {
+  if (planeGame) planeGame->SetActive(true);
+}
+
+void UIManger::OpenPlaneGameCtrl(const std::vector<int>& seats, bool showBtnStart) {
+  OpenPlaneGame();
+  GameObject* panel = addPanelByUIType(UIModel::GameCtrl);
+  if (!panel) return;
+  auto* ctrl = panel->GetComponent<PanelGameCtrl>();
+  if (!ctrl) return;
+  if (ctrl->btnStartGame) ctrl->btnStartGame->SetActive(showBtnStart);
+  ctrl->Show(seats);
+  ctrl->SetGoColor(goColors);
+}
+
+void UIManger::SetPlaneGameCtrl(const std::vector<int>& seats, const std::map<int, Color>& colors, bool showBtnStart) {
+  goColors = colors;
+  OpenPlaneGameCtrl(seats, showBtnStart);
+}
+
+void UIManger::OpenPanelScore(const std::vector<Role*>& scoreList, const std::map<int, Color>& colors) {
+  Log::Info("OpenPanelScore:" + std::to_string(scoreList.size()));
+  GameObject* panel = addPanelByUIType(UIModel::GameResult);
+  if (!panel) return;
+  frontlink::ShowResult(panel, scoreList, colors);
+}
+
+void UIManger::OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime) {
+  Log::Info("OpenPanelScoreAsSingle");
+  GameObject* panel = addPanelByUIType(UIModel::GameResult);
+  if (!panel) return;
+  frontlink::ShowResultSingle(panel, isWin, dtTime, levelId, round);
+}
+
+void UIManger::ShowMallCamera(bool isShow) {
+  if (pingtai) pingtai->SetActive(!isShow);
+  if (goMallCamera) goMallCamera->SetActive(isShow);
+}
+
+void UIManger::PlayButtonClick() {
+  if (asButtonClick) asButtonClick->Play();
+}
+
+void UIManger::playBGM(AudioClipPtr clip) {
+  if (asBGM) asBGM->loop = true;
+  playAudio(std::move(clip));
+}
+
+void UIManger::playUIAudio(AudioClipPtr clip) {
+  if (asBGM) asBGM->loop = false;
+  playAudio(std::move(clip));
+}
+
+void UIManger::playAudio(AudioClipPtr clip) {
+  if (!asBGM) return;
+  asBGM->Stop();
+  asBGM->clip = std::move(clip);
+  asBGM->Play();
+}
+
+void UIManger::StopMusic() {
+  if (asBGM) asBGM->Stop();
+}
+
+void UIManger::changedHead() { ChangedHeadEvent.Raise(); }
+void UIManger::changedInfo() { ChangedInfoEvent.Raise(); }
+
+void UIManger::OnBackKey() {
+  ++putDownNum;
+  Log::Info("putDownNum:" + std::to_string(putDownNum));
+  if (putDownNum >= 2) {
+    Engine::Instance().Quit(0);
+    return;
+  }
+  PopupManager::AddText(frontlink::GetText("popup.12"));
+  if (isStartRest) return;
+  isStartRest = true;
+  // The window is reset by the manager that started it; a manager destroyed meanwhile is skipped.
+  PostMain(
+      [] {
+        if (auto* ui = UIManger::Instance()) {
+          ui->putDownNum = 0;
+          ui->isStartRest = false;
+        }
+      },
+      2.0);
+}
+
+void UIManger::Start() { frontlink::GameCenterInit(); }
+
+void UIManger::Update() {
+  if (backKeyPlatform && Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+}
+
+void UIManger::OnDestroy() {
+  if (g_instance == this) g_instance = nullptr;
+}

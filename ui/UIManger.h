@@ -1,0 +1,83 @@
+// The UI manager: keeps the one open screen under the panel node, owns the front end's two audio
+// sources (click, music), the shop camera switch and the Android back key. Main thread only;
+// threads other than the main one post their calls to the main-thread queue.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "ui/Event.h"
+
+enum class GameModel : int;  // match/GameLogic.h
+class Role;                  // match/Role.h
+
+// The screen kinds; each names the resource "Prefabs/" + name.
+enum class UIModel : int { Main = 0, SelectPlayer = 1, GameCtrl = 2, GameResult = 3 };
+
+class UIManger : public engine::Component {
+ public:
+  UIManger();
+  ~UIManger() override;
+  // Set when constructed, cleared when destroyed.
+  static UIManger* Instance();
+
+  // Scene objects set in the layout (any may be null: the step that needs it is skipped).
+  engine::GameObject* planeGame = nullptr;
+  engine::GameObject* rtfPanelNode = nullptr;
+  engine::AudioSource* asButtonClick = nullptr;
+  engine::AudioSource* asBGM = nullptr;
+  engine::GameObject* goMallCamera = nullptr;
+  engine::GameObject* pingtai = nullptr;
+
+  Event<> ChangedHeadEvent;
+  Event<> ChangedInfoEvent;
+
+  std::map<int, engine::Color> goColors;
+  bool isStartRest = false;
+  int putDownNum = 0;
+
+  // "PanelMain_new", "PanelPlayerSelect", "PanelGameCtrl", "PanelResult"; "" for other values.
+  static std::string ScreenName(UIModel model);
+
+  engine::GameObject* addPanelByUIType(UIModel model);
+  void clearPanelNode();
+  // The open screen panel or null.
+  engine::GameObject* CurrentPanel() const;
+
+  void OpenPlaneMain();
+  void OpenPanelPlayerSelect(GameModel model);
+  void StartSingleGame(int levelId, int round);
+  void StartMultiGame();
+  void OpenPlaneGame();
+  void OpenPlaneGameCtrl(const std::vector<int>& seats, bool showBtnStart = false);
+  void SetPlaneGameCtrl(const std::vector<int>& seats, const std::map<int, engine::Color>& colors,
+                        bool showBtnStart = false);
+  // Standings: the roles in the order they were lost, the winner last.
+  void OpenPanelScore(const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors);
+  void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime);
+  void ShowMallCamera(bool isShow = true);
+
+  void PlayButtonClick();
+  void playBGM(engine::AudioClipPtr clip);
+  void playUIAudio(engine::AudioClipPtr clip);
+  void playAudio(engine::AudioClipPtr clip);
+  void StopMusic();
+
+  void changedHead();
+  void changedInfo();
+
+  // The back key is read only where the platform has one (Android); tests switch it on.
+  static bool backKeyPlatform;
+  // One press of the back key (escape): the first shows "popup.12", a second within 2 s quits.
+  void OnBackKey();
+
+  void Start() override;
+  void Update() override;
+  void OnDestroy() override;
+
+ private:
+  engine::GameObjectWeak _panel;
+};

@@ -1,0 +1,39 @@
+// Television remote reader.
+#include "ui/XMInput.h"
+
+#include "ui/FrontLinks.h"
+#include "ui/SeatKeys.h"
+
+using namespace engine;
+
+bool XMInput::ReadRemote() {
+  // Centre-key events of a frame in which a controller's A changed are that controller's;
+  // it drives its own seat through the in-match panel.
+  bool padDown = seatkeys::PadAChanged(false);
+  bool padUp = seatkeys::PadAChanged(true);
+  auto down = [](int k) { return Input::GetKeyDown(k); };
+  auto up = [](int k) { return Input::GetKeyUp(k); };
+  if (down(KeyCode::LeftArrow)) {
+    frontlink::PlayerRE();
+    return true;
+  }
+  if (down(KeyCode::RightArrow)) {
+    frontlink::PlayerAuto();
+    return true;
+  }
+  if (down(KeyCode::UpArrow) || down(KeyCode::DownArrow) || down(KeyCode::Escape)) return false;
+  if (!padDown && (down(DPAD_CENTER) || down(KeyCode::JoystickButton0))) {
+    frontlink::PlayerGo();
+    return true;
+  }
+  if (up(KeyCode::LeftArrow) || up(KeyCode::RightArrow) || up(KeyCode::UpArrow) || up(KeyCode::DownArrow) ||
+      up(KeyCode::Escape))
+    return false;
+  if (!padUp && (up(DPAD_CENTER) || up(KeyCode::JoystickButton0))) {
+    frontlink::PlayerStop();
+    return true;
+  }
+  return false;
+}
+
+void XMInput::Update() { ReadRemote(); }
