@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "data/DataCenter.h"
 #include "engine/Log.h"
 
 // ---- the service where there is none ----
@@ -31,16 +32,13 @@ void NullGameCenterService::LoadScores(const std::string&, std::function<void(co
 
 namespace {
 
+// The player's encrypted store; each write is flushed at once.
 class PlayerStoreRecords : public AchievementRecordStore {
  public:
-  int GetAchievementRecordById(const std::string& id) override {
-    auto it = _values.find(id);
-    return it == _values.end() ? 0 : it->second;
+  int GetAchievementRecordById(const std::string& id) override { return DataCenter::Instance().GetAchievementRecordById(id); }
+  void SetAchievementRecordById(const std::string& id, int value) override {
+    DataCenter::Instance().SetAchievementRecordById(id, value);
   }
-  void SetAchievementRecordById(const std::string& id, int value) override { _values[id] = value; }
-
- private:
-  std::map<std::string, int> _values;
 };
 
 std::shared_ptr<AchievementRecordStore> DefaultRecords() { return std::make_shared<PlayerStoreRecords>(); }

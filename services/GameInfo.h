@@ -1,5 +1,4 @@
-// Version text and device model for the error reports. Reads the game configuration once it
-// provides them; until then the build's version and the machine's own model name.
+// Version text and device model for the error reports, from the game configuration.
 #pragma once
 #include <string>
 

@@ -1,6 +1,7 @@
 // Achievements and leaderboards: local records on every platform, the service only when signed in.
 #include <gtest/gtest.h>
 
+#include "data/DataCenter.h"
 #include "engine/Log.h"
 #include "services/GameCenterManager_old.h"
 
@@ -177,4 +178,15 @@ TEST_F(GameCenterTest, FailedSignInChangesNothing) {
   gc.ReportAchievement("Wifi_Arena_p2");
   EXPECT_TRUE(svc->reports.empty());
   EXPECT_EQ(records->values["com.nimbragame.arnqs.Wifi_Arena_p2"], 100);
+}
+
+TEST(GameCenterPlayerStore, DefaultRecordsLiveInThePlayerStore) {
+  engine::Log::SetEcho(false);
+  auto& gc = GameCenterManager_old::GetInstance();
+  gc.ResetForTests();
+  gc.ReportProgress3Stars(4);
+  gc.ReportAchievementProgress("com.nimbragame.arnqs.Custom", 66.7);
+  EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById("com.nimbragame.arnqs.Misson4PerfectComplete"), 999);
+  EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById("com.nimbragame.arnqs.Custom"), 66);
+  engine::Log::SetEcho(true);
 }
