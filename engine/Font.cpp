@@ -1,0 +1,272 @@
+// Font lookup and text layout. fontconfig answers "which file draws this language", SDL2_ttf
+// gives metrics; both answers are cached because labels ask every frame.
+#include "engine/Font.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+std::string g_defaultLang = "en";
+std::map<std::string, FontFace>& FaceCache() {
+  static std::map<std::string, FontFace> m;
+  return m;
+}
+std::map<std::string, std::unique_ptr<FontInstance>>& Instances() {
+  static std::map<std::string, std::unique_ptr<FontInstance>> m;
+  return m;
+}
+
+// fontconfig's language names for the tags the game uses.
+std::string FcLang(const std::string& tag) {
+  std::string t = tag;
+  std::replace(t.begin(), t.end(), '_', '-');
+  std::string low = t;
+  std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (low == "zh-hans" || low == "zh" || low == "zh-cn" || low == "zh-sg" || low == "chinesesimplified") return "zh-cn";
+  if (low == "zh-hant" || low == "zh-tw" || low == "chinesetraditional") return "zh-tw";
+  if (low == "zh-hk" || low == "zh-mo") return "zh-hk";
+  if (low.rfind("ja", 0) == 0) return "ja";
+  if (low.rfind("ko", 0) == 0) return "ko";
+  return low.empty() ? "en" : low;
+}
+
+bool IsCjkLang(const std::string& fc) { return fc == "zh-cn" || fc == "zh-tw" || fc == "zh-hk" || fc == "ja" || fc == "ko"; }
+
+FontFace Match(const std::string& family, const std::string& lang, bool bold) {
+  FontFace f;
+  if (!FcInit()) return f;
+  FcPattern* p = FcPatternCreate();
+  FcPatternAddString(p, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+  if (!lang.empty()) FcPatternAddString(p, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
+  FcPatternAddInteger(p, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(p, FC_SLANT, FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, p, FcMatchPattern);
+  FcDefaultSubstitute(p);
+  FcResult r;
+  FcPattern* m = FcFontMatch(nullptr, p, &r);
+  if (m) {
+    FcChar8* file = nullptr;
+    FcChar8* fam = nullptr;
+    int index = 0;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch && file) f.file = reinterpret_cast<char*>(file);
+    if (FcPatternGetInteger(m, FC_INDEX, 0, &index) == FcResultMatch) f.index = index;
+    if (FcPatternGetString(m, FC_FAMILY, 0, &fam) == FcResultMatch && fam) f.family = reinterpret_cast<char*>(fam);
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(p);
+  return f;
+}
+}  // namespace
+
+bool Fonts::Init() {
+  static int state = 0;  // 0 unknown, 1 ok, -1 failed
+  if (state == 0) {
+    if (TTF_WasInit() || TTF_Init() == 0) state = 1;
+    else {
+      Log::Error("fonts unavailable: ", TTF_GetError());
+      state = -1;
+    }
+  }
+  return state > 0;
+}
+
+void Fonts::SetDefaultLanguage(const std::string& tag) { g_defaultLang = tag.empty() ? "en" : tag; }
+const std::string& Fonts::DefaultLanguage() { return g_defaultLang; }
+
+FontFace Fonts::FaceFor(const std::string& tag, bool bold, const std::string& family) {
+  std::string lang = FcLang(tag.empty() ? g_defaultLang : tag);
+  std::string key = lang + "|" + (bold ? "b" : "r") + "|" + family;
+  auto& cache = FaceCache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  FontFace f;
+  if (!family.empty()) f = Match(family, lang, bold);
+  if (!f.valid()) {
+    // One family for every language keeps the look the same when the language changes; its
+    // Latin letters are clean and its CJK faces cover the Asian languages of the game.
+    std::string fam = "Noto Sans CJK SC";
+    if (lang == "ja") fam = "Noto Sans CJK JP";
+    else if (lang == "ko") fam = "Noto Sans CJK KR";
+    else if (lang == "zh-tw") fam = "Noto Sans CJK TC";
+    else if (lang == "zh-hk") fam = "Noto Sans CJK HK";
+    f = Match(fam, lang, bold);
+    if (f.valid() && f.family.find("CJK") == std::string::npos && IsCjkLang(lang)) f = Match("sans-serif", lang, bold);
+  }
+  if (!f.valid()) f = Match("sans-serif", "", bold);
+  if (!f.valid()) Log::Warning("no font found for language ", tag);
+  cache[key] = f;
+  return f;
+}
+
+FontInstance* Fonts::Open(const FontFace& face, int px) {
+  if (!face.valid() || !Init()) return nullptr;
+  px = std::clamp(px, 4, 400);
+  std::string key = face.file + "#" + std::to_string(face.index) + "@" + std::to_string(px);
+  auto& m = Instances();
+  if (auto it = m.find(key); it != m.end()) return it->second.get();
+  TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
+  if (!f) {
+    Log::Warning("cannot open font ", face.file, ": ", TTF_GetError());
+    m[key] = nullptr;
+    return nullptr;
+  }
+  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  auto inst = std::make_unique<FontInstance>();
+  inst->_font = f;
+  inst->_size = px;
+  inst->_ascent = TTF_FontAscent(f);
+  inst->_lineHeight = TTF_FontHeight(f);
+  inst->_kerning = TTF_GetFontKerning(f) != 0;
+  FontInstance* raw = inst.get();
+  m[key] = std::move(inst);
+  return raw;
+}
+
+std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int px, const std::string& family) {
+  std::vector<FontInstance*> out;
+  if (auto* a = Open(FaceFor(tag, bold, family), px)) out.push_back(a);
+  // Fallbacks: the CJK face for the language (or Simplified Chinese), then any sans face.
+  std::string lang = FcLang(tag.empty() ? g_defaultLang : tag);
+  if (auto* b = Open(FaceFor(IsCjkLang(lang) ? tag : "zh-Hans", bold), px); b && std::find(out.begin(), out.end(), b) == out.end())
+    out.push_back(b);
+  if (auto* c = Open(Match("DejaVu Sans", "", bold), px); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  return out;
+}
+
+FontInstance::~FontInstance() {
+  if (_font && TTF_WasInit()) TTF_CloseFont(_font);
+}
+
+bool FontInstance::HasGlyph(uint32_t cp) const {
+  auto it = _hasCache.find(cp);
+  if (it != _hasCache.end()) return it->second;
+  bool has = _font && TTF_GlyphIsProvided32(_font, cp) != 0;
+  _hasCache[cp] = has;
+  return has;
+}
+
+const FontInstance::Metrics& FontInstance::GlyphMetrics(uint32_t cp) const {
+  auto it = _metricsCache.find(cp);
+  if (it != _metricsCache.end()) return it->second;
+  Metrics m;
+  if (_font && TTF_GlyphMetrics32(_font, cp, &m.minx, &m.maxx, &m.miny, &m.maxy, &m.advance) == 0) m.ok = true;
+  return _metricsCache[cp] = m;
+}
+
+int FontInstance::Kerning(uint32_t prev, uint32_t cp) const {
+  if (!_kerning || !_font || !prev) return 0;
+  return TTF_GetFontKerningSizeGlyphs32(_font, prev, cp);
+}
+
+std::vector<uint32_t> Fonts::DecodeUtf8(const std::string& s) {
+  std::vector<uint32_t> out;
+  out.reserve(s.size());
+  size_t i = 0, n = s.size();
+  while (i < n) {
+    unsigned char c = s[i];
+    uint32_t cp = 0xFFFD;
+    int len = 1;
+    if (c < 0x80) cp = c;
+    else if ((c >> 5) == 6 && i + 1 < n) { cp = ((c & 0x1F) << 6) | (s[i + 1] & 0x3F); len = 2; }
+    else if ((c >> 4) == 14 && i + 2 < n) { cp = ((c & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F); len = 3; }
+    else if ((c >> 3) == 30 && i + 3 < n) {
+      cp = ((c & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F);
+      len = 4;
+    }
+    for (int k = 1; k < len; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) { cp = 0xFFFD; len = k; break; }
+    out.push_back(cp);
+    i += len;
+  }
+  return out;
+}
+
+namespace {
+bool IsCjkChar(uint32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+         (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
+}
+}  // namespace
+
+TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontInstance*>& chain, float wrapWidth,
+                               float lineSpacing) {
+  TextLayoutResult r;
+  if (chain.empty()) return r;
+  FontInstance* main = chain[0];
+  float lineH = main->lineHeight() * lineSpacing;
+  auto cps = DecodeUtf8(utf8);
+  float x = 0, y = 0;
+  size_t lineStart = 0;          // index into r.glyphs
+  int breakGlyph = -1;           // glyph index after which a line may break
+  float breakX = 0;
+  uint32_t prev = 0;
+  FontInstance* prevFont = nullptr;
+  auto endLine = [&](float width) {
+    r.lineWidths.push_back(width);
+    r.width = std::max(r.width, width);
+    y += lineH;
+    x = 0;
+    lineStart = r.glyphs.size();
+    breakGlyph = -1;
+    prev = 0;
+    prevFont = nullptr;
+  };
+  for (uint32_t cp : cps) {
+    if (cp == '\r') continue;
+    if (cp == '\n') { endLine(x); continue; }
+    FontInstance* f = main;
+    for (auto* c : chain)
+      if (c->HasGlyph(cp)) { f = c; break; }
+    const auto& m = f->GlyphMetrics(cp);
+    float adv = float(m.advance);
+    if (f == prevFont) x += f->Kerning(prev, cp);
+    if (wrapWidth > 0 && x + adv > wrapWidth && r.glyphs.size() > lineStart) {
+      if (breakGlyph >= int(lineStart) && !IsCjkChar(cp) && cp != ' ') {
+        // Move the word after the last break to the next line.
+        size_t from = size_t(breakGlyph) + 1;
+        float shift = from < r.glyphs.size() ? r.glyphs[from].x : x;
+        float width = breakX;
+        std::vector<GlyphPlacement> moved(r.glyphs.begin() + from, r.glyphs.end());
+        r.glyphs.resize(from);
+        endLine(width);
+        for (auto& g : moved) {
+          g.x -= shift;
+          g.y = y + (main->ascent() - g.font->ascent());
+          r.glyphs.push_back(g);
+        }
+        if (!moved.empty()) x = moved.back().x + moved.back().font->GlyphMetrics(moved.back().codepoint).advance;
+      } else if (cp != ' ') {
+        endLine(x);
+      }
+    }
+    if (cp == ' ' && x == 0 && r.glyphs.size() == lineStart && !r.lineWidths.empty()) continue;  // no leading space after a wrap
+    GlyphPlacement g{f, cp, x, y + float(main->ascent() - f->ascent())};
+    r.glyphs.push_back(g);
+    if (cp == ' ') { breakGlyph = int(r.glyphs.size()) - 1; breakX = x; }
+    else if (IsCjkChar(cp)) { breakGlyph = int(r.glyphs.size()) - 1; breakX = x + adv; }
+    x += adv;
+    prev = cp;
+    prevFont = f;
+  }
+  r.lineWidths.push_back(x);
+  r.width = std::max(r.width, x);
+  r.height = y + lineH;
+  return r;
+}
+
+Vec2 Fonts::Measure(const std::string& utf8, const std::string& tag, bool bold, int px, float wrapWidth) {
+  auto chain = Chain(tag, bold, px);
+  if (chain.empty()) return {0, 0};
+  auto r = Layout(utf8, chain, wrapWidth);
+  return {r.width, r.height};
+}
+
+}  // namespace engine
