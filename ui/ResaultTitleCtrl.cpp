@@ -1,5 +1,7 @@
 #include "ui/ResaultTitleCtrl.h"
 
+#include "match/GameLogic.h"
+
 namespace {
 ResaultTitleCtrl* g_instance = nullptr;
 }
@@ -12,6 +14,11 @@ ResaultTitleCtrl::~ResaultTitleCtrl() {
 }
 
 void ResaultTitleCtrl::FindTitles() {
+  if (auto* self = gameObject()) {
+    if (!titleObj1) titleObj1 = self->FindDeep("Title1");
+    if (!titleObj2) titleObj2 = self->FindDeep("Title2");
+    if (!titleObj3) titleObj3 = self->FindDeep("Title3");
+  }
   title1 = titleObj1 ? titleObj1->GetComponent<ResaultTitle>() : nullptr;
   title2 = titleObj2 ? titleObj2->GetComponent<ResaultTitle>() : nullptr;
   title3 = titleObj3 ? titleObj3->GetComponent<ResaultTitle>() : nullptr;
@@ -22,7 +29,12 @@ void ResaultTitleCtrl::Awake() {
   FindTitles();
 }
 
-void ResaultTitleCtrl::Start() { Hide(); }
+void ResaultTitleCtrl::Start() {
+  if (GameLogic::Instance().isModel(GameModel::Single))
+    Show();
+  else
+    Hide();
+}
 
 void ResaultTitleCtrl::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;

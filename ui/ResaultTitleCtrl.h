@@ -1,6 +1,8 @@
 // The strip of three round titles shown during a mission; the results screen reads its stars
 // and the three-round time from it.
 #pragma once
+#include <memory>
+
 #include "engine/Object.h"
 #include "ui/ResaultTitle.h"
 
@@ -24,6 +26,8 @@ class ResaultTitleCtrl : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
+  // A copy finds its titles again as the children "Title1".."Title3".
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<ResaultTitleCtrl>(); }
 
   void Show();
   void Hide();

@@ -1,0 +1,3 @@
+#include "ui/HideInAndroid.h"
+
+void HideInAndroid::Start() { gameObject()->SetActive(false); }

@@ -1,0 +1,5 @@
+#include "ui/PanelJoinGame.h"
+
+void PanelJoinGame::HideSelf() {
+  if (gameObject()) gameObject()->SetActive(false);
+}

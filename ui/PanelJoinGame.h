@@ -1,0 +1,8 @@
+// A minimal join panel: it can only hide itself.
+#pragma once
+#include "engine/Object.h"
+
+class PanelJoinGame : public engine::Cloneable<PanelJoinGame> {
+ public:
+  void HideSelf();
+};

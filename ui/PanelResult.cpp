@@ -1,0 +1,277 @@
+#include "ui/PanelResult.h"
+
+#include <string>
+
+#include "data/DataCenter.h"
+#include "data/GameConfig.h"
+#include "data/LanguageData.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "engine/ui/UI.h"
+#include "match/GameLogic.h"
+#include "match/ResNode.h"
+#include "match/Role.h"
+#include "services/GameCenterManager_old.h"
+#include "services/ThirdSdk.h"
+#include "ui/PlayerResultItem.h"
+#include "ui/PopupManager.h"
+#include "ui/ResaultTitle.h"
+#include "ui/ResaultTitleCtrl.h"
+#include "ui/StarCtrl.h"
+#include "ui/UIManger.h"
+
+using namespace engine;
+
+namespace {
+void SetLabel(GameObject* o, const std::string& s) {
+  if (o)
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
+}
+void ShowObj(GameObject* o, bool show) {
+  if (o && o->activeSelf() != show) o->SetActive(show);
+}
+void BindClick(GameObject* o, std::function<void()> f) {
+  if (o)
+    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+}
+void PlayClick() {
+  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
+}
+AudioClipPtr ResClip(AudioClipPtr ResNode::*clip) {
+  auto* r = ResNode::Instance();
+  return r ? r->*clip : nullptr;
+}
+std::string Text(const std::string& key) { return LanguageData::Instance().GetText(key, ""); }
+}  // namespace
+
+std::unique_ptr<Component> PanelResult::Clone() const {
+  auto c = std::make_unique<PanelResult>();
+  c->rowStep = rowStep;
+  return c;
+}
+
+void PanelResult::Resolve() {
+  GameObject* self = gameObject();
+  auto find = [&](GameObject*& field, const char* name) {
+    if (!field) field = self->FindDeep(name);
+  };
+  find(goContent, "Content");
+  find(goItemTemplate, "ItemTemplate");
+  find(textSingle, "TextSingle");
+  find(goNewRecord, "NewRecord");
+  find(goTextBg, "TextBg");
+  find(goBtnHome, "BtnHome");
+  find(goBtnRestart, "BtnRestart");
+  find(goBtnNext, "BtnNext");
+  find(goBtnShare, "BtnShare");
+  find(goBtnAD, "BtnAD");
+  find(giftNum, "GiftNum");
+  find(goStars, "Stars");
+  find(textTitle, "Title");
+}
+
+void PanelResult::Awake() {
+  Resolve();
+  if (auto* m = UIManger::Instance()) m->StopMusic();
+  ShowObj(goBtnShare, false);
+  BindClick(goBtnHome, [this] { OnClickHomeEvent(); });
+  BindClick(goBtnRestart, [this] { OnClickRestartEvent(); });
+  BindClick(goBtnNext, [this] { OnClickNextLevelEvent(); });
+  BindClick(goBtnShare, [this] { OnClickShareEvent(); });
+  BindClick(goBtnAD, [this] { OnClickAD(); });
+}
+
+GameObject* PanelResult::AddRow(int rank, int roleId, int lifeTimeMs, const std::map<int, Color>& colors) {
+  if (!goItemTemplate || !goContent) return nullptr;
+  GameObjectPtr row = Resources::Instantiate(goItemTemplate, goContent);
+  if (!row) return nullptr;
+  row->SetName("Row" + std::to_string(rank));
+  row->SetActive(true);
+  row->transform.localScale = Vec3::One();
+  row->transform.localPosition = Vec3(0, -rowStep * _rows, 0);
+  ++_rows;
+  auto it = colors.find(roleId);
+  Color c = it == colors.end() ? Color::Black() : it->second;
+  auto* item = row->GetComponent<PlayerResultItem>();
+  if (!item) item = row->AddComponent<PlayerResultItem>();
+  item->SetData(rank, lifeTimeMs, c);
+  return row.get();
+}
+
+void PanelResult::Show(const std::vector<Role*>& scoreList, const std::map<int, Color>& colors) {
+  int rank = 0;
+  for (auto it = scoreList.rbegin(); it != scoreList.rend(); ++it) {
+    Role* r = *it;
+    if (!r) continue;
+    AddRow(++rank, r->_id, r->lifeTime, colors);
+  }
+  if (scoreList.size() >= 4) {
+    auto& gl = GameLogic::Instance();
+    if (gl.isModel(GameModel::Multi))
+      GameCenterManager_old::Instance().ReportAchievement("Multiplayer_Arena_p2", 100);
+    else if (gl.isModel(GameModel::LanServer) || gl.isModel(GameModel::LanClient))
+      GameCenterManager_old::Instance().ReportAchievement("Wifi_Arena_p2", 100);
+  }
+  ShowObj(goStars, false);
+}
+
+void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
+  _NowLevelId = levelId;
+  auto* titles = ResaultTitleCtrl::Instance();
+  int stars = titles ? titles->getYesCount() : 0;
+  ThirdSdk::Instance().logMissionComplete(levelId, stars);
+  auto& dc = DataCenter::Instance();
+  dc.SetLevelStarNumByID(levelId, stars);
+  SetLabel(textTitle, ResaultTitle::FormatText(Text("misson.00"), {levelId + 1}));
+  if (goStars) {
+    ShowObj(goStars, true);
+    if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(stars);
+  }
+  if (!isWin) {
+    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.01"), {levelId + 1}));
+    _ResultState = 0;
+    return;
+  }
+  int gold = GameConfig::getMissonGift(levelId);
+  if (stars == 3) gold *= 2;
+  _Gold = gold;
+  dc.SetGold(dc.GetGold() + gold);
+  ShowObj(giftNum, true);
+  SetLabel(giftNum, std::to_string(gold));
+  GameCenterManager_old::Instance().ReportProgress2Stars(levelId + 1, 100);
+
+  int t = titles ? titles->get3rTime() : 0;
+  if (t <= 0) {
+    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.02"), {levelId + 1}));
+  } else {
+    int best = dc.SetLevelRecord3rById(levelId, t);
+    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000,
+                                                                      best / 1000, best % 1000}));
+    if (best == t) ShowObj(goNewRecord, true);
+    GameCenterManager_old::Instance().ReportProgress3Stars(levelId + 1, 100);
+    int score = (best >= 1 && best <= t - 1) ? best : t;
+    GameCenterManager_old::Instance().ReportScore(levelId + 1, score);
+  }
+  _ResultState = 1;
+}
+
+void PanelResult::Start() {
+  GameObject* self = gameObject();
+  // The screen opens from half size, with a short pop to full size.
+  self->transform.localScale = Vec3(0.5f, 0.5f, 0.5f);
+  Tween::ScaleTo(self, 1.0f, 0.28f)->SetEase(Ease::OutBack);
+
+  if (auto* m = UIManger::Instance()) {
+    AudioClipPtr clip = _ResultState == 1   ? ResClip(&ResNode::sound_Winner)
+                        : _ResultState == 0 ? ResClip(&ResNode::sound_Loser)
+                                            : ResClip(&ResNode::sound_GameOver);
+    m->playUIAudio(clip);
+  }
+  ShowObj(goTextBg, _ResultState != -1);
+  ShowObj(goBtnAD, _ResultState == 1);
+  ShowObj(goBtnNext, _ResultState == 1 && _NowLevelId + 1 < GameConfig::Instance().MaxMissionCount);
+  _CurGameModel = GameLogic::Instance().curModel();
+  if (_CurGameModel == GameModel::Single || _CurGameModel == GameModel::Multi) ShowObj(goBtnRestart, true);
+  ShowObj(goBtnHome, true);
+  if (_ResultState == -1 && textTitle) SetLabel(textTitle, ResaultTitle::TextOr("result.title", "Results"));
+  LayoutButtons();
+
+  // Remote and keyboard: the arrows walk the buttons, confirm presses the focused one.
+  GameObject* focus = nullptr;
+  for (GameObject* b : {goBtnNext, goBtnRestart, goBtnHome})
+    if (!focus && b && b->activeSelf()) focus = b;
+  if (focus) ui::UISystem::Instance().SetSelected(focus);
+}
+
+void PanelResult::LayoutButtons() {
+  // The shown buttons sit in one centred row, in layout order.
+  std::vector<GameObject*> shown;
+  for (GameObject* b : {goBtnHome, goBtnRestart, goBtnNext, goBtnAD, goBtnShare})
+    if (b && b->activeSelf()) shown.push_back(b);
+  float total = 0;
+  const float gap = 28;
+  for (auto* b : shown) total += ui::RT(b)->size().x;
+  total += gap * (shown.size() > 1 ? shown.size() - 1 : 0);
+  float x = -total / 2;
+  for (auto* b : shown) {
+    float w = ui::RT(b)->size().x;
+    b->transform.localPosition.x = x + w / 2;
+    x += w + gap;
+  }
+}
+
+void PanelResult::Update() {
+  if (Input::GetKeyDown(KeyCode::UpArrow)) OnClickHomeEvent();
+}
+
+void PanelResult::close() {
+  if (_closed) return;
+  _closed = true;
+  DestroyImmediate(gameObject());
+  GameLogic::Instance().Clear();
+}
+
+void PanelResult::OnClickHomeEvent() {
+  if (_closed) return;
+  PlayClick();
+  auto* m = UIManger::Instance();
+  if (m) m->playBGM(ResClip(&ResNode::sound_UiBGM));
+  close();
+  if (m) m->OpenPlaneMain();
+}
+
+void PanelResult::OnClickRestartEvent() {
+  if (_closed) return;
+  PlayClick();
+  GameModel model = _CurGameModel;
+  int level = _NowLevelId;
+  auto* m = UIManger::Instance();
+  close();
+  if (!m) return;
+  if (model == GameModel::Single) {
+    if (auto* t = ResaultTitleCtrl::Instance()) t->ClearTitle();
+    m->StartSingleGame(level, 1);
+  } else if (model == GameModel::Multi) {
+    m->StartMultiGame();
+  } else {
+    m->playBGM(ResClip(&ResNode::sound_UiBGM));
+    m->OpenPlaneMain();
+  }
+}
+
+void PanelResult::OnClickNextLevelEvent() {
+  if (_closed) return;
+  PlayClick();
+  int next = _NowLevelId + 1;
+  if (next >= GameConfig::Instance().MaxMissionCount) return;
+  auto* m = UIManger::Instance();
+  close();
+  if (auto* t = ResaultTitleCtrl::Instance()) t->ClearTitle();
+  if (m) m->StartSingleGame(next, 1);
+}
+
+void PanelResult::OnClickAD() {
+  ShowObj(goBtnAD, false);
+  LayoutButtons();
+  GameObjectWeak self = gameObject()->Weak();
+  GameConfig::Instance().ShowRewardedAd2x([this, self](ShowResult r) {
+    // The answer may come after the screen has gone.
+    if (self.expired() || self.lock()->isDestroyed()) return;
+    HandleShowResult2x(r);
+  });
+}
+
+void PanelResult::HandleShowResult2x(ShowResult result) {
+  if (result == ShowResult::Finished) {
+    auto& dc = DataCenter::Instance();
+    dc.SetGold(dc.GetGold() + _Gold);
+    PopupManager::AddText("Gold x2");
+    SetLabel(giftNum, std::to_string(_Gold * 2));
+    ShowObj(goBtnAD, false);
+  } else {
+    ShowObj(goBtnAD, true);
+  }
+  LayoutButtons();
+}

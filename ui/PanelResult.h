@@ -1,0 +1,67 @@
+// The results screen: the ranking after a same-screen or LAN match, or the mission result with
+// its stars, gold, best times and the offer to double the gold.
+#pragma once
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+enum class GameModel : int;
+enum class ShowResult;
+class Role;
+
+class PanelResult : public engine::Component {
+ public:
+  // Set by the layout (a copy finds them again by name, see Resolve).
+  engine::GameObject* goContent = nullptr;
+  engine::GameObject* goItemTemplate = nullptr;
+  engine::GameObject* textSingle = nullptr;
+  engine::GameObject* goNewRecord = nullptr;
+  engine::GameObject* goTextBg = nullptr;
+  engine::GameObject* goBtnHome = nullptr;
+  engine::GameObject* goBtnRestart = nullptr;
+  engine::GameObject* goBtnNext = nullptr;
+  engine::GameObject* goBtnShare = nullptr;
+  engine::GameObject* goBtnAD = nullptr;
+  engine::GameObject* giftNum = nullptr;
+  // The stars of the mission result and the screen's title (extras of this layout).
+  engine::GameObject* goStars = nullptr;
+  engine::GameObject* textTitle = nullptr;
+
+  int _ResultState = -1;  // -1 not a mission, 0 mission failed, 1 mission passed
+  int _NowLevelId = 0;
+  int _Gold = 0;
+  GameModel _CurGameModel{};
+
+  float rowStep = 74;  // UI units from one ranking row to the next
+
+  // standings: the roles from last place to first (the winner last).
+  void Show(const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors);
+  void SingleShow(bool isWin, int dtTime, int levelId, int round);
+
+  void OnClickHomeEvent();
+  void OnClickRestartEvent();
+  void OnClickNextLevelEvent();
+  void OnClickShareEvent() {}
+  void OnClickAD();
+  void HandleShowResult2x(ShowResult result);
+  // Destroys this screen at once and clears the match session.
+  void close();
+
+  // One ranking row (tests use it without roles).
+  engine::GameObject* AddRow(int rank, int roleId, int lifeTimeMs, const std::map<int, engine::Color>& colors);
+  int rowCount() const { return _rows; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  std::unique_ptr<engine::Component> Clone() const override;
+
+ private:
+  void Resolve();
+  void LayoutButtons();
+  bool _closed = false;
+  int _rows = 0;
+};

@@ -1,0 +1,26 @@
+// One row of the ranking: rank, survival time, the role's colour and the winner's mark.
+#pragma once
+#include <memory>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+
+class PlayerResultItem : public engine::Cloneable<PlayerResultItem> {
+ public:
+  // Children "TextIndex", "TextDate", "Head" and "Winner", found in the row itself.
+  engine::GameObject* textIndex = nullptr;
+  engine::GameObject* textDate = nullptr;
+  engine::GameObject* head = nullptr;
+  engine::GameObject* winner = nullptr;
+
+  static engine::Color WinnerTimeColor() { return engine::Color(1.0f, 0.92f, 0.016f, 1.0f); }
+
+  // rank 1 is the winner: no time, the winner mark shown; other ranks show lifeTimeMs.
+  void SetData(int rank, int lifeTimeMs, engine::Color color);
+
+  void Awake() override { Resolve(); }
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PlayerResultItem>(); }
+
+ private:
+  void Resolve();
+};
