@@ -1,0 +1,260 @@
+// The desktop recording service: frame copies on the main thread, encoding on a worker.
+#include "services/GameplayRecorder.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Paths.h"
+
+extern char** environ;
+
+namespace {
+
+// Frames waiting for the encoder; past this the newest frame is dropped rather than the frame
+// loop held up (about a tenth of a second at 60 frames per second).
+constexpr int kSlots = 6;
+
+VideoRecordingService* gService = nullptr;
+
+std::string StampedName() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "whirlbump-%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool SpawnDetached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return false;
+  std::vector<char*> args;
+  for (auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
+  // Reaped in the background so no zombie is left; the game never waits for the desktop.
+  std::thread([pid] {
+    int status = 0;
+    waitpid(pid, &status, 0);
+  }).detach();
+  return true;
+}
+
+}  // namespace
+
+GameplayRecorder& GameplayRecorder::Instance() {
+  static GameplayRecorder r;
+  return r;
+}
+
+VideoRecordingService& GameplayRecorder::Service() { return gService ? *gService : Instance(); }
+void GameplayRecorder::SetService(VideoRecordingService* service) { gService = service; }
+
+GameplayRecorder::GameplayRecorder() : _launcher(SpawnDetached), _outputDir(engine::Paths::VideosDir()) {}
+
+GameplayRecorder::~GameplayRecorder() { Shutdown(); }
+
+void GameplayRecorder::SetFrameSource(FrameSource source) {
+  _source = std::move(source);
+  if (_source && !_announcedReady && VideoFileWriter::EncoderAvailable()) {
+    _announcedReady = true;
+    engine::PostMain([this] { onReadyForRecording.Invoke(true); });
+  }
+}
+
+void GameplayRecorder::SetLauncher(Launcher launcher) { _launcher = launcher ? std::move(launcher) : Launcher(SpawnDetached); }
+void GameplayRecorder::SetOutputDir(const std::string& dir) { _outputDir = dir.empty() ? engine::Paths::VideosDir() : dir; }
+
+bool GameplayRecorder::IsRecordingSupported() { return _source && VideoFileWriter::EncoderAvailable(); }
+
+std::string GameplayRecorder::lastRecording() const {
+  std::lock_guard<std::mutex> g(_lock);
+  return _lastRecording;
+}
+
+void GameplayRecorder::JoinWorker() {
+  if (_worker.joinable()) _worker.join();
+}
+
+void GameplayRecorder::StartRecording() {
+  if (_recording) return;
+  if (!IsRecordingSupported()) {
+    engine::Log::Warning("recording: not supported here (no rendered frames or no encoder)");
+    return;
+  }
+  // The previous file is normally long finished; if not, its trailer is written first.
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    _stopWorker = true;
+  }
+  _cv.notify_all();
+  JoinWorker();
+  if (!engine::Paths::Ensure(_outputDir)) {
+    engine::Log::Warning("recording: cannot create ", _outputDir);
+    return;
+  }
+  std::string path = _outputDir + "/" + StampedName() + ".mp4";
+  for (int i = 2; engine::Paths::Exists(path) && i < 100; ++i)
+    path = _outputDir + "/" + StampedName() + "-" + std::to_string(i) + ".mp4";
+  _fps = engine::Engine::Instance().TargetFrameRate();
+  _t0 = -1;
+  _lastPts = -1;
+  _captured = _dropped = _encoded = 0;
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    _stopWorker = false;
+    _workerBusy = true;
+    _ready.clear();
+    while (static_cast<int>(_free.size()) < kSlots) _free.push_back(std::make_unique<Slot>());
+  }
+  _worker = std::thread([this, path] { Worker(path); });
+  _recording = true;
+  engine::Log::Info("recording: started ", path);
+  engine::PostMain([this] { onRecordingStarted.Invoke(); });
+}
+
+void GameplayRecorder::StopRecording() {
+  if (!_recording) return;
+  _recording = false;
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    _stopWorker = true;
+  }
+  _cv.notify_all();
+  // The worker raises "stopped" once the file is complete, so "play" finds a whole file.
+}
+
+void GameplayRecorder::AfterRender() {
+  if (!_recording || !_source) return;
+  RenderedFrame f;
+  if (!_source(f) || !f.pixels || f.width <= 0 || f.height <= 0) return;
+  double now = engine::Time::time();
+  if (_t0 < 0) _t0 = now;
+  int64_t pts = std::llround((now - _t0) * _fps);
+  if (pts <= _lastPts) return;  // more frames than the file's rate: keep one per tick
+  std::unique_ptr<Slot> slot;
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    if (!_free.empty()) {
+      slot = std::move(_free.back());
+      _free.pop_back();
+    }
+  }
+  if (!slot) {
+    ++_dropped;
+    return;
+  }
+  size_t row = static_cast<size_t>(f.width) * 4;
+  slot->pixels.resize(row * f.height);
+  if (f.pitch == static_cast<int>(row)) {
+    std::memcpy(slot->pixels.data(), f.pixels, row * f.height);
+  } else {
+    for (int y = 0; y < f.height; ++y) std::memcpy(slot->pixels.data() + row * y, f.pixels + static_cast<ptrdiff_t>(f.pitch) * y, row);
+  }
+  slot->width = f.width;
+  slot->height = f.height;
+  slot->pitch = static_cast<int>(row);
+  slot->layout = f.layout;
+  slot->pts = pts;
+  _lastPts = pts;
+  ++_captured;
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    _ready.push_back(std::move(slot));
+  }
+  _cv.notify_one();
+}
+
+void GameplayRecorder::Worker(std::string path) {
+  VideoFileWriter writer;
+  bool failed = false;
+  for (;;) {
+    std::unique_ptr<Slot> slot;
+    {
+      std::unique_lock<std::mutex> g(_lock);
+      _cv.wait(g, [&] { return _stopWorker || !_ready.empty(); });
+      if (_ready.empty()) break;  // stopping and drained
+      slot = std::move(_ready.front());
+      _ready.pop_front();
+    }
+    if (!failed && !writer.isOpen()) {
+      std::string err;
+      if (!writer.Open(path, slot->width, slot->height, _fps, &err)) {
+        engine::Log::Warning("recording: cannot start ", path, ": ", err);
+        failed = true;
+      }
+    }
+    if (!failed && writer.Write(slot->pixels.data(), slot->width, slot->height, slot->pitch, slot->layout, slot->pts))
+      ++_encoded;
+    std::lock_guard<std::mutex> g(_lock);
+    _free.push_back(std::move(slot));
+  }
+  bool complete = writer.isOpen() && writer.Close();
+  if (complete) {
+    engine::Log::Info("recording: saved ", path, " (", _encoded.load(), " frames, ", _dropped.load(), " dropped)");
+  } else if (!failed) {
+    engine::Log::Warning("recording: no frame was recorded; nothing saved");
+  }
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    if (complete) _lastRecording = path;
+    _workerBusy = false;
+  }
+  _doneCv.notify_all();
+  engine::PostMain([this] { onRecordingStopped.Invoke(); });
+}
+
+bool GameplayRecorder::WaitUntilFinished(double timeoutSeconds) {
+  std::unique_lock<std::mutex> g(_lock);
+  return _doneCv.wait_for(g, std::chrono::duration<double>(timeoutSeconds), [&] { return !_workerBusy; });
+}
+
+void GameplayRecorder::Shutdown() {
+  StopRecording();
+  {
+    std::lock_guard<std::mutex> g(_lock);
+    _stopWorker = true;
+  }
+  _cv.notify_all();
+  JoinWorker();
+}
+
+bool GameplayRecorder::Launch(const std::vector<std::string>& argv) {
+  bool ok = _launcher && _launcher(argv);
+  if (!ok) engine::Log::Warning("recording: could not run ", argv.empty() ? "" : argv[0]);
+  return ok;
+}
+
+void GameplayRecorder::OpenHome() {
+  engine::Paths::Ensure(_outputDir);
+  Launch({"xdg-open", _outputDir});
+}
+
+void GameplayRecorder::PlayLastRecording() {
+  std::string last = lastRecording();
+  if (last.empty() || !engine::Paths::Exists(last)) {
+    engine::Log::Info("recording: nothing recorded yet");
+    return;
+  }
+  Launch({"xdg-open", last});
+}
+
+void GameplayRecorder::ShowShareDialog() {
+  // No sharing service on the desktop: the folder is opened so the file can be sent on.
+  OpenHome();
+}
+
+void GameplayRecorder::StartFaceCamSession() {}
+
+void GameplayRecorder::RequestFaceCamPermission() {
+  engine::PostMain([this] { onFaceCamPermission.Invoke(false); });
+}
