@@ -1,33 +1,331 @@
-// LAN client (first cut: operations link, nothing is sent yet).
+// The LAN client: server list, join, start, inputs and frame batches.
 #include "lan/LocalClientLogic.h"
 
+#include <random>
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
+#include "lan/FpsCounter.h"
+#include "lan/LanLinks.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"
 
 namespace {
+
 LocalClientLogic* g_instance = nullptr;
+
+// This device's client key, drawn once per process from the system's random source. It is
+// independent of the match session's key, which a hosting device announces to everyone.
+int DrawClientKey() {
+  static const int key = [] {
+    std::random_device rd;
+    std::uniform_int_distribution<int> d(100000000, 199999999);
+    return d(rd);
+  }();
+  return key;
 }
 
-LocalClientLogic::LocalClientLogic() { g_instance = this; }
+}  // namespace
+
+LocalClientLogic::LocalClientLogic() : _msgStreamCtrl(std::make_unique<MsgStreamCtrl>()) {
+  g_instance = this;
+  _msgStreamCtrl->SubscribeNetMsgCmd(
+      [this](MsgType t, ErrorCode c, MessageBuffer& mb, const lan::IPEndPoint& ep) { OnNetMsgCmd(t, c, mb, ep); });
+}
+
 LocalClientLogic::~LocalClientLogic() {
+  SocketQuit();
   if (g_instance == this) g_instance = nullptr;
 }
+
 LocalClientLogic* LocalClientLogic::Instance() { return g_instance; }
-void LocalClientLogic::OnDestroy() {}
-void LocalClientLogic::Init() {}
-bool LocalClientLogic::isWork() const { return false; }
-void LocalClientLogic::SelectServer(const std::string&) {}
-void LocalClientLogic::SelectLocalServer() {}
-bool LocalClientLogic::SelectServerByAddress(const std::string&) { return false; }
-void LocalClientLogic::JoinServer() {}
-void LocalClientLogic::StartGame() {}
-void LocalClientLogic::c2sKeyAction(int, KeyAction) {}
-void LocalClientLogic::udpPing() {}
-void LocalClientLogic::Clean() {}
-void LocalClientLogic::SocketQuit() {}
-std::vector<ServerInfo> LocalClientLogic::getServerList() const { return {}; }
-int LocalClientLogic::clientKey() const { return 0; }
-bool LocalClientLogic::hasChosenHost() const { return false; }
-lan::IPEndPoint LocalClientLogic::chosenEndPoint() const { return {}; }
-int LocalClientLogic::chosenHostKey() const { return 0; }
-void LocalClientLogic::OnNetMsgCmd(MsgType, ErrorCode, MessageBuffer&, const lan::IPEndPoint&) {}
+
+void LocalClientLogic::OnDestroy() { SocketQuit(); }
+
+void LocalClientLogic::Init() {
+  int port = engine::Settings::Instance().GetInt("lan.clientPort", unPort::udpClient);
+  _msgStreamCtrl->init(port, "LocalClientLogic#");
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  _stopwatch.Start();
+  t1 = _stopwatch.ElapsedMilliseconds();
+}
+
+bool LocalClientLogic::isWork() const { return _msgStreamCtrl->isWork(); }
+
+int LocalClientLogic::clientKey() const { return DrawClientKey(); }
+
+void LocalClientLogic::SelectServer(const std::string& key) {
+  std::optional<ServerInfo> found;
+  {
+    std::lock_guard<std::mutex> g(_serverListLock);
+    for (auto& s : _serverInfoList)
+      if (s.hostId == key) found = s;
+  }
+  if (!found) {
+    LanLinks::MajorEvent("Wifi Game Address Valid");
+    return;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    _curServerHostKey = found->hostKey;
+    _curEndPoint = found->endPoint;
+    _hasCurEndPoint = true;
+    _learnHostKey = false;
+    _preFrameDataId = 0;
+  }
+  JoinServer();
+  LanLinks::MajorEvent("Join Wifi Game");
+}
+
+void LocalClientLogic::SelectLocalServer() {
+  auto ep = _msgStreamCtrl->getUdpServerIPEndPoint();
+  if (!ep) return;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    _curEndPoint = *ep;
+    _hasCurEndPoint = true;
+    _learnHostKey = false;
+    _curServerHostKey = LanLinks::DeviceHostKey();
+    _preFrameDataId = 0;
+  }
+  JoinServer();
+}
+
+bool LocalClientLogic::SelectServerByAddress(const std::string& address) {
+  int port = engine::Settings::Instance().GetInt("lan.hostPort", unPort::udpServer);
+  auto ep = lan::IPEndPoint::Parse(address, port);
+  if (!ep) {
+    engine::Log::Warning("LocalClientLogic# not an address: '", address, "'");
+    return false;
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    _curEndPoint = *ep;
+    _hasCurEndPoint = true;
+    _curServerHostKey = 0;
+    _learnHostKey = true;
+    _preFrameDataId = 0;
+  }
+  JoinServer();
+  LanLinks::MajorEvent("Join Wifi Game");
+  return true;
+}
+
+void LocalClientLogic::SendToHost(MessageBuffer& mb) {
+  lan::IPEndPoint ep;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (!_hasCurEndPoint) {
+      engine::Log::Write(engine::LogType::Error,
+                         std::string("LocalClientLogic# no host chosen for ") +
+                             MsgTypeName(static_cast<MsgType>(mb.Bytes()[4])),
+                         engine::StackTrace());
+      return;
+    }
+    ep = _curEndPoint;
+  }
+  // The client's own lock is released before the stream's is taken: handlers run under the
+  // stream's lock and take the client's, so the other order would deadlock.
+  _msgStreamCtrl->sendMessageBuffer(ep, mb);
+}
+
+void LocalClientLogic::JoinServer() {
+  MessageBuffer mb(MsgType::CS_JOIN);
+  mb.WriteInt(clientKey());
+  mb.WriteString(lan::NetworkHostName());
+  SendToHost(mb);
+}
+
+void LocalClientLogic::StartGame() {
+  MessageBuffer mb(MsgType::CS_START);
+  mb.WriteInt(clientKey());
+  SendToHost(mb);
+}
+
+void LocalClientLogic::c2sKeyAction(int playerId, KeyAction act) {
+  MessageBuffer mb(MsgType::CS_ACTION);
+  mb.WriteInt(clientKey());
+  mb.WriteByte(playerId - 1);
+  mb.WriteKeyAction(act);
+  SendToHost(mb);
+}
+
+void LocalClientLogic::udpPing() {
+  MessageBuffer mb(MsgType::UDP_PING);
+  mb.WriteInt(clientKey());
+  int64_t now;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    now = _stopwatch.ElapsedMilliseconds();
+  }
+  mb.WriteLong(now);
+  SendToHost(mb);
+}
+
+void LocalClientLogic::Clean() {
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    _preFrameDataId = 0;
+    _curEndPoint = {};
+    _hasCurEndPoint = false;
+    _learnHostKey = false;
+    _curServerHostKey = 0;
+  }
+  std::lock_guard<std::mutex> g(_serverListLock);
+  _serverInfoList.clear();
+}
+
+void LocalClientLogic::SocketQuit() { _msgStreamCtrl->close(); }
+
+std::vector<ServerInfo> LocalClientLogic::getServerList() const {
+  std::lock_guard<std::mutex> g(_serverListLock);
+  return _serverInfoList;
+}
+
+bool LocalClientLogic::hasChosenHost() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _hasCurEndPoint;
+}
+
+lan::IPEndPoint LocalClientLogic::chosenEndPoint() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _curEndPoint;
+}
+
+int LocalClientLogic::chosenHostKey() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _curServerHostKey;
+}
+
+bool LocalClientLogic::FromChosenHost(const lan::IPEndPoint& from) const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _hasCurEndPoint && from == _curEndPoint;
+}
+
+void LocalClientLogic::OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuffer& msgBuf,
+                                   const lan::IPEndPoint& anyip) {
+  if (msgCmd == MsgType::CS_SERVER_ADDRESS) return OnAddServerInfo(msgBuf, anyip);
+  bool known = msgCmd == MsgType::SC_JOIN || msgCmd == MsgType::SC_OTHER_JOIN ||
+               msgCmd == MsgType::SC_UPDATE_PLAYER_LIST || msgCmd == MsgType::SC_START ||
+               msgCmd == MsgType::SC_LOGIC_FRAME || msgCmd == MsgType::UDP_PING;
+  if (!known) return;
+  // Only the chosen host speaks to this client: anyone else on the network who learned the
+  // announced key could otherwise inject frames or seat changes.
+  if (!FromChosenHost(anyip)) return;
+  switch (msgCmd) {
+    case MsgType::SC_JOIN: return OnJoin(errCode, msgBuf, anyip);
+    case MsgType::SC_OTHER_JOIN: return OnOtherJoin(msgBuf);
+    case MsgType::SC_UPDATE_PLAYER_LIST: return OnUpdatePlayerList(msgBuf);
+    case MsgType::SC_START: return OnStartGame(msgBuf);
+    case MsgType::SC_LOGIC_FRAME: return OnUpdateLogicFrame(msgBuf);
+    case MsgType::UDP_PING: return OnUdpPing(msgBuf);
+    default: return;
+  }
+}
+
+void LocalClientLogic::OnAddServerInfo(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  ServerInfo info;
+  info.hostKey = msgBuf.ReadInt();
+  info.hostName = msgBuf.ReadString();
+  info.endPoint = from;
+  info.hostId = from.ToString();
+  bool isNew = true;
+  {
+    std::lock_guard<std::mutex> g(_serverListLock);
+    for (auto& s : _serverInfoList)
+      if (s.hostId == info.hostId) {
+        s = info;
+        isNew = false;
+      }
+    if (isNew) _serverInfoList.push_back(info);
+  }
+  if (isNew) engine::PostMain([] { LanLinks::UpdateServerList(); });
+}
+
+void LocalClientLogic::OnJoin(ErrorCode errCode, MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  int key = msgBuf.ReadInt();
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (_learnHostKey) {
+      _curServerHostKey = key;
+      _learnHostKey = false;
+    }
+    if (key != _curServerHostKey) return;
+  }
+  if (errCode != ErrorCode::GOOD && errCode != ErrorCode::REJOIN) return;
+  int slot = msgBuf.ReadByte();
+  bool isHostPlayer = msgBuf.ReadByte() == 1;
+  int playerId = slot + 1;
+  engine::PostMain([playerId, isHostPlayer] {
+    LanLinks::SetPlayerId(playerId);
+    LanLinks::AddRoleInScene(playerId, "本机");
+    LanLinks::OpenControls(isHostPlayer);
+  });
+}
+
+void LocalClientLogic::OnOtherJoin(MessageBuffer& msgBuf) {
+  if (msgBuf.ReadInt() != chosenHostKey()) return;
+  int id = msgBuf.ReadByte() + 1;
+  engine::PostMain([id] { LanLinks::AddRoleInScene(id); });
+}
+
+void LocalClientLogic::OnUpdatePlayerList(MessageBuffer& msgBuf) {
+  if (msgBuf.ReadInt() != chosenHostKey()) return;
+  int count = msgBuf.ReadInt();
+  // Each entry takes at least five bytes; a count beyond what is left is refused before reading.
+  if (count < 0 || count > msgBuf.Remaining() / 5)
+    throw std::out_of_range("SC_UPDATE_PLAYER_LIST: count " + std::to_string(count) + " with " +
+                            std::to_string(msgBuf.Remaining()) + " bytes left");
+  std::vector<int> ids;
+  for (int i = 0; i < count; ++i) {
+    ids.push_back(msgBuf.ReadByte() + 1);
+    msgBuf.ReadString();
+  }
+  engine::PostMain([ids] {
+    for (int id : ids) LanLinks::AddRoleInScene(id);
+  });
+}
+
+void LocalClientLogic::OnStartGame(MessageBuffer& msgBuf) {
+  if (msgBuf.ReadInt() != chosenHostKey()) return;
+  LanLinks::StartGame();
+  LanLinks::PopupText("popup.06");
+}
+
+void LocalClientLogic::OnUpdateLogicFrame(MessageBuffer& msgBuf) {
+  if (msgBuf.ReadInt() != chosenHostKey()) return;
+  int number = msgBuf.ReadInt();
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (number <= _preFrameDataId) return;
+    _preFrameDataId = number;
+  }
+  int n = msgBuf.ReadInt();
+  if (n < 0 || n > msgBuf.Remaining() / MessageBuffer::FrameWireSize)
+    throw std::out_of_range("SC_LOGIC_FRAME: " + std::to_string(n) + " frames with " +
+                            std::to_string(msgBuf.Remaining()) + " bytes left");
+  std::vector<LogicFrame> frames;
+  frames.reserve(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) frames.push_back(msgBuf.ReadLogicFrame());
+  LanLinks::AddLogicFrames(frames);
+  int64_t now, interval;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    now = _stopwatch.ElapsedMilliseconds();
+    interval = now - t1;
+    t1 = now;
+  }
+  FpsCounter::setPingFrame(interval);
+}
+
+void LocalClientLogic::OnUdpPing(MessageBuffer& msgBuf) {
+  msgBuf.ReadInt();
+  int64_t stamp = msgBuf.ReadLong();
+  int64_t now;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    now = _stopwatch.ElapsedMilliseconds();
+  }
+  FpsCounter::setPingUdp(now - stamp);
+}

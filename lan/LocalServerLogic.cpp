@@ -1,23 +1,352 @@
-// LAN host (first cut: operations link, no socket yet).
+// The LAN host: announcements, seats, start, inputs, pings and the lockstep frame clock.
 #include "lan/LocalServerLogic.h"
 
+#include <chrono>
+
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "lan/DatagramSocket.h"
+#include "lan/LanLinks.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"
 
-LocalServerLogic::LocalServerLogic() {}
-LocalServerLogic::~LocalServerLogic() {}
-void LocalServerLogic::OnDestroy() {}
-void LocalServerLogic::Init() {}
-bool LocalServerLogic::isWork() const { return false; }
+namespace {
+
+void Report(const std::string& what) {
+  engine::Log::Write(engine::LogType::Error, "LocalServerLogic# " + what, engine::StackTrace());
+}
+
+// Sleeps up to `ms` while `run` stays set; false when it was cleared.
+bool SleepWhile(const std::atomic<bool>& run, int ms) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (run) {
+    auto now = std::chrono::steady_clock::now();
+    if (now >= end) return true;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(end - now, std::chrono::milliseconds(10)));
+  }
+  return false;
+}
+
+}  // namespace
+
+LocalServerLogic::LocalServerLogic() : _msgStreamCtrl(std::make_unique<MsgStreamCtrl>()) {
+  _msgStreamCtrl->SubscribeNetMsgCmd(
+      [this](MsgType t, ErrorCode c, MessageBuffer& mb, const lan::IPEndPoint& ep) { OnNetMsgCmd(t, c, mb, ep); });
+  _modelName = LanLinks::DeviceModelName();
+  Init();
+}
+
+LocalServerLogic::~LocalServerLogic() { SocketQuit(); }
+
+void LocalServerLogic::OnDestroy() { SocketQuit(); }
+
+void LocalServerLogic::Init() {
+  try {
+    int port = engine::Settings::Instance().GetInt("lan.hostPort", unPort::udpServer);
+    _msgStreamCtrl->init(port, "LocalServerLogic#");
+    if (!_msgStreamCtrl->isWork() || MsgStreamCtrl::ManualForTests()) return;
+    _workThread_Run = true;
+    _workThread = std::thread([this] { workThreadFun(); });
+  } catch (const std::exception& e) {
+    Report(std::string("init: ") + e.what());
+  }
+}
+
+bool LocalServerLogic::isWork() const { return _msgStreamCtrl->isWork(); }
 void LocalServerLogic::SetHostKey(int nkey) { _hostKey = nkey; }
 void LocalServerLogic::SetHostPlayerKey(int nkey) { _hostPlayerKey = nkey; }
-void LocalServerLogic::GameOver() {}
-void LocalServerLogic::SocketQuit() {}
-int LocalServerLogic::GetPlayerCount() const { return 0; }
-std::optional<LogicPlayer> LocalServerLogic::player(int) const { return std::nullopt; }
-std::vector<LogicFrame> LocalServerLogic::closedFrames() const { return {}; }
-void LocalServerLogic::OnNetMsgCmd(MsgType, ErrorCode, MessageBuffer&, const lan::IPEndPoint&) {}
-bool LocalServerLogic::Tick() { return false; }
-void LocalServerLogic::SendStart() {}
-void LocalServerLogic::Announce() {}
-void LocalServerLogic::SetManualThreadsForTests(bool) {}
+
+// Only signals: the logic thread calls this while it holds the match lock, so it must not wait.
+void LocalServerLogic::GameOver() {
+  _notifyLogicFrame_Run = false;
+  _workThread_Run = false;
+}
+
+void LocalServerLogic::StopThreads() {
+  _notifyLogicFrame_Run = false;
+  _workThread_Run = false;
+  std::thread a, b;
+  {
+    std::lock_guard<std::mutex> g(_threadLock);
+    a = std::move(_notifyLogicFrame);
+    b = std::move(_workThread);
+  }
+  if (a.joinable() && a.get_id() != std::this_thread::get_id()) a.join();
+  else if (a.joinable()) a.detach();
+  if (b.joinable() && b.get_id() != std::this_thread::get_id()) b.join();
+  else if (b.joinable()) b.detach();
+}
+
+void LocalServerLogic::SocketQuit() {
+  StopThreads();
+  _msgStreamCtrl->close();
+}
+
+int LocalServerLogic::GetPlayerCount() const {
+  std::lock_guard<std::mutex> g(_playerLock);
+  int n = 0;
+  for (auto& p : _logicPlayeList) n += p.has_value();
+  return n;
+}
+
+std::optional<LogicPlayer> LocalServerLogic::player(int slot) const {
+  std::lock_guard<std::mutex> g(_playerLock);
+  if (slot < 0 || slot >= constNum::MaxPlayer) return std::nullopt;
+  return _logicPlayeList[slot];
+}
+
+std::vector<LogicFrame> LocalServerLogic::closedFrames() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _logicFrameList;
+}
+
+void LocalServerLogic::OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuffer& msgBuf,
+                                   const lan::IPEndPoint& anyip) {
+  switch (msgCmd) {
+    case MsgType::CS_JOIN: return OnPlayerJoin(msgBuf, anyip);
+    case MsgType::CS_START: return OnStart(msgBuf, anyip);
+    case MsgType::CS_ACTION: return OnAction(msgBuf);
+    case MsgType::UDP_PING: return OnUdpPing(msgBuf, anyip);
+    default: return;
+  }
+}
+
+void LocalServerLogic::sendMessage(const lan::IPEndPoint& ep, MsgType mt, ErrorCode ec) {
+  MessageBuffer mb(mt, ec);
+  mb.WriteInt(_hostKey);
+  _msgStreamCtrl->sendMessageBuffer(ep, mb);
+}
+
+void LocalServerLogic::sendToAllPlayer(MessageBuffer& msgBuf) {
+  std::vector<lan::IPEndPoint> eps;
+  {
+    std::lock_guard<std::mutex> g(_playerLock);
+    for (auto& p : _logicPlayeList)
+      if (p && p->hasEndPoint) eps.push_back(p->udpEndPoint);
+  }
+  for (auto& ep : eps) _msgStreamCtrl->sendMessageBuffer(ep, msgBuf);
+}
+
+void LocalServerLogic::sendToOtherPlayer(MessageBuffer& msgBuf, int noKey) {
+  std::vector<lan::IPEndPoint> eps;
+  {
+    std::lock_guard<std::mutex> g(_playerLock);
+    for (auto& p : _logicPlayeList)
+      if (p && p->hasEndPoint && p->hostkey != noKey) eps.push_back(p->udpEndPoint);
+  }
+  for (auto& ep : eps) _msgStreamCtrl->sendMessageBuffer(ep, msgBuf);
+}
+
+void LocalServerLogic::setPlayerUdpEndPointByKey(int key, const lan::IPEndPoint& udpEP) {
+  std::lock_guard<std::mutex> g(_playerLock);
+  for (auto& p : _logicPlayeList)
+    if (p && p->hostkey == key) {
+      p->udpEndPoint = udpEP;
+      p->hasEndPoint = true;
+    }
+}
+
+void LocalServerLogic::NotifyUpdatePlayerList() {
+  MessageBuffer mb(MsgType::SC_UPDATE_PLAYER_LIST);
+  mb.WriteInt(_hostKey);
+  {
+    std::lock_guard<std::mutex> g(_playerLock);
+    int n = 0;
+    for (auto& p : _logicPlayeList) n += p.has_value();
+    mb.WriteInt(n);
+    for (auto& p : _logicPlayeList)
+      if (p) {
+        mb.WriteByte(p->id);
+        mb.WriteString(p->name);
+      }
+  }
+  sendToAllPlayer(mb);
+}
+
+void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  if (_logicServerState != LogicServerState::WaitPlayer) {
+    sendMessage(from, MsgType::SC_JOIN, ErrorCode::NOT_WAIT_PLAYER);
+    return;
+  }
+  int key = msgBuf.ReadInt();
+  std::string name = msgBuf.ReadString();
+  int slot = -1;
+  ErrorCode result = ErrorCode::GOOD;
+  {
+    std::unique_lock<std::mutex> g(_playerLock);
+    for (auto& p : _logicPlayeList)
+      if (p && p->hostkey == key) {
+        p->udpEndPoint = from;
+        p->hasEndPoint = true;
+        slot = p->id;
+        result = ErrorCode::REJOIN;
+        break;
+      }
+    if (slot < 0) {
+      int occupied = 0;
+      for (auto& p : _logicPlayeList) occupied += p.has_value();
+      if (occupied >= constNum::MaxPlayer) {
+        g.unlock();
+        sendMessage(from, MsgType::SC_JOIN, ErrorCode::PLAYER_FULL);
+        return;
+      }
+      if (occupied == 0) _hostPlayerKey = key;
+      for (int i = 0; i < constNum::MaxPlayer && slot < 0; ++i)
+        if (!_logicPlayeList[i]) slot = i;
+      if (slot < 0) {
+        g.unlock();
+        sendMessage(from, MsgType::SC_JOIN, ErrorCode::ERROR);
+        return;
+      }
+      _logicPlayeList[slot] = LogicPlayer{slot, name, key, from, true};
+    }
+  }
+  MessageBuffer reply(MsgType::SC_JOIN, result);
+  reply.WriteInt(_hostKey);
+  reply.WriteByte(slot);
+  reply.WriteByte(key == _hostPlayerKey ? 1 : 0);
+  _msgStreamCtrl->sendMessageBuffer(from, reply);
+  NotifyUpdatePlayerList();
+  MessageBuffer other(MsgType::SC_OTHER_JOIN);
+  other.WriteInt(_hostKey);
+  other.WriteByte(slot);
+  sendToOtherPlayer(other, key);
+}
+
+void LocalServerLogic::OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  int key = msgBuf.ReadInt();
+  if (key != _hostPlayerKey) return;
+  if (_logicServerState != LogicServerState::WaitPlayer) {
+    sendMessage(from, MsgType::SC_START, ErrorCode::ERROR);
+    return;
+  }
+  if (GetPlayerCount() < 2) {
+    sendMessage(from, MsgType::SC_START, ErrorCode::PLAYER_LOW);
+    return;
+  }
+  _logicServerState = LogicServerState::Runing;
+  _workThread_Run = false;
+  if (MsgStreamCtrl::ManualForTests()) return;
+  std::lock_guard<std::mutex> g(_threadLock);
+  if (_notifyLogicFrame.joinable()) return;
+  _notifyLogicFrame_Run = true;
+  _notifyLogicFrame = std::thread([this] { NotifyLogicFrame(); });
+}
+
+void LocalServerLogic::OnAction(MessageBuffer& msgBuf) {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  if (_logicServerState != LogicServerState::Runing) return;
+  int key = msgBuf.ReadInt();
+  int slot = msgBuf.ReadByte();
+  uint8_t action = msgBuf.ReadByte();
+  if (slot > 5) return;
+  {
+    std::lock_guard<std::mutex> pg(_playerLock);
+    if (!_logicPlayeList[slot] || _logicPlayeList[slot]->hostkey != key) return;
+  }
+  _logicFrame.actions[slot][_renderFrameId] = action;
+}
+
+void LocalServerLogic::OnUdpPing(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  MessageBuffer echo(msgBuf.Bytes());
+  _msgStreamCtrl->sendMessageBuffer(from, echo);
+  int key = msgBuf.ReadInt();
+  setPlayerUdpEndPointByKey(key, from);
+}
+
+void LocalServerLogic::SendStart() {
+  MessageBuffer mb(MsgType::SC_START);
+  mb.WriteInt(_hostKey);
+  sendToAllPlayer(mb);
+}
+
+bool LocalServerLogic::Tick() {
+  std::optional<MessageBuffer> msg;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (++_renderFrameId >= constNum::MaxFrame) {
+      _renderFrameId = 0;
+      _logicFrameList.push_back(_logicFrame);
+      _logicFrame = LogicFrame{};
+      _logicFrame.id = _logicFrameId++;
+      MessageBuffer mb(MsgType::SC_LOGIC_FRAME);
+      mb.WriteInt(_hostKey);
+      mb.WriteInt(_frameMsgNumber++);
+      int n = std::min<int>(constNum::MaxSendFrame, static_cast<int>(_logicFrameList.size()));
+      mb.WriteInt(n);
+      for (int i = 0; i < n; ++i) mb.WriteLogicFrame(_logicFrameList[_logicFrameList.size() - 1 - i]);
+      msg = std::move(mb);
+    }
+  }
+  // The host's lock is released before the stream's is taken (lock order: stream, then host).
+  if (msg) sendToAllPlayer(*msg);
+  return msg.has_value();
+}
+
+// The frame thread sleeps until each 20 ms tick is due instead of spinning; ticks never catch
+// up, each comes at least 20 ms after the previous one.
+void LocalServerLogic::NotifyLogicFrame() {
+  try {
+    SendStart();
+    auto last = std::chrono::steady_clock::now();
+    while (_notifyLogicFrame_Run) {
+      auto due = last + std::chrono::milliseconds(20);
+      auto now = std::chrono::steady_clock::now();
+      if (now < due) {
+        std::this_thread::sleep_until(due);
+        continue;
+      }
+      last = now;
+      try {
+        Tick();
+      } catch (const std::exception& e) {
+        Report(std::string("frame tick: ") + e.what());
+      }
+    }
+  } catch (const std::exception& e) {
+    Report(std::string("frame thread: ") + e.what());
+  }
+}
+
+std::vector<lan::IPEndPoint> LocalServerLogic::AnnounceTargets() const {
+  auto& s = engine::Settings::Instance();
+  uint16_t port = static_cast<uint16_t>(s.GetInt("lan.clientPort", unPort::udpClient));
+  std::string target = s.Get("lan.announceTarget", "255.255.255.255");
+  auto addr = lan::IPEndPoint::ParseAddress(target);
+  std::vector<lan::IPEndPoint> out;
+  if (!addr) {
+    Report("lan.announceTarget is not an IPv4 address: '" + target + "'; not announcing");
+    return out;
+  }
+  out.push_back({*addr, port});
+  // The limited broadcast leaves through one interface only; a host on several networks also
+  // announces to each one's own broadcast address. A set target (a test or one machine) is
+  // announced to alone.
+  if (*addr == 0xFFFFFFFFu && s.GetBool("lan.directedBroadcast", true))
+    for (uint32_t bc : lan::DirectedBroadcastAddresses()) out.push_back({bc, port});
+  return out;
+}
+
+void LocalServerLogic::Announce() {
+  MessageBuffer mb(MsgType::CS_SERVER_ADDRESS);
+  mb.WriteInt(_hostKey);
+  mb.WriteString(_modelName);
+  for (auto& ep : AnnounceTargets()) _msgStreamCtrl->sendTo(ep, mb);
+}
+
+void LocalServerLogic::workThreadFun() {
+  try {
+    if (!SleepWhile(_workThread_Run, 499)) return;
+    MessageBuffer mb(MsgType::CS_SERVER_ADDRESS);
+    mb.WriteInt(_hostKey);
+    mb.WriteString(_modelName);
+    auto targets = AnnounceTargets();
+    while (_workThread_Run) {
+      if (!SleepWhile(_workThread_Run, 499)) break;
+      if (_logicServerState == LogicServerState::WaitPlayer && _workThread_Run)
+        for (auto& ep : targets) _msgStreamCtrl->sendTo(ep, mb);
+    }
+  } catch (const std::exception& e) {
+    Report(std::string("announcements: ") + e.what());
+  }
+}

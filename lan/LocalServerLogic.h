@@ -59,8 +59,6 @@ class LocalServerLogic : public engine::Component {
   void SendStart();
   // One announcement (what the announcement thread sends every 499 ms while waiting).
   void Announce();
-  // Threads are not started (tests drive Tick and Announce themselves).
-  static void SetManualThreadsForTests(bool manual);
 
  private:
   void OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
@@ -89,6 +87,8 @@ class LocalServerLogic : public engine::Component {
   mutable std::mutex _playerLock;  // guards endpoint replacement seen by the frame thread
   std::array<std::optional<LogicPlayer>, constNum::MaxPlayer> _logicPlayeList;
   std::atomic<LogicServerState> _logicServerState{LogicServerState::WaitPlayer};
+  std::string _modelName;
+  std::mutex _threadLock;  // guards the thread objects only
   std::thread _notifyLogicFrame;
   std::atomic<bool> _notifyLogicFrame_Run{false};
   std::thread _workThread;

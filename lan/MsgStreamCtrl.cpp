@@ -176,8 +176,15 @@ bool MsgStreamCtrl::open(int port, const std::string& tag) {
   return true;
 }
 
+namespace {
+std::atomic<bool> g_manual{false};
+}
+void MsgStreamCtrl::SetManualForTests(bool manual) { g_manual = manual; }
+bool MsgStreamCtrl::ManualForTests() { return g_manual; }
+
 void MsgStreamCtrl::init(int port, const std::string& tag) {
   if (!open(port, tag)) return;
+  if (g_manual) return;
   std::lock_guard<std::recursive_mutex> g(_lock);
   _msgPackageCtrl_Run = true;
   try {

@@ -100,6 +100,9 @@ class MsgStreamCtrl {
   // Same without a worker thread: the caller drives Pump (tests, fuzzers, benchmarks).
   void initManual(int port, const std::string& tag);
   bool isWork() const;
+  // Every init from now on behaves as initManual, and hosts start no threads (tests).
+  static void SetManualForTests(bool manual);
+  static bool ManualForTests();
   // Stops the worker; it releases the socket and stores at the end of its pass. Waits for it
   // unless called from the worker itself.
   void close();

@@ -1,0 +1,47 @@
+// The LAN client's calls into the other subsystems (match session, UI manager, popups, language
+// data, analytics, server browser, game configuration), gathered in one place. Each forwards to
+// the real class; tests replace a call through Hooks() to watch it without the whole game.
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "lan/LanTypes.h"
+
+namespace LanLinks {
+
+struct Hooks {
+  std::function<void(int playerId)> setPlayerId;
+  std::function<void(int id, const std::string& label)> addRoleLabelled;
+  std::function<void(int id)> addRole;
+  std::function<void(bool showBtnStart)> openControls;
+  std::function<void()> startGame;
+  std::function<void(const std::vector<LogicFrame>& frames)> addLogicFrames;
+  std::function<void(const std::string& key)> popupText;
+  std::function<void()> updateServerList;
+  std::function<void(const std::string& name)> majorEvent;
+  std::function<int()> nowFrame;
+  std::function<int()> deviceHostKey;
+  std::function<std::string()> deviceModelName;
+};
+Hooks& hooks();
+void ResetForTests();
+
+// Main thread (posted by the client).
+void SetPlayerId(int playerId);
+void AddRoleInScene(int id, const std::string& label);
+void AddRoleInScene(int id);
+void OpenControls(bool showBtnStart);
+void UpdateServerList();
+// Stream worker.
+void StartGame();
+void AddLogicFrames(const std::vector<LogicFrame>& frames);
+void PopupText(const std::string& key);
+// Any thread.
+void MajorEvent(const std::string& name);
+int NowFrame();
+// The device's player key (the match session's hostKey): a hosting device's host key.
+int DeviceHostKey();
+std::string DeviceModelName();
+
+}  // namespace LanLinks
