@@ -84,6 +84,9 @@ class GameLogic {
 
   // ---- session ----
   void OnInit();
+  // Finds "Camera_45", "Camera_90", "GameLogic", "TempNode", "Role" and "Area" (part of OnInit;
+  // the headless runner uses it alone, without seat events or a LAN client).
+  void FindSceneNodes();
   void CreateAsSingle(int level, int round);
   void CreateAsMulti();
   void CreateAsLanServer();
@@ -139,6 +142,11 @@ class GameLogic {
 
   // ---- logic thread and step (logic thread, under the match lock) ----
   void OnUpdateLogic();
+  // Headless runner and benchmark: the caller drives the logic itself on the test clock. Starting
+  // the match then creates no thread; it runs BeginLogic() once, and the caller calls LogicTurn().
+  bool manualLogic = false;
+  // The start of the logic thread's body: time base and pickup timer.
+  void BeginLogic();
   // One turn of the logic thread's loop: fires (one step, or a burst) when 20 ms have passed.
   // Takes the match lock for the firing. Returns the number of steps played.
   int LogicTurn();
@@ -188,6 +196,6 @@ class GameLogic {
   mutable std::recursive_mutex _matchLock;
   mutable std::mutex _threadLock;  // guards _logicUpdate and _oldThreads only
   std::vector<std::thread> _oldThreads;
-  std::atomic<int> _liveLoops{0};  // logic threads still inside their loop
+  bool _manualStarted = false;
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
 };

@@ -2,6 +2,7 @@
 // world unit, velocities in position units per second, headings in 1/100 degree, times in ms)
 // and the link to its role holder in the scene, which follows that state through posted actions.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -47,8 +48,13 @@ class Role : public engine::Component {
   int _gotoX = 0, _gotoY = 0;
   bool _hasGoto = false;
 
+  // What the posted scene updates show: written by whoever changes the state (logic thread, or the
+  // main thread under the match lock), read by the posted action when it runs on the main thread.
+  std::atomic<int> _pubX{0}, _pubY{0}, _pubRoate{0};
+
   // Main thread, first frame after AddRole.
   void Start() override;
+  void OnDestroy() override;
 
   void Reset();
   void SetRoate(int rot);

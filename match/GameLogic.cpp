@@ -1,0 +1,809 @@
+// The match session: set-up of the modes, building and removing roles, inputs, Clear, and the
+// logic thread with its 20 ms steps and the playback of lockstep frames.
+#include "match/GameLogic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Resources.h"
+#include "engine/SceneComponents.h"
+#include "match/MatchLinks.h"
+
+namespace {
+
+const RosterRow kRoster[GameLogic::MaxPlayer] = {
+    {"蓝胖", -40, 40, 135}, {"绿皮", -40, -40, 45}, {"红龙", 40, -40, 315},
+    {"黄豆", 40, 40, 225},  {"银魂", 0, 40, 180},   {"紫鬼", 0, -40, 0},
+};
+
+std::atomic<GameLogic*> g_instance{nullptr};
+std::mutex g_instanceLock;
+
+// Drawn once per session: the low and high halves of the clock's 100 ns tick count, or-ed.
+int DrawHostKey() {
+  const auto ticks = static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count() / 100);
+  const uint32_t seed = static_cast<uint32_t>(ticks) | static_cast<uint32_t>(ticks >> 32);
+  std::mt19937 gen(seed);
+  std::uniform_int_distribution<int> dist(100000000, 199999999);
+  return dist(gen);
+}
+
+// Stable insertion sort: the neighbour lists hold at most five entries, and ties keep list order.
+void SortByLen(LenSort* a, int n) {
+  for (int i = 1; i < n; ++i) {
+    LenSort v = a[i];
+    int j = i - 1;
+    while (j >= 0 && v.len < a[j].len) {
+      a[j + 1] = a[j];
+      --j;
+    }
+    a[j + 1] = v;
+  }
+}
+
+inline int32_t Sq32(int32_t dx, int32_t dy) {
+  const uint32_t ux = static_cast<uint32_t>(dx), uy = static_cast<uint32_t>(dy);
+  return static_cast<int32_t>(ux * ux + uy * uy);
+}
+
+void AppendInt(std::string& s, long long v) { s += std::to_string(v); }
+
+}  // namespace
+
+// ---- instance ----
+
+GameLogic& GameLogic::Instance() {
+  GameLogic* p = g_instance.load(std::memory_order_acquire);
+  if (p) return *p;
+  std::lock_guard<std::mutex> g(g_instanceLock);
+  p = g_instance.load();
+  if (!p) {
+    p = new GameLogic();
+    g_instance.store(p, std::memory_order_release);
+  }
+  return *p;
+}
+
+void GameLogic::ResetInstance() {
+  std::lock_guard<std::mutex> g(g_instanceLock);
+  GameLogic* p = g_instance.exchange(nullptr);
+  engine::MainThreadQueue::Instance().Clear();
+  delete p;
+}
+
+GameLogic::GameLogic() : _hostKey(DrawHostKey()) {
+  _roleList.reserve(10);
+}
+
+GameLogic::~GameLogic() {
+  StopLogicThread();
+  JoinOldThreads();
+}
+
+const RosterRow& GameLogic::Roster(int id) {
+  static const RosterRow none{"", 0, 0, 0};
+  return id >= 1 && id <= MaxPlayer ? kRoster[id - 1] : none;
+}
+
+engine::Color GameLogic::GetRoleColor(int id) {
+  switch (id) {
+    case 1: return {1, 0, 0, 1};
+    case 2: return {1, 0, 1, 1};
+    case 3: return {0, 1, 0, 1};
+    case 4: return {1, 1, 0, 1};
+    case 5: return {0, 1, 1, 1};
+    case 6: return {1, 0, 1, 1};
+    default: return {0, 0, 0, 1};
+  }
+}
+
+// ---- session ----
+
+void GameLogic::OnInit() {
+  _stopwatch.Start();
+  FindSceneNodes();
+  if (auto c = Camera_90.lock()) c->SetActive(false);
+  ChangeArea();
+  MatchLinks::SubscribeSeatEvents(*this);
+  MatchLinks::AddClientComponent(_gameLogicNode.lock().get());
+  _t1 = _stopwatch.ElapsedMilliseconds();
+}
+
+void GameLogic::FindSceneNodes() {
+  auto weakOf = [](const char* path) {
+    engine::GameObject* o = engine::Scene::Find(path);
+    return o ? o->Weak() : engine::GameObjectWeak();
+  };
+  Camera_45 = weakOf("Camera_45");
+  Camera_90 = weakOf("Camera_90");
+  _gameLogicNode = weakOf("GameLogic");
+  _tempNode = weakOf("TempNode");
+  _roleNode = weakOf("Role");
+  _AreaNode = weakOf("Area");
+}
+
+void GameLogic::CreateAsSingle(int level, int round) {
+  _gameModel = GameModel::Single;
+  _levelId = level;
+  _round = round;
+  _hasServer = false;
+  _playerId = 3;
+  const int ids[5] = {1, 2, 4, 5, 6};
+  for (int i = 0; i < 5; ++i)
+    if (level >= i) {
+      const RosterRow& r = Roster(ids[i]);
+      AddRole(ids[i], r.name, r.x, r.y, r.roate, true);
+    }
+  MatchLinks::OnStartLevel(level);
+  MatchLinks::TitlesShow();
+}
+
+void GameLogic::CreateAsMulti() {
+  ShowCamera_90();
+  _gameModel = GameModel::Multi;
+  _hasServer = false;
+}
+
+void GameLogic::CreateAsLanServer() {
+  _gameModel = GameModel::LanServer;
+  _hasServer = true;
+  if (CreateLocalServer()) MatchLinks::ClientSelectLocalServer();
+}
+
+bool GameLogic::CreateLocalServer() {
+  auto node = _tempNode.lock();
+  if (!node) return false;
+  LocalServerLogic* old = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    old = _localServerLogic;
+    _localServerLogic = nullptr;
+  }
+  MatchLinks::DestroyServer(node.get(), old);
+  LocalServerLogic* s = MatchLinks::CreateServer(node.get(), _hostKey);
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  _localServerLogic = s;
+  return s != nullptr;
+}
+
+void GameLogic::DestroyLocalServer() {
+  LocalServerLogic* s = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    s = _localServerLogic;
+    _localServerLogic = nullptr;
+  }
+  MatchLinks::DestroyServer(_tempNode.lock().get(), s);
+}
+
+void GameLogic::CreateAsLanClient() {
+  _gameModel = GameModel::LanClient;
+  _hasServer = true;
+}
+
+Role* GameLogic::AddRole(int id, const std::string& roleName, int x, int y, int roate, bool bAuto) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  auto roleNode = _roleNode.lock();
+  if (!roleNode) return nullptr;
+
+  const int modelId = id == _playerId ? MatchLinks::UseModelId() : MatchLinks::UsePtId() + id;
+  engine::GameObject* heroTempl = engine::Resources::Load("Prefabs/Hero/" + std::to_string(modelId));
+  engine::GameObject* trailTempl = engine::Resources::Load("Prefabs/CarTrail");
+  if (!heroTempl || !trailTempl) return nullptr;
+
+  auto model = engine::Resources::Instantiate(heroTempl);
+  if (engine::GameObject* arrowTempl = engine::Resources::Load("Prefabs/Arrow")) {
+    auto arrow = engine::Resources::Instantiate(arrowTempl, model.get());
+    if (auto* a = arrow->GetComponent<Arrow>())
+      a->setColor(GetRoleColor(id));
+    else if (auto* mr = arrow->GetComponentInChildren<engine::MeshRenderer>())
+      mr->material.color = GetRoleColor(id);
+  }
+
+  auto holder = engine::GameObject::Create("Role_" + std::to_string(id), roleNode.get());
+  holder->transform.localPosition = engine::Vec3(10000, 2.1f, 10000);
+  holder->transform.localEuler = engine::Vec3();
+  holder->transform.localScale = engine::Vec3::One();
+  model->transform.localPosition = engine::Vec3();
+  holder->AddChild(model);
+
+  auto trail = engine::Resources::Instantiate(trailTempl, holder.get());
+  trail->transform.localPosition = engine::Vec3(0, 0.5f, 0);
+  trail->transform.localEuler = engine::Vec3();
+  trail->transform.localScale = engine::Vec3::One();
+
+  Role* role = holder->AddComponent<Role>();
+  _roleList.push_back(role);
+  role->SetRoate(roate);
+
+  std::string name = roleName;
+  if (_gameModel == GameModel::Single && id == _playerId) {
+    name = roleName + "[本机]";
+    role->bx = 0;
+    role->by = 0;
+  } else {
+    role->bx = 100 * x;
+    role->by = 100 * y;
+  }
+  if (!roleColors.count(id)) roleColors[id] = GetRoleColor(id);
+  role->_id = id;
+  role->IsAutoGo = bAuto;
+  role->roleName = name;
+  dictRoleGo[id] = holder->Weak();
+  _liveRoles[id] = role;
+  return role;
+}
+
+void GameLogic::addRoleInScene(int id) {
+  if (id < 1 || id > MaxPlayer) return;
+  if (FindRoleById(id)) return;
+  const RosterRow& r = Roster(id);
+  AddRole(id, r.name, r.x, r.y, r.roate, false);
+}
+
+void GameLogic::addRoleInScene(int id, const std::string& roleName) {
+  if (id < 1 || id > MaxPlayer) return;
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    if (Role* role = FindRoleById(id)) {
+      role->roleName = roleName;
+      return;
+    }
+  }
+  const RosterRow& r = Roster(id);
+  AddRole(id, std::string(r.name) + "[" + roleName + "]", r.x, r.y, r.roate, false);
+}
+
+void GameLogic::delRoleInScene(int id) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  auto it = dictRoleGo.find(id);
+  if (it == dictRoleGo.end()) return;
+  if (auto holder = it->second.lock()) {
+    if (Role* role = holder->GetComponent<Role>()) {
+      _roleList.erase(std::remove(_roleList.begin(), _roleList.end(), role), _roleList.end());
+      _roleScoreList.erase(std::remove(_roleScoreList.begin(), _roleScoreList.end(), role), _roleScoreList.end());
+    }
+    engine::DestroyImmediate(holder.get());
+  }
+  dictRoleGo.erase(it);
+  _liveRoles.erase(id);
+}
+
+void GameLogic::DelRole(const std::string& name) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  for (Role* r : _roleList)
+    if (r->gameObject() && r->gameObject()->name() == name) r->gameObject()->SetActive(false);
+}
+
+void GameLogic::roleAutoOpen(int id) { resetRoleAutoState(true, id); }
+void GameLogic::roleAutoOff(int id) { resetRoleAutoState(false, id); }
+
+void GameLogic::resetRoleAutoState(bool state, int id) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  auto it = dictRoleGo.find(id);
+  if (it == dictRoleGo.end()) return;
+  if (auto holder = it->second.lock())
+    if (Role* r = holder->GetComponent<Role>()) r->IsAutoGo = state;
+}
+
+void GameLogic::gamestartNotice() {
+  if (_hasServer) return;
+  JoinOldThreads();
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    startGame = true;
+  }
+  if (!HasLogicThread() && !(manualLogic && _manualStarted)) {
+    MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(getRoleCount()));
+    if (manualLogic) {
+      _manualStarted = true;
+      BeginLogic();
+    } else {
+      StartLogicThread();
+    }
+  }
+}
+
+void GameLogic::StartGame() {
+  JoinOldThreads();  // never while holding the match lock
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
+  startGame = true;
+  if (!HasLogicThread() && !(manualLogic && _manualStarted)) {
+    MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(getRoleCount()));
+    if (manualLogic) {
+      _manualStarted = true;
+      BeginLogic();
+    } else {
+      StartLogicThread();
+    }
+  }
+}
+
+void GameLogic::OnAddLogicFrames(const std::vector<LogicFrame>& frames) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  for (const LogicFrame& f : frames) _logicFrameList.emplace(f.id, f);  // a stored id keeps its first copy
+}
+
+void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
+  if (!startGame) return;
+  if (_hasServer) {
+    // The host's frame carries it back to every device, this one included.
+    MatchLinks::ClientKeyAction(_playerId, action);
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  engine::GameObject* go = engine::Scene::Find(path);
+  Role* role = go ? go->GetComponent<Role>() : nullptr;
+  if (!role) return;
+  switch (action) {
+    case KeyAction::FIRE_GO: role->FireGo(); break;
+    case KeyAction::FIRE_STOP: role->FireStop(); break;
+    case KeyAction::REDIR: role->ReRoateDir(); break;
+    default: break;
+  }
+}
+
+void GameLogic::OnPlayerGo(const std::string& name) { ApplyInput(name, KeyAction::FIRE_GO); }
+void GameLogic::OnPlayerStop(const std::string& name) { ApplyInput(name, KeyAction::FIRE_STOP); }
+void GameLogic::OnPlayerRE(const std::string& name) { ApplyInput(name, KeyAction::REDIR); }
+
+void GameLogic::OnPlayerAuto(const std::string& name) {
+  if (_hasServer) {
+    engine::Log::Info("match: autopilot toggle ignored in a network match");
+    return;
+  }
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  engine::GameObject* go = engine::Scene::Find(name);
+  if (Role* role = go ? go->GetComponent<Role>() : nullptr) role->Auto();
+}
+
+void GameLogic::ChangeCamera() {
+  if (auto c = Camera_45.lock()) c->SetActive(!c->activeSelf());
+  if (auto c = Camera_90.lock()) c->SetActive(!c->activeSelf());
+  MatchLinks::LogClickBtnEvent("ChangeCamera");
+}
+
+void GameLogic::ShowCamera_45() {
+  if (auto c = Camera_45.lock()) c->SetActive(true);
+  if (auto c = Camera_90.lock()) c->SetActive(false);
+}
+
+void GameLogic::ShowCamera_90() {
+  if (auto c = Camera_90.lock()) c->SetActive(true);
+  if (auto c = Camera_45.lock()) c->SetActive(false);
+}
+
+void GameLogic::ChangeArea() {
+  auto area = _AreaNode.lock();
+  if (!area) return;
+  const std::string name = "Pt_" + std::to_string(MatchLinks::UsePtId());
+  if (area->childCount() > 0) {
+    engine::GameObject* first = area->GetChild(0);
+    if (first->name() == name) return;
+    engine::DestroyImmediate(first);
+  }
+  if (engine::GameObject* templ = engine::Resources::Load("Res/Scene/" + name)) {
+    auto obj = engine::Resources::Instantiate(templ, area.get());
+    obj->SetName(name);
+  }
+}
+
+void GameLogic::Clear() {
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    StopLogicThread();
+    if (auto roleNode = _roleNode.lock()) {
+      std::vector<engine::GameObject*> holders;
+      for (auto& ch : roleNode->children()) holders.push_back(ch.get());
+      for (auto* h : holders) engine::DestroyImmediate(h);
+    }
+    _roleList.clear();
+    _roleScoreList.clear();
+    dictRoleGo.clear();
+    roleColors.clear();
+    _liveRoles.clear();
+    _gameModel = GameModel::BackGround;
+    startGame = false;
+    xframe = 0;
+    _frameNum = 3;
+    _curlogicFrame = LogicFrame{};
+    _hasCurlogicFrame = false;
+    _levelId = -1;
+    _round = 1;
+    _srandItem.Hide();
+    _logicFrameList.clear();
+    _logicFrameNum = 0;
+    _manualStarted = false;
+  }
+  // The LAN host and client take their own locks: never under the match lock.
+  DestroyLocalServer();
+  MatchLinks::ClientClean();
+}
+
+void GameLogic::OnDestory() {
+  StopLogicThread();
+  JoinOldThreads();
+}
+
+// ---- accessors ----
+
+Role* GameLogic::FindRoleById(int id) const {
+  for (Role* r : _roleList)
+    if (r->_id == id) return r;
+  return nullptr;
+}
+
+void GameLogic::AddLoser(Role* role) { _roleScoreList.push_back(role); }
+
+bool GameLogic::IsLiveRole(int id, const Role* r) const {
+  auto it = _liveRoles.find(id);
+  return it != _liveRoles.end() && it->second == r;
+}
+
+// ---- logic thread ----
+
+bool GameLogic::HasLogicThread() const {
+  std::lock_guard<std::mutex> g(_threadLock);
+  return _logicUpdate.joinable();
+}
+
+void GameLogic::StopLogicThread() {
+  _logicUpdate_Run = false;
+  std::lock_guard<std::mutex> g(_threadLock);
+  if (_logicUpdate.joinable()) _oldThreads.push_back(std::move(_logicUpdate));
+}
+
+void GameLogic::JoinOldThreads() {
+  std::vector<std::thread> old;
+  {
+    std::lock_guard<std::mutex> g(_threadLock);
+    for (auto& t : _oldThreads) {
+      if (t.get_id() == std::this_thread::get_id())
+        t.detach();  // a logic thread never waits for itself; it is leaving anyway
+      else
+        old.push_back(std::move(t));
+    }
+    _oldThreads.clear();
+  }
+  for (auto& t : old) t.join();
+}
+
+void GameLogic::StartLogicThread() {
+  JoinOldThreads();
+  std::lock_guard<std::mutex> g(_threadLock);
+  if (_logicUpdate.joinable()) return;
+  // Set before the thread exists, so that a stop right after this call is not lost.
+  _logicUpdate_Run = true;
+  _logicUpdate = std::thread([this] { OnUpdateLogic(); });
+}
+
+void GameLogic::BeginLogic() {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  _t1 = _stopwatch.ElapsedMilliseconds();
+  _srandItem.ResetWait();
+}
+
+void GameLogic::OnUpdateLogic() {
+  BeginLogic();
+  while (_logicUpdate_Run) {
+    if (startGame) {
+      LogicTurn();
+      std::this_thread::yield();
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      _t1 = _stopwatch.ElapsedMilliseconds();
+    }
+  }
+}
+
+int GameLogic::LogicTurn() {
+  const int64_t now = _stopwatch.ElapsedMilliseconds();
+  if (now - _t1 < frameTimeLen || !startGame) return 0;
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (!startGame) return 0;
+  _t1 = now;
+  const int before = xframe;
+  try {
+    OnRenderFame(frameTimeLen);
+    // Buffered frames play back to back (network matches only: local modes never store frames).
+    while (_hasServer && startGame && _logicFrameList.count(_logicFrameNum)) OnRenderFame(frameTimeLen);
+  } catch (const std::exception& ex) {
+    MatchLinks::RemoteLogWrite(ex.what(), "GameLogic.OnUpdateLogic");
+  } catch (...) {
+    MatchLinks::RemoteLogWrite("unknown exception", "GameLogic.OnUpdateLogic");
+  }
+  return xframe - before;
+}
+
+void GameLogic::OnRenderFame(int dt) {
+  if (!startGame) return;
+  if (IsOver()) {
+    startGame = false;
+    StopLogicThread();
+    if (_localServerLogic) MatchLinks::ServerGameOver(_localServerLogic);
+    return;
+  }
+  if (_hasServer) {
+    if (_frameNum > 2) {
+      auto it = _logicFrameList.find(_logicFrameNum);
+      if (it == _logicFrameList.end()) return;  // wait for the host
+      _curlogicFrame = it->second;
+      _hasCurlogicFrame = true;
+      _t1 = _stopwatch.ElapsedMilliseconds();
+      _frameNum = 0;
+      OnLogicFame(_curlogicFrame);
+      OnCheckPeng(dt);
+      OnCheckAuto();
+      ++_logicFrameNum;
+      ++xframe;
+      ++_frameNum;
+    } else {
+      OnLogicFame(_curlogicFrame);
+      OnCheckPeng(dt);
+      OnCheckAuto();
+      ++_frameNum;
+      ++xframe;
+    }
+  } else {
+    OnCheckPeng(dt);
+    OnCheckAuto();
+    ++xframe;
+  }
+  if (stepObserver) stepObserver();
+}
+
+void GameLogic::OnLogicFame(const LogicFrame& frame) {
+  for (int i = 0; i < LogicFrame::kSlots; ++i) {
+    const uint8_t a = frame.actions[i][_frameNum];
+    if (a == 0) continue;
+    Role* role = FindRoleById(i + 1);
+    if (!role) {
+      MatchLinks::PopupText("OnLogicFame not FindRoleById " + std::to_string(i));
+      continue;
+    }
+    switch (static_cast<KeyAction>(a)) {
+      case KeyAction::REDIR: role->ReRoateDir(); break;
+      case KeyAction::FIRE_STOP: role->FireStop(); break;
+      case KeyAction::FIRE_GO: role->FireGo(); break;
+      default: break;
+    }
+  }
+}
+
+void GameLogic::OnCheckPeng(int dt) {
+  _srandItem.OnUpdate(dt);
+  OnCheckEatItem();
+  LenSort near[MaxPlayer * 2];
+  for (size_t i = 0; i < _roleList.size(); ++i) {
+    Role* b0 = _roleList[i];
+    if (b0->_IsDead) continue;
+    b0->onMove(dt);
+    int n = 0;
+    for (Role* b1 : _roleList) {
+      if (b1->_id == b0->_id || b1->_IsDead) continue;
+      if (n < MaxPlayer * 2) near[n++] = LenSort{b1, Role::getLenth(b0, b1)};
+    }
+    SortByLen(near, n);
+    for (int k = 0; k < n; ++k)
+      if (Role::isCollision(b0, near[k].role)) Role::Collision(b0, near[k].role);
+    b0->update3dPos();
+    b0->OnUpdate(dt);
+  }
+}
+
+void GameLogic::OnCheckEatItem() {
+  LenSort list[MaxPlayer * 2];
+  int n = 0;
+  for (Role* r : _roleList) {
+    if (r->_IsDead) continue;
+    if (n < MaxPlayer * 2) list[n++] = LenSort{r, Sq32(r->x - _srandItem.px, r->y - _srandItem.py)};
+  }
+  SortByLen(list, n);
+  for (int k = 0; k < n; ++k) list[k].role->Eat(_srandItem);
+}
+
+void GameLogic::OnCheckAuto() {
+  if (_roleList.empty()) return;
+  Role* R = FindRoleById(_playerId);
+  const bool single = _gameModel == GameModel::Single;
+  for (size_t i = 0; i < _roleList.size(); ++i) {
+    Role* b0 = _roleList[i];
+    if (!b0->IsAutoGo || b0->_IsDead) continue;
+    if (b0->IsFireGo) {
+      if (Role::checkOut250ms(b0)) b0->FireStop();
+      if (b0->IsFireGo && b0->checkGoto()) b0->FireStop();
+      if (b0->IsFireGo) continue;
+    }
+    if (b0->_fireDelayTime < Role::FireDelayTime) continue;
+
+    Role* t = nullptr;
+    for (Role* c : _roleList) {
+      if (c->_IsDead || c == b0) continue;
+      if (single && c->_id != _playerId) continue;
+      if (R && c != R) continue;
+      if (!Role::isInLine(b0, c)) continue;
+      t = c;
+      break;
+    }
+    const bool found = t != nullptr;
+    if (!found) t = _roleList.back();
+
+    if (!b0->IsFireGo) {
+      const int b0d = Sq32(b0->x, b0->y);
+      const int twoR = static_cast<int>(4u * static_cast<uint32_t>(b0->radius) * static_cast<uint32_t>(b0->radius));
+      if (found) {
+        b0->FireGo();
+        b0->gotoAndStop(t);
+      } else if (_srandItem.state == 2 && Role::isItemInLine(b0, _srandItem)) {
+        b0->FireGo();
+        b0->_gotoX = _srandItem.px;
+        b0->_gotoY = _srandItem.py;
+        b0->_hasGoto = true;
+      } else if (R && Sq32(R->x, R->y) < b0d && Role::isPoInLine(b0, 0, 0) && b0d > twoR) {
+        b0->FireGo();
+        b0->_gotoX = 0;
+        b0->_gotoY = 0;
+        b0->_hasGoto = true;
+      } else if (R && Sq32(R->x, R->y) < b0d && Role::isPoInLine(b0, R->x / 2, R->y / 2) &&
+                 Sq32(b0->x - R->x / 2, b0->y - R->y / 2) > twoR) {
+        const int px = R->x / 2, py = R->y / 2;
+        b0->FireGo();
+        b0->_gotoX = px;
+        b0->_gotoY = py;
+        b0->_hasGoto = true;
+      } else if (R && Role::isPoInLine(b0, -R->x / 2, -R->y / 2) &&
+                 Sq32(b0->x - (-R->x / 2), b0->y - (-R->y / 2)) > twoR) {
+        const int px = -R->x / 2, py = -R->y / 2;
+        b0->FireGo();
+        b0->_gotoX = px;
+        b0->_gotoY = py;
+        b0->_hasGoto = true;
+      }
+    }
+    if (!R) R = t;
+  }
+}
+
+// ---- match end ----
+
+bool GameLogic::IsOver() {
+  if (_roleList.size() < 2) return false;
+  int count = 0;
+  Role* winner = nullptr;
+  for (Role* r : _roleList) {
+    if (r->_IsDead) {
+      if (_gameModel == GameModel::Single && r->_id == _playerId) {
+        PostMissionLoss();
+        return true;
+      }
+      continue;
+    }
+    ++count;
+    winner = r;
+  }
+  if (count != 1) return false;
+  AddLoser(winner);
+  if (_gameModel == GameModel::Single)
+    PostMissionWin();
+  else
+    PostStandings();
+  return true;
+}
+
+void GameLogic::PostMissionLoss() {
+  engine::PostMain([] {
+    GameLogic& gl = GameLogic::Instance();
+    const int t = gl.xframe * frameTimeLen;
+    const int level = gl._levelId, round = gl._round;
+    MatchLinks::TitlesSetYesOrNo(round, false);
+    if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, false, t);
+    MatchLinks::TitlesSetTime(round, t);
+    if (round == 1 || (round == 2 && MatchLinks::TitlesYesCount() > 0)) {
+      gl.Clear();
+      MatchLinks::StartSingleGame(level, round + 1);
+    } else {
+      MatchLinks::OpenPanelScoreAsSingle(level, round, MatchLinks::TitlesYesCount() > 1, t);
+    }
+    MatchLinks::OnFailedLevel(gl._levelId, "die");
+  });
+}
+
+void GameLogic::PostMissionWin() {
+  engine::PostMain([] {
+    GameLogic& gl = GameLogic::Instance();
+    const int t = gl.xframe * frameTimeLen;
+    const int level = gl._levelId, round = gl._round;
+    MatchLinks::TitlesSetYesOrNo(round, true);
+    if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, true, t);
+    MatchLinks::TitlesSetTime(round, t);
+    MatchLinks::SetLevelRecordById(level, t);
+    if (round < 3) {
+      gl.Clear();
+      MatchLinks::StartSingleGame(level, round + 1);
+    } else {
+      MatchLinks::OpenPanelScoreAsSingle(level, round, MatchLinks::TitlesYesCount() > 1, t);
+    }
+    MatchLinks::OnFinishLevel(gl._levelId);
+  });
+}
+
+void GameLogic::PostStandings() {
+  engine::PostMain([] {
+    GameLogic& gl = GameLogic::Instance();
+    std::vector<Role*> list;
+    {
+      std::lock_guard<std::recursive_mutex> g(gl._matchLock);
+      list = gl._roleScoreList;
+    }
+    if (list.empty()) return;
+    if (gl._gameModel == GameModel::LanServer || gl._gameModel == GameModel::LanClient ||
+        gl._gameModel == GameModel::Arena) {
+      const int n = gl.getRoleCount();
+      const int winnerId = list.back()->_id;
+      for (size_t i = 0; i < list.size(); ++i) {
+        const Role* r = list[i];
+        const int gold = r->_id == winnerId ? 2 * n - 2 : (i > 0 ? 1 : 0);
+        if (r->_id == gl._playerId) MatchLinks::SetGold(MatchLinks::GetGold() + gold);
+      }
+    }
+    MatchLinks::OpenPanelScore(list, gl.roleColors);
+  });
+}
+
+// ---- diagnostics ----
+
+std::string GameLogic::StepDigest() const {
+  std::string s;
+  s.reserve(96 * (_roleList.size() + 1));
+  s += "step=";
+  AppendInt(s, xframe);
+  s += " item=";
+  AppendInt(s, _srandItem.state);
+  s += ',';
+  AppendInt(s, _srandItem.showTime);
+  for (const Role* r : _roleList) {
+    s += " r";
+    AppendInt(s, r->_id);
+    s += ':';
+    if (r->_IsDead) {
+      s += "lost";
+      continue;
+    }
+    for (long long v : {(long long)r->x, (long long)r->y, (long long)r->_pm.vx, (long long)r->_pm.vy,
+                        (long long)r->_roateNow}) {
+      AppendInt(s, v);
+      s += ',';
+    }
+    s += 'f';
+    bool first = true;
+    for (const Power& p : r->_pm._powerList) {
+      if (!first) s += ';';
+      first = false;
+      for (long long v : {(long long)p._id, (long long)p._x, (long long)p._y, (long long)p._lifeTime}) {
+        AppendInt(s, v);
+        s += '/';
+      }
+      AppendInt(s, p._srcTime);
+    }
+    s += ",e";
+    AppendInt(s, r->massPower);
+    s += ",g";
+    s += r->IsFireGo ? '1' : '0';
+  }
+  return s;
+}
+
+uint64_t GameLogic::StepHash() const {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : StepDigest()) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}

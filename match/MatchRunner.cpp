@@ -1,0 +1,198 @@
+// The headless runner (see MatchRunner.h).
+#include "match/MatchRunner.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/MainThreadQueue.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/MatchTemplates.h"
+
+namespace MatchRunner {
+
+namespace {
+struct ClockScope {
+  engine::Clock* previous;
+  explicit ClockScope(engine::Clock* c) : previous(&engine::Time::clock()) { engine::Time::SetClock(c); }
+  ~ClockScope() { engine::Time::SetClock(previous); }
+};
+
+struct HookScope {
+  MatchLinks::Hooks saved;
+  HookScope() : saved(MatchLinks::hooks()) {}
+  ~HookScope() { MatchLinks::hooks() = saved; }
+};
+}  // namespace
+
+Result Run(const Options& opt) {
+  Result res;
+  engine::TestClock clock;
+  clock.Set(1000.0);
+  ClockScope clockScope(&clock);
+  HookScope hookScope;
+
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+
+  GameLogic& gl = GameLogic::Instance();
+  gl.manualLogic = true;
+  gl._stopwatch.Start();
+  gl.FindSceneNodes();
+
+  int pendingRound = 0;
+  auto& hooks = MatchLinks::hooks();
+  hooks.startSingleGame = [&](int, int round) { pendingRound = round; };
+  hooks.openPanelScoreAsSingle = [&](int, int, bool isWin, int) {
+    res.missionPassed = isWin;
+  };
+  hooks.roundResult = [&](int, int round, bool won, int ms) { res.rounds.push_back({round, won, ms}); };
+  hooks.openPanelScore = [&](const std::vector<Role*>& list, const std::map<int, engine::Color>&) {
+    res.standings.clear();
+    for (const Role* r : list) res.standings.push_back(r->_id);
+  };
+
+  auto applyAutos = [&] {
+    for (int a : opt.autos) gl.roleAutoOpen(a);
+  };
+  // Role start-up (radius, start position) runs at the first frame after a role is built.
+  auto runFrame = [&] { engine::Engine::Instance().RunFrame(); };
+
+  auto startRound = [&](int round) {
+    gl.CreateAsSingle(opt.level, round);
+    if (std::find(opt.roles.begin(), opt.roles.end(), 3) != opt.roles.end()) gl.addRoleInScene(3);
+    applyAutos();
+    runFrame();
+    gl.gamestartNotice();
+  };
+
+  switch (opt.mode) {
+    case Mode::Multi:
+      gl.CreateAsMulti();
+      for (int r : opt.roles) gl.addRoleInScene(r);
+      applyAutos();
+      runFrame();
+      gl.gamestartNotice();
+      break;
+    case Mode::Single:
+      startRound(1);
+      break;
+    case Mode::Net:
+      gl.CreateAsLanClient();
+      gl.setPlayerId(opt.playerId);
+      for (int r : opt.roles) gl.addRoleInScene(r);
+      applyAutos();
+      runFrame();
+      gl.StartGame();
+      if (!opt.deliver) gl.OnAddLogicFrames(opt.frames);
+      break;
+  }
+
+  int limitHit = 0;
+  gl.stepObserver = [&] {
+    ++res.steps;
+    if (opt.onStep) opt.onStep(gl);
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+    if (res.steps >= opt.maxSteps) {
+      limitHit = 1;
+      gl.startGame = false;  // the runner halts the match here
+    }
+  };
+
+  int idle = 0;
+  for (int turn = 0; !limitHit; ++turn) {
+    if (pendingRound) {
+      const int r = pendingRound;
+      pendingRound = 0;
+      startRound(r);
+    }
+    if (!gl.startGame) break;
+    if (opt.deliver) opt.deliver(turn, gl);
+    clock.AdvanceMs(GameLogic::frameTimeLen);
+    const int n = gl.LogicTurn();
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+    if (n == 0 && gl.startGame) {
+      if (++idle > opt.maxIdleTurns) {
+        res.stopReason = "waiting for frame " + std::to_string(gl._logicFrameNum);
+        break;
+      }
+    } else {
+      idle = 0;
+    }
+  }
+  engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  if (limitHit)
+    res.stopReason = "step limit";
+  else if (res.stopReason.empty())
+    res.stopReason = "end";
+  res.ended = res.stopReason == "end";
+  {
+    std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
+    res.finalDigest = gl.StepDigest();
+    if (opt.mode != Mode::Single && res.standings.empty())
+      for (const Role* r : gl._roleScoreList) res.standings.push_back(r->_id);
+  }
+  gl.stepObserver = nullptr;
+  gl.Clear();
+  gl.manualLogic = false;
+  engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  return res;
+}
+
+bool ParseFrames(std::istream& in, std::vector<LogicFrame>& out, std::string& error) {
+  std::string line;
+  int lineNo = 0;
+  while (std::getline(in, line)) {
+    ++lineNo;
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos || line[first] == '#') continue;
+    std::istringstream ls(line);
+    long long v = 0;
+    std::vector<long long> nums;
+    while (ls >> v) nums.push_back(v);
+    if (!ls.eof()) {
+      error = "line " + std::to_string(lineNo) + ": not a decimal integer";
+      return false;
+    }
+    if (nums.size() != 1 + LogicFrame::kSlots * LogicFrame::kSubSteps) {
+      error = "line " + std::to_string(lineNo) + ": expected 19 numbers, found " + std::to_string(nums.size());
+      return false;
+    }
+    LogicFrame f;
+    if (nums[0] < 0 || nums[0] > 0x7fffffff) {
+      error = "line " + std::to_string(lineNo) + ": bad frame id";
+      return false;
+    }
+    f.id = static_cast<int>(nums[0]);
+    for (int i = 0; i < LogicFrame::kSlots * LogicFrame::kSubSteps; ++i) {
+      const long long b = nums[1 + i];
+      if (b < 0 || b > 255) {
+        error = "line " + std::to_string(lineNo) + ": action byte out of range";
+        return false;
+      }
+      f.actions[i / LogicFrame::kSubSteps][i % LogicFrame::kSubSteps] = static_cast<uint8_t>(b);
+    }
+    out.push_back(f);
+  }
+  return true;
+}
+
+std::string TraceLines(const GameLogic& gl) {
+  std::vector<const Role*> roles(gl._roleList.begin(), gl._roleList.end());
+  std::sort(roles.begin(), roles.end(), [](const Role* a, const Role* b) { return a->_id < b->_id; });
+  std::string s;
+  const int step = gl.nowFrame();
+  for (const Role* r : roles) {
+    s += std::to_string(step);
+    for (int v : {r->_id, r->x, r->y, r->_pm.vx, r->_pm.vy, r->_roateNow, r->massPower, r->_IsDead ? 1 : 0}) {
+      s += ' ';
+      s += std::to_string(v);
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+}  // namespace MatchRunner

@@ -1,0 +1,61 @@
+// Headless match runner: plays a real match session on a test clock as fast as the machine
+// allows, running the main-thread queue after every logic step so that posted changes (the reset
+// of a crashed role) land between steps. Used by the "sim" command, the tests and the benchmark.
+#pragma once
+#include <functional>
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "match/LogicFrame.h"
+
+class GameLogic;
+
+namespace MatchRunner {
+
+enum class Mode { Multi, Single, Net };
+
+struct Options {
+  Mode mode = Mode::Multi;
+  std::vector<int> roles = {1, 2, 3};  // Single: only whether 3 joins matters
+  std::vector<int> autos;              // roles put on autopilot
+  int level = 0;                       // Single
+  int playerId = 0;                    // Net: this device's own role id (0: none)
+  std::vector<LogicFrame> frames;      // Net: delivered all at once before the first turn
+  int maxSteps = 30000;                // logic steps in all (a mission counts its rounds together)
+  // Net: replaces the delivery of `frames`; called before every turn with the turn number.
+  std::function<void(int turn, GameLogic& gl)> deliver;
+  // After every logic step, before the main-thread queue runs.
+  std::function<void(const GameLogic& gl)> onStep;
+  // Stop after this many turns without a step while waiting for frames.
+  int maxIdleTurns = 200;
+};
+
+struct RoundResult {
+  int round = 0;
+  bool won = false;
+  int ms = 0;
+};
+
+struct Result {
+  int steps = 0;  // logic steps played in all
+  bool ended = false;
+  std::string stopReason;       // "end", "step limit", "waiting for frame N", "no roles"
+  std::vector<int> standings;   // first lost first, winner last (non-mission)
+  std::vector<RoundResult> rounds;  // mission
+  bool missionPassed = false;
+  std::string finalDigest;
+};
+
+// Runs one match (a whole mission in Single mode) on GameLogic::Instance(), which must be idle.
+// Registers stand-in scene nodes and role templates where none exist. Leaves the session cleared.
+Result Run(const Options& opt);
+
+// Frames file: one frame per line, its id then 18 action bytes (slot 0 sub-steps 0..2, slot 1...),
+// decimal, separated by spaces. Blank lines and lines starting with '#' are skipped.
+bool ParseFrames(std::istream& in, std::vector<LogicFrame>& out, std::string& error);
+
+// "step roleId x y vx vy _roateNow massPower lost" per role, ascending role id.
+std::string TraceLines(const GameLogic& gl);
+
+}  // namespace MatchRunner
