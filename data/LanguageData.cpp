@@ -146,3 +146,56 @@ std::string LanguageData::LanguageTag(const std::string& languageType) {
   if (languageType == "ko") return "ko";
   return "en";
 }
+
+std::string LanguageData::Format(const std::string& fmt, const std::vector<std::string>& args) {
+  std::string out;
+  size_t i = 0;
+  while (i < fmt.size()) {
+    char c = fmt[i];
+    if (c == '{' && i + 1 < fmt.size() && fmt[i + 1] == '{') {
+      out.push_back('{');
+      i += 2;
+      continue;
+    }
+    if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') {
+      out.push_back('}');
+      i += 2;
+      continue;
+    }
+    if (c != '{') {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    size_t close = fmt.find('}', i);
+    if (close == std::string::npos) {
+      out.append(fmt, i, std::string::npos);
+      break;
+    }
+    std::string inner = fmt.substr(i + 1, close - i - 1);
+    std::string index = inner, spec;
+    if (auto colon = inner.find(':'); colon != std::string::npos) {
+      index = inner.substr(0, colon);
+      spec = inner.substr(colon + 1);
+    }
+    bool numeric = !index.empty() && index.size() < 4 &&
+                   std::all_of(index.begin(), index.end(), [](char d) { return d >= '0' && d <= '9'; });
+    size_t n = numeric ? static_cast<size_t>(std::stoi(index)) : args.size();
+    if (n >= args.size()) {
+      out.append(fmt, i, close - i + 1);
+      i = close + 1;
+      continue;
+    }
+    std::string value = args[n];
+    bool zeros = !spec.empty() && std::all_of(spec.begin(), spec.end(), [](char d) { return d == '0'; });
+    if (zeros) {
+      bool neg = !value.empty() && value[0] == '-';
+      std::string digits = neg ? value.substr(1) : value;
+      if (digits.size() < spec.size()) digits.insert(0, spec.size() - digits.size(), '0');
+      value = (neg ? "-" : "") + digits;
+    }
+    out += value;
+    i = close + 1;
+  }
+  return out;
+}

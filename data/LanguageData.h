@@ -38,6 +38,15 @@ class LanguageData {
   void SetLang(const std::string& name);
   void CheckAndSetUserLanguage();
 
+  // Fills a text's placeholders: {0}, {1} ... and {0:000} (a number with at least that many
+  // digits, zero-filled, as milliseconds after a decimal point). A placeholder without an
+  // argument, or a stray brace, is left as written.
+  static std::string Format(const std::string& fmt, const std::vector<std::string>& args);
+  template <class... A>
+  static std::string FormatArgs(const std::string& fmt, const A&... a) {
+    return Format(fmt, std::vector<std::string>{ToText(a)...});
+  }
+
   // Parses a text table (JSON); false (and a log line) when malformed, leaving the table empty.
   bool LoadFromText(const std::string& json);
 
@@ -57,4 +66,8 @@ class LanguageData {
 
  private:
   LanguageData();
+  static std::string ToText(const std::string& s) { return s; }
+  static std::string ToText(const char* s) { return s; }
+  template <class N>
+  static std::string ToText(N n) { return std::to_string(n); }
 };

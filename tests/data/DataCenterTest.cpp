@@ -15,3 +15,136 @@ TEST_F(StoreTest, FreshStoreRunsTheFirstRunSequence) {
   EXPECT_EQ(dc.GetMaxExp(), 10);
   EXPECT_EQ(store().GetInt("MaxExp", -1), 10);
 }
+
+// Both best-time records keep the lower time; 0 means no record yet.
+TEST_F(StoreTest, BestTimesKeepTheLowerTime) {
+  using Setter = int (DataCenter::*)(int, int);
+  struct Record {
+    const char* key;
+    Setter set;
+  } records[] = {{"Level0Record", &DataCenter::SetLevelRecordById}, {"Level0Record3r", &DataCenter::SetLevelRecord3rById}};
+  struct Step {
+    int t, returned, stored;
+    bool flushed;
+  } steps[] = {{5000, 5000, 5000, true}, {6000, 5000, 5000, false}, {5000, 5000, 5000, true}, {4000, 4000, 4000, true}};
+  for (auto& r : records) {
+    SCOPED_TRACE(r.key);
+    auto& dc = DataCenter::Instance();
+    for (auto& s : steps) {
+      int before = store().flushCount();
+      EXPECT_EQ((dc.*r.set)(0, s.t), s.returned) << s.t;
+      EXPECT_EQ(store().GetInt(r.key, -1), s.stored);
+      EXPECT_EQ(store().flushCount() > before, s.flushed) << s.t;
+    }
+  }
+  // Level 1's record was never touched; the level list reads 0 for it.
+  EXPECT_EQ(DataCenter::Instance().GetLevelRecordByID(1), 0);
+  EXPECT_EQ(DataCenter::Instance().GetLevelRecord3rByID(0), 4000);
+}
+
+TEST_F(StoreTest, StarsKeepTheHigherCount) {
+  auto& dc = DataCenter::Instance();
+  EXPECT_EQ(dc.SetLevelStarNumByID(2, 1), 1);
+  EXPECT_EQ(dc.SetLevelStarNumByID(2, 3), 3);
+  EXPECT_EQ(dc.SetLevelStarNumByID(2, 2), 3);
+  EXPECT_EQ(store().GetInt("Level2StarNum", -1), 3);
+  EXPECT_EQ(dc.SetLevelStarNumByID(4, 0), 0);
+  EXPECT_EQ(store().GetInt("Level4StarNum", -1), 0);
+  EXPECT_TRUE(store().HasKey("Level4StarNum"));
+}
+
+// The setters read the held value through the cache, so a value written in an earlier run and
+// never read in this one still counts.
+TEST_F(StoreTest, RecordsFromAnEarlierRunStillBindTheSetters) {
+  DataCenter::Instance().SetLevelRecordById(1, 3000);
+  DataCenter::Instance().SetLevelStarNumByID(1, 3);
+  Restart();
+  auto& dc = DataCenter::Instance();
+  EXPECT_TRUE(dc.dictRecord.empty() || !dc.dictRecord.count("Level1Record"));
+  EXPECT_EQ(dc.SetLevelRecordById(1, 3500), 3000);
+  EXPECT_EQ(dc.SetLevelStarNumByID(1, 2), 3);
+  EXPECT_EQ(dc.dictRecord.at("Level1Record"), 3000);
+}
+
+TEST_F(StoreTest, GoldIsNeverNegative) {
+  auto& dc = DataCenter::Instance();
+  for (auto [in, held] : {std::pair{12, 12}, {-7, 0}, {0, 0}, {INT32_MAX, INT32_MAX}, {INT32_MIN, 0}}) {
+    dc.SetGold(in);
+    EXPECT_EQ(dc.GetGold(), held) << in;
+  }
+}
+
+TEST_F(StoreTest, ExperienceGainsAtMostOneLevelPerCall) {
+  struct Case {
+    int level, cur, max, add;
+    int level2, max2, cur2;
+  } cases[] = {
+      {0, 0, 0, 25, 1, 20, 15},   // a fresh store: the first maximum is 10
+      {0, 0, 0, 35, 1, 20, 25},   // the remainder may stay above the new maximum
+      {0, 0, 0, 9, 0, 10, 9},     // not enough
+      {0, 9, 10, 1, 1, 20, 0},    // exactly the maximum
+      {4, 10, 50, 45, 5, 60, 5},  // level L is left after 10 x (L + 1)
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "level " << c.level << " add " << c.add);
+    auto& dc = DataCenter::Instance();
+    dc.SetLevel(c.level);
+    store().SetInt("CurExp", c.cur);
+    store().SetInt("MaxExp", c.max);
+    dc.SetAddExp(c.add);
+    EXPECT_EQ(dc.GetLevel(), c.level2);
+    EXPECT_EQ(store().GetInt("MaxExp", -1), c.max2);
+    EXPECT_EQ(store().GetInt("CurExp", -1), c.cur2);
+  }
+}
+
+TEST_F(StoreTest, SwitchingTheArenaSwitchesTheHeroAndNothingElse) {
+  auto& dc = DataCenter::Instance();
+  dc.SetMallRecordById(2003, 1);
+  dc.SetUsePtId(2010);
+  EXPECT_EQ(store().GetInt("PtRecord2010", -1), 2);
+  EXPECT_EQ(store().GetInt("useModeID", -1), 2011);
+  EXPECT_EQ(store().GetInt("usePtID", -1), 2010);
+  EXPECT_EQ(dc.useModeID(), 2011);
+  EXPECT_EQ(dc.usePtID(), 2010);
+  EXPECT_EQ(dc.GetPtRecordById(2000), 2);  // callers demote the old arena themselves
+  EXPECT_EQ(dc.GetMallRecordByID(3001), 2);
+  EXPECT_EQ(dc.GetMallRecordByID(2003), 1);
+  EXPECT_EQ(dc.GetMallRecordByID(2011), 0);
+  EXPECT_EQ(dc.GetUsePtId(), 2010);
+  EXPECT_EQ(dc.GetUseModelId(), 2011);
+}
+
+TEST_F(StoreTest, PuttingAHeroInUseLeavesTheOldOneAtTwo) {
+  auto& dc = DataCenter::Instance();
+  dc.SetMallRecordById(2001, 2);
+  EXPECT_EQ(dc.SetMallRecordById(2003, 2), 2);
+  EXPECT_EQ(dc.useModeID(), 2003);
+  EXPECT_EQ(store().GetInt("useModeID", -1), 2003);
+  EXPECT_EQ(dc.GetMallRecordByID(2001), 2);
+  EXPECT_EQ(store().GetInt("Mall2003Record", -1), 2);
+}
+
+TEST_F(StoreTest, AchievementProgressUsesTheIdentifierAsKey) {
+  auto& dc = DataCenter::Instance();
+  EXPECT_EQ(dc.GetAchievementRecordById("achievementTest"), 0);
+  dc.SetAchievementRecordById("achievementTest", 50);
+  EXPECT_EQ(store().GetInt("achievementTest", -1), 50);
+  EXPECT_EQ(dc.GetAchievementRecordById("achievementTest"), 50);
+}
+
+TEST_F(StoreTest, EraseAllKeepsThisRunAndRepeatsTheFirstRunAtTheNextStart) {
+  auto& dc = DataCenter::Instance();
+  dc.SetUsePtId(2020);
+  dc.SetGold(300);
+  dc.SetLevelStarNumByID(0, 3);
+  dc.DeleteAll();
+  EXPECT_EQ(dc.GetGold(), 0);
+  EXPECT_EQ(dc.usePtID(), 2020);
+  EXPECT_EQ(dc.GetLevelStarNumByID(0), 3);  // cached until the next start
+  Restart();
+  auto& next = DataCenter::Instance();
+  EXPECT_EQ(next.usePtID(), 2000);
+  EXPECT_EQ(next.useModeID(), 2001);
+  EXPECT_EQ(next.GetLevelStarNumByID(0), 0);
+}

@@ -1,0 +1,169 @@
+// Mission rewards, the resolution cycle and the rewarded advertisements.
+#include <gtest/gtest.h>
+
+#include "data/FrontEndLinks.h"
+#include "data/GameConfig.h"
+#include "engine/Settings.h"
+#include "tests/data/TestHome.h"
+
+namespace {
+// A screen whose size follows the resolution set on it.
+struct FakeScreen {
+  int w, h;
+  std::vector<std::pair<int, int>> set;
+  void Install() {
+    GameConfig::Display d;
+    d.currentSize = [this](int& cw, int& ch) { cw = w, ch = h; };
+    d.setResolution = [this](int nw, int nh, bool) { set.push_back({nw, nh}), w = nw, h = nh; };
+    d.deviceModel = [] { return std::string("Test Board"); };
+    GameConfig::SetDisplay(d);
+    GameConfig::ResetForTests();
+  }
+  ~FakeScreen() {
+    GameConfig::SetDisplay({});
+    GameConfig::ResetForTests();
+  }
+};
+
+struct Ads : StoreTest {
+  void SetUp() override {
+    StoreTest::SetUp();
+    Advertisement::ResetForTests();
+    FrontEndLinks::Get().popup = [this](const std::string& t) { popups.push_back(t); };
+    FrontEndLinks::Get().changedInfo = [this] { ++infoChanged; };
+  }
+  void TearDown() override {
+    Advertisement::ResetForTests();
+    FrontEndLinks::Restore();
+    engine::Settings::Instance().Set("ads.interstitial", "false");
+    StoreTest::TearDown();
+  }
+  // The player's answer to the next ad.
+  void Answer(std::optional<ShowResult> r) {
+    Advertisement::Instance().SetPresenter([this, r](const std::string& placement, Advertisement::ResultCallback done) {
+      placements.push_back(placement);
+      if (r) done(*r);
+      else pending = done;
+      return true;
+    });
+  }
+  std::vector<std::string> popups, placements;
+  Advertisement::ResultCallback pending;
+  int infoChanged = 0;
+};
+}  // namespace
+
+TEST(GameConfigRules, MissionRewards) {
+  int expected[] = {5, 32, 81, 152, 245};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(GameConfig::getMissonGift(i), expected[i]);
+  EXPECT_EQ(GameConfig::Instance().MaxMissionCount, 5);
+  EXPECT_EQ(GameConfig::Instance().version, "1.0");
+}
+
+TEST(GameConfigRules, ResolutionCycle) {
+  struct Case {
+    int w, h;
+    std::vector<int> heights;  // after each press
+  } cases[] = {
+      {1080, 1920, {960, 1024, 1136, 1280, 1920, 960, 1024}},
+      {1920, 1080, {960, 1024, 1080, 960}},
+      {1280, 960, {960, 960}},  // the first press already returns to the native height
+      {720, 1280, {960, 1024, 1136, 1280, 960}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    FakeScreen screen{c.w, c.h, {}};
+    screen.Install();
+    auto& gc = GameConfig::Instance();
+    EXPECT_EQ(gc.ScreenHeight, c.h);
+    for (size_t i = 0; i < c.heights.size(); ++i) {
+      gc.autoChangeDisplay();
+      ASSERT_EQ(screen.set.size(), i + 1);
+      EXPECT_EQ(screen.set.back().second, c.heights[i]) << "press " << i + 1;
+    }
+  }
+}
+
+TEST(GameConfigRules, ChangeDisplayKeepsTheAspectAndRoundsTheOddWidth) {
+  std::vector<std::string> popups;
+  FrontEndLinks::Get().popup = [&](const std::string& t) { popups.push_back(t); };
+  FakeScreen screen{720, 1280, {}};
+  screen.Install();
+  auto& gc = GameConfig::Instance();
+  gc.ChangeDisplay(1136);  // 1136 x 720 / 1280 = 639
+  EXPECT_EQ(screen.set.back(), (std::pair<int, int>{640, 1136}));
+  EXPECT_EQ(popups.back(), "640x1136");
+  gc.ChangeDisplay(5000);  // never above the native height
+  EXPECT_EQ(screen.set.back().second, 1280);
+  gc.ChangeDisplay(1024);
+  EXPECT_EQ(screen.set.back(), (std::pair<int, int>{576, 1024}));
+  FrontEndLinks::Restore();
+}
+
+TEST(GameConfigRules, InitCapsTallScreensAt1920) {
+  FakeScreen tall{1440, 2560, {}};
+  tall.Install();
+  GameConfig::Instance().Init();
+  EXPECT_EQ(GameConfig::Instance().SystemInfo_deviceModel, "Test Board");
+  ASSERT_EQ(tall.set.size(), 1u);
+  EXPECT_EQ(tall.set[0], (std::pair<int, int>{1080, 1920}));
+  FakeScreen normal{1280, 720, {}};
+  normal.Install();
+  GameConfig::Instance().Init();
+  EXPECT_TRUE(normal.set.empty());
+}
+
+TEST_F(Ads, OnlyAFinishedVideoPaysFiveGold) {
+  struct Case {
+    ShowResult r;
+    int gold;
+    size_t popups;
+  } cases[] = {{ShowResult::Skipped, 0, 0}, {ShowResult::Failed, 0, 0}, {ShowResult::Finished, 5, 1}, {ShowResult::Finished, 10, 2}};
+  for (auto& c : cases) {
+    Answer(c.r);
+    GameConfig::Instance().ShowRewardedAd();
+    EXPECT_EQ(DataCenter::Instance().GetGold(), c.gold);
+    EXPECT_EQ(popups.size(), c.popups);
+  }
+  EXPECT_EQ(popups.back(), "Gold +5");
+  EXPECT_EQ(infoChanged, 2);
+  EXPECT_EQ(placements, std::vector<std::string>(4, "rewardedVideo"));
+}
+
+TEST_F(Ads, APresenterThatAnswersTwicePaysOnce) {
+  Advertisement::Instance().SetPresenter([](const std::string&, Advertisement::ResultCallback done) {
+    done(ShowResult::Finished);
+    done(ShowResult::Finished);
+    return true;
+  });
+  GameConfig::Instance().ShowRewardedAd();
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 5);
+}
+
+TEST_F(Ads, NothingIsShownWhileAnAdRunsOrWhenNoneCanBe) {
+  GameConfig::Instance().ShowRewardedAd();  // no presenter: not ready, nothing happens
+  EXPECT_TRUE(placements.empty());
+  Answer(std::nullopt);
+  GameConfig::Instance().ShowRewardedAd();
+  ASSERT_TRUE(pending);
+  bool called = false;
+  GameConfig::Instance().ShowRewardedAd2x([&](ShowResult) { called = true; });
+  EXPECT_EQ(placements.size(), 1u);  // the second one was not ready
+  pending(ShowResult::Finished);
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 5);
+  GameConfig::Instance().ShowRewardedAd2x([&](ShowResult r) { called = r == ShowResult::Skipped; });
+  pending(ShowResult::Skipped);
+  EXPECT_TRUE(called);
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 5);  // the caller decides what a double reward pays
+}
+
+TEST_F(Ads, TheInterstitialIsOptInOnTheDesktop) {
+  Answer(ShowResult::Finished);
+  GameConfig::Instance().ShowAd();
+  EXPECT_TRUE(placements.empty());
+  engine::Settings::Instance().Set("ads.interstitial", "true");
+  GameConfig::Instance().ShowAd();
+  ASSERT_EQ(placements.size(), 1u);
+  EXPECT_NE(placements[0], "rewardedVideo");
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 0);  // the interstitial pays nothing
+}
