@@ -2,13 +2,22 @@
 #include "ui/OnButtonPressed.h"
 
 #include "engine/Clock.h"
+#include "engine/ui/Button.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/ViewBits.h"
 
 using namespace engine;
 
-void OnButtonPressed::Awake() {}
+void OnButtonPressed::Awake() {
+  // The button on the same object delivers the pointer: press, release (wherever the finger is
+  // lifted) and sliding off.
+  if (auto* b = gameObject()->GetComponent<ui::Button>()) {
+    b->onPress.AddListener([this](const ui::PointerEventData&) { OnPointerDown(); });
+    b->onRelease.AddListener([this](const ui::PointerEventData&) { OnPointerUp(); });
+    b->onLeave.AddListener([this](const ui::PointerEventData&) { OnPointerExit(); });
+  }
+}
 
 void OnButtonPressed::OnPointerDown() {
   isDown = true;

@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/ui/Button.h"
 #include "ui/EnergyBar.h"
 #include "ui/FrontLinks.h"
 #include "ui/OnButtonPressed.h"
@@ -32,6 +33,12 @@ void PanelGameCtrl::Awake() {
   btnStartGame = go->FindDeep("Button_Start");
   groupEnergyBar.clear();
   go->GetComponentsInChildren(groupEnergyBar);
+  auto onClick = [go](const char* name, std::function<void()> f) {
+    if (GameObject* o = go->FindDeep(name))
+      if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+  };
+  onClick("ButtonExit", [this] { OnClickExitGameEvent(); });
+  onClick("Button_Cam", [this] { OnClickChangeCarmeraEvent(); });
 }
 
 void PanelGameCtrl::Start() {

@@ -6,6 +6,10 @@
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Sprite.h"
 
 using namespace engine;
 
@@ -48,16 +52,65 @@ void PopupManager::ClearHistory() {
 }
 
 GameObject* PopupManager::BuildPopup(const std::string& content) {
-  (void)content;
-  return nullptr;
+  GameObject* bg = ui::CreateUIObject("Popup", gameObject(), {40, 20});
+  bg->transform.localPosition = Vec3();
+  auto* img = bg->AddComponent<ui::Image>();
+  img->sprite = ui::sprites::Get(textBgSprite.empty() ? "UI/Pill" : textBgSprite);
+  img->type = ui::ImageType::Sliced;
+  img->color = Color(0.06f, 0.07f, 0.12f, 0.88f);
+
+  GameObject* label = ui::CreateUIObject("Text", bg, {0, 0});
+  label->transform.localPosition = Vec3();
+  auto* text = label->AddComponent<ui::Text>();
+  text->text = content;
+  text->family = textFont;
+  text->fontSize = fontSize;
+  text->bold = true;
+  text->color = textColor;
+  text->alignment = ui::TextAnchor::MiddleCenter;
+  text->horizontalOverflow = ui::HorizontalWrap::Overflow;
+  text->verticalOverflow = ui::VerticalWrap::Overflow;
+  Vec2 pref = text->PreferredSize();
+  ui::RT(label)->SetSize(pref);
+  ui::RT(bg)->SetSize({pref.x + 40, pref.y + 20});
+
+  auto* group = bg->AddComponent<ui::CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = true;
+  img->raycastTarget = true;
+  FlyWithFadeOut(bg, group);
+  return bg;
 }
 
-void PopupManager::FlyWithFadeOut(GameObject* node, Component* group) {
-  (void)node;
-  (void)group;
+void PopupManager::FlyWithFadeOut(GameObject* node, ui::CanvasGroup* group) {
+  if (!node) return;
+  float y0 = ui::RT(node)->CanvasPosition().y;
+  GameObjectWeak weak = node->Weak();
+  auto seq = Tween::Sequence(node);
+  seq->Append(Tween::MoveWorldY(node, y0 + 50, 0.5f));
+  if (group) seq->Join(Tween::Fade(group, 1.0f, 0.5f));
+  seq->AppendInterval(1.0f);
+  seq->Append(Tween::MoveWorldY(node, y0 + 100, 0.5f));
+  if (group) seq->Join(Tween::Fade(group, 0.0f, 0.5f));
+  seq->AppendCallback([weak] {
+    if (auto n = weak.lock()) Destroy(n.get());
+  });
 }
 
-void PopupManager::FlyTo(Component* graphic) { (void)graphic; }
+void PopupManager::FlyTo(ui::Graphic* graphic) {
+  if (!graphic || !graphic->gameObject()) return;
+  GameObject* node = graphic->gameObject();
+  graphic->color.a = 0;
+  float y0 = ui::RT(node)->CanvasPosition().y;
+  GameObjectWeak weak = node->Weak();
+  auto seq = Tween::Sequence(node);
+  seq->Append(Tween::MoveWorldY(node, y0 + 50, 0.5f)).Join(Tween::Fade(graphic, 1.0f, 0.5f));
+  seq->AppendInterval(1.0f);
+  seq->Append(Tween::MoveWorldY(node, y0 + 100, 0.5f)).Join(Tween::Fade(graphic, 0.0f, 0.5f));
+  seq->AppendCallback([weak] {
+    if (auto n = weak.lock()) Destroy(n.get());
+  });
+}
 
 void PopupManager::OnDestroy() {
   if (g_instance == this) g_instance = nullptr;

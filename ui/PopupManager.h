@@ -8,6 +8,11 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+namespace engine::ui {
+class CanvasGroup;
+class Graphic;
+}  // namespace engine::ui
+
 class PopupManager : public engine::Component {
  public:
   PopupManager();
@@ -21,9 +26,9 @@ class PopupManager : public engine::Component {
 
   // The popup animation: from the node's world y, rise 50 while fading in (0.5 s), wait 1 s,
   // rise to 100 while fading out (0.5 s), destroy the node. `group` is the node's canvas group.
-  void FlyWithFadeOut(engine::GameObject* node, engine::Component* group);
+  void FlyWithFadeOut(engine::GameObject* node, engine::ui::CanvasGroup* group);
   // The same rise and fade on one graphic, through its colour's alpha; destroys its object.
-  void FlyTo(engine::Component* graphic);
+  void FlyTo(engine::ui::Graphic* graphic);
 
   // Layout fields: the text's font name and the background sprite name (empty: toolkit default).
   std::string textFont;

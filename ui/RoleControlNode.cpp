@@ -4,6 +4,10 @@
 #include <algorithm>
 
 #include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Tween.h"
+#include "engine/ui/Button.h"
+#include "ui/SeatKeys.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
 #include "ui/ViewBits.h"
@@ -14,7 +18,12 @@ namespace {
 void Click() {
   if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
 }
-constexpr double kSlideSeconds = 0.2;
+constexpr float kSlideSeconds = 0.2f;
+
+void OnClick(GameObject* o, std::function<void()> f) {
+  if (!o) return;
+  if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+}
 }  // namespace
 
 std::unique_ptr<Component> RoleControlNode::Clone() const {
@@ -36,17 +45,35 @@ void RoleControlNode::Awake() {
   _subInit = hub.InitRoleEvent.Scoped([this] { Init(); });
   _subForce = hub.RoleForceAddEvent.Scoped([this](int id) { passiveJoin(id); });
   _subReady = hub.GameReadyEvent.Scoped([this] { changeToGameState(); });
+  OnClick(goBtnAdd, [this] { AddRoleEvent(); });
+  OnClick(goBtnDel, [this] { DelRoleEvent(); });
+  OnClick(goBtnAutoOn, [this] { AutoOnEvent(); });
+  OnClick(goBtnAutoOff, [this] { AutoOffEvent(); });
+  changeDelBtnColor();
 }
 
 void RoleControlNode::Start() { viewbits::Show(goBtnAdd, _isShow); }
 
 void RoleControlNode::Update() {
-  if (!_sliding || !goBackGround) return;
-  double t = std::clamp((Time::Now() - _slideStart) / kSlideSeconds, 0.0, 1.0);
-  // Out-quad: quick start, soft stop.
-  float e = static_cast<float>(1.0 - (1.0 - t) * (1.0 - t));
-  goBackGround->transform.localPosition = _slideFrom + (_slideTo - _slideFrom) * e;
-  if (t >= 1.0) _sliding = false;
+  // Desktop keys and controllers take and leave seats as the buttons do: Go takes a free seat,
+  // autopilot switches a taken one, reverse frees it. Controller n sits at seat n + 1.
+  seatkeys::Keys k = seatkeys::ForSeat(RoleIndex);
+  if (!k.go || !_isShow) return;
+  int pad = RoleIndex - 1;
+  auto pressed = [](int key, int padCode) { return Input::GetKeyDown(key) || Input::GetKeyDown(padCode); };
+  int padGo = KeyCode::Joystick(pad, seatkeys::PadGo);
+  int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);
+  int padAuto = KeyCode::Joystick(pad, seatkeys::PadAuto);
+  if (!_isExisit) {
+    if (pressed(k.go, padGo)) AddRoleEvent();
+    return;
+  }
+  if (pressed(k.autopilot, padAuto)) {
+    if (_autoState == 1) AutoOffEvent();
+    else AutoOnEvent();
+  } else if (pressed(k.reverse, padRe)) {
+    DelRoleEvent();
+  }
 }
 
 void RoleControlNode::OnDestroy() {
@@ -101,10 +128,8 @@ void RoleControlNode::changeAutoBtnState() {
 
 void RoleControlNode::bgMoveAction(bool show) {
   if (!goBackGround) return;
-  _slideFrom = goBackGround->transform.localPosition;
-  _slideTo = show ? vBgEnd : vBgStart;
-  _slideStart = Time::Now();
-  _sliding = true;
+  Tween::Kill(goBackGround);
+  Tween::MoveLocal(goBackGround, show ? vBgEnd : vBgStart, kSlideSeconds);
 }
 
 void RoleControlNode::passiveJoin(int roleId) {

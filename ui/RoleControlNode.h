@@ -42,8 +42,4 @@ class RoleControlNode : public engine::Component {
 
  private:
   Subscription _subInit, _subForce, _subReady;
-  // Background slide: from/to and start time; _slideT < 0 when idle.
-  engine::Vec3 _slideFrom, _slideTo;
-  double _slideStart = 0;
-  bool _sliding = false;
 };

@@ -6,6 +6,8 @@
 
 #include "engine/Clock.h"
 #include "engine/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UISystem.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/RoleControlNode.h"
@@ -44,6 +46,10 @@ void RoleManage::Awake() {
   std::sort(seats.begin(), seats.end(), [](auto* a, auto* b) { return a->RoleIndex < b->RoleIndex; });
   for (auto* s : seats) AddBtnGroup.push_back(s->gameObject());
   viewbits::Show(goBtnStart, false);
+  if (goBtnStart)
+    if (auto* b = goBtnStart->GetComponent<ui::Button>()) b->onClick.AddListener([this] { StartGameEvent(); });
+  if (goBtnExit)
+    if (auto* b = goBtnExit->GetComponent<ui::Button>()) b->onClick.AddListener([this] { ExitGame(); });
   _subNumber = State_RoleCtrl::Instance()->RoleNumberChangeEvent.Scoped([this](int n) { updateRoleNumber(n); });
 }
 
@@ -119,9 +125,7 @@ void RoleManage::playTextAnimation() {
   viewbits::Show(goBtnExit, false);
   std::string caption;
   if (!bIsMulti) {
-    caption = frontlink::GetText("popup.round");
-    auto at = caption.find("{0}");
-    if (at != std::string::npos) caption.replace(at, 3, std::to_string(frontlink::CurRound()));
+    caption = viewbits::Format1(frontlink::GetText("popup.round"), std::to_string(frontlink::CurRound()));
   } else {
     caption = frontlink::GetText("popup.ready");
   }

@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/FrontLinks.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PopupManager.h"
@@ -21,7 +22,10 @@ constexpr int kModelSingle = 1;
 constexpr int kModelMulti = 2;
 
 // The screen takes the panel node's whole rectangle.
-void FitPanelToNode(GameObject* panel) { (void)panel; }
+void FitPanelToNode(GameObject* panel, GameObject* node) {
+  if (!node || !panel) return;
+  ui::RT(panel)->SetSize(ui::RT(node)->size());
+}
 }  // namespace
 
 #ifdef __ANDROID__
@@ -76,7 +80,7 @@ GameObject* UIManger::addPanelByUIType(UIModel model) {
   if (!panel) return nullptr;
   panel->transform.localPosition = Vec3();
   panel->transform.localScale = Vec3::One();
-  FitPanelToNode(panel.get());
+  FitPanelToNode(panel.get(), rtfPanelNode);
   _panel = panel;
   return panel.get();
 }
@@ -195,7 +199,11 @@ void UIManger::OnBackKey() {
       2.0);
 }
 
-void UIManger::Start() { frontlink::GameCenterInit(); }
+void UIManger::Start() {
+  // The click clip may be made after the layout (sounds are synthesised at start-up).
+  if (asButtonClick && !asButtonClick->clip) asButtonClick->clip = AudioClips::Get("sound_ButtonClick");
+  frontlink::GameCenterInit();
+}
 
 void UIManger::Update() {
   if (backKeyPlatform && Input::GetKeyDown(KeyCode::Escape)) OnBackKey();

@@ -1,10 +1,60 @@
 // View helpers over the UI toolkit's text and image components.
 #include "ui/ViewBits.h"
 
+#include "engine/ui/Graphic.h"
+#include "ui/FrontLinks.h"
+
+using engine::ui::Graphic;
+using engine::ui::Image;
+using engine::ui::Text;
+
 namespace viewbits {
-void SetText(engine::GameObject* o, const std::string& text) { (void)o; (void)text; }
-std::string GetText(const engine::GameObject* o) { (void)o; return ""; }
-void SetColor(engine::GameObject* o, engine::Color c) { (void)o; (void)c; }
-engine::Color GetColor(const engine::GameObject* o) { (void)o; return engine::Color::White(); }
-void SetFill(engine::GameObject* o, float amount) { (void)o; (void)amount; }
+
+void SetText(engine::GameObject* o, const std::string& text) {
+  if (!o) return;
+  if (auto* t = o->GetComponent<Text>()) t->text = text;
+  else if (auto* t2 = o->GetComponentInChildren<Text>()) t2->text = text;
+}
+
+std::string GetText(const engine::GameObject* o) {
+  if (!o) return "";
+  if (auto* t = o->GetComponentInChildren<Text>()) return t->text;
+  return "";
+}
+
+void SetColor(engine::GameObject* o, engine::Color c) {
+  if (!o) return;
+  if (auto* g = o->GetComponent<Graphic>()) g->color = c;
+}
+
+engine::Color GetColor(const engine::GameObject* o) {
+  if (o)
+    if (auto* g = o->GetComponent<Graphic>()) return g->color;
+  return engine::Color::Clear();
+}
+
+void SetFill(engine::GameObject* o, float amount) {
+  if (!o) return;
+  if (auto* img = o->GetComponent<Image>()) img->fillAmount = amount;
+}
+
+float GetFill(const engine::GameObject* o) {
+  if (o)
+    if (auto* img = o->GetComponent<Image>()) return img->fillAmount;
+  return 0;
+}
+
+std::string Format1(std::string pattern, const std::string& arg) {
+  auto at = pattern.find("{0}");
+  if (at != std::string::npos) pattern.replace(at, 3, arg);
+  return pattern;
+}
+
 }  // namespace viewbits
+
+void TextKey::Awake() { Refresh(); }
+
+void TextKey::Refresh() {
+  if (key.empty()) return;
+  if (auto* t = gameObject()->GetComponent<Text>()) t->text = frontlink::GetText(key) + suffix;
+}

@@ -1,6 +1,7 @@
 // Small view helpers shared by the seat panel, the in-match panel and the popups: set a label's
-// text, an image's colour or fill, a subtree's alpha, without each screen knowing the toolkit's
-// component types.
+// text, an image's colour or fill, without each screen repeating the component look-ups; and
+// TextKey, which gives a label its language text when the screen is created (templates are
+// built once, the language may change between two openings).
 #pragma once
 #include <string>
 
@@ -10,11 +11,24 @@
 namespace viewbits {
 void SetText(engine::GameObject* o, const std::string& text);
 std::string GetText(const engine::GameObject* o);
+// Colour of the object's graphic (image or text), keeping nothing of the old one.
 void SetColor(engine::GameObject* o, engine::Color c);
 engine::Color GetColor(const engine::GameObject* o);
 void SetFill(engine::GameObject* o, float amount);
+float GetFill(const engine::GameObject* o);
 // Activates o when show differs from its state (null: nothing).
 inline void Show(engine::GameObject* o, bool show) {
   if (o && o->activeSelf() != show) o->SetActive(show);
 }
+// "{0}" replaced by arg.
+std::string Format1(std::string pattern, const std::string& arg);
 }  // namespace viewbits
+
+class TextKey : public engine::Cloneable<TextKey> {
+ public:
+  std::string key;
+  std::string suffix;  // appended after the text (a key hint, a glyph)
+  void Awake() override;
+  // Sets the text again (after a language change).
+  void Refresh();
+};

@@ -1,0 +1,48 @@
+// The front end's scene objects.
+#include "app/layouts/UiRoot.h"
+
+#include "engine/Audio.h"
+#include "engine/Resources.h"
+#include "engine/ui/UI.h"
+#include "ui/PopupManager.h"
+#include "ui/UIManger.h"
+#include "ui/XMInput.h"
+
+namespace layouts {
+
+using namespace engine;
+using namespace engine::ui;
+
+GameObject* BuildUiRoot(GameObject* sceneRoot) {
+  if (!sceneRoot) return nullptr;
+  if (!Resources::Has("Prefabs/PanelPlayerSelect")) RegisterSeatPanel();
+  if (!Resources::Has("Prefabs/PanelGameCtrl")) RegisterGameCtrlPanel();
+
+  GameObjectPtr canvas = CreateCanvasObject("UIRoot");
+  sceneRoot->AddChild(canvas);
+
+  GameObject* panelNode = CreateUIObject("PanelNode", canvas.get());
+  RT(panelNode)->Stretch();
+
+  // Popups float above every screen, centred.
+  GameObject* popups = CreateUIObject("Popups", canvas.get(), {0, 0});
+  popups->AddComponent<PopupManager>();
+
+  GameObjectPtr audio = GameObject::Create("Audio", canvas.get());
+  auto* click = GameObject::Create("ButtonClick", audio.get())->AddComponent<AudioSource>();
+  click->clip = AudioClips::Get("sound_ButtonClick");
+  auto* bgm = GameObject::Create("BGM", audio.get())->AddComponent<AudioSource>();
+  bgm->loop = true;
+
+  auto* ui = canvas->AddComponent<UIManger>();
+  ui->rtfPanelNode = panelNode;
+  ui->asButtonClick = click;
+  ui->asBGM = bgm;
+  ui->planeGame = sceneRoot->FindDeep("PlaneGame");
+  ui->goMallCamera = sceneRoot->FindDeep("MallCamera");
+  ui->pingtai = sceneRoot->FindDeep("Pingtai");
+  canvas->AddComponent<XMInput>();
+  return canvas.get();
+}
+
+}  // namespace layouts

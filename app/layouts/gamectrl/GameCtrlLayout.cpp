@@ -1,0 +1,131 @@
+// "Prefabs/PanelGameCtrl": a control group in each corner (seats 1 and 2 on the left, 3 and 4 on
+// the right; 5 and 6 at mid height), the energy bars along the top, exit and camera buttons in
+// the top corners and the LAN host's start button at the bottom.
+#include <string>
+
+#include "app/layouts/UiRoot.h"
+#include "app/layouts/seat/Style.h"
+#include "engine/Resources.h"
+#include "match/GameLogic.h"
+#include "ui/EnergyBar.h"
+#include "ui/OnButtonPressed.h"
+#include "ui/PanelGameCtrl.h"
+#include "ui/SeatKeys.h"
+
+namespace layouts {
+
+using namespace engine;
+using namespace engine::ui;
+using namespace layouts::style;
+
+namespace {
+
+constexpr float kGroupW = 330, kGroupH = 196;
+
+GameObject* RoleButton(GameObject* group, const char* name, int seat, Vec2 size, const std::string& sprite, Color c) {
+  GameObject* b = Button(group, name, size, sprite, c);
+  auto* p = b->AddComponent<OnButtonPressed>();
+  p->isRoleCtr = true;
+  p->RoleName = "Role_" + std::to_string(seat);
+  return b;
+}
+
+void KeyHint(GameObject* button, int key, Vec2 anchor, Vec2 offset) {
+  if (!key) return;
+  GameObject* cap = CreateUIObject("KeyHint", button, {34, 30});
+  Place(cap, anchor, offset);
+  AddImage(cap, "Seat/Key", Color(1, 1, 1, 0.85f))->raycastTarget = false;
+  Label(cap, "Key", KeyName(key), 18, Ink(), true);
+}
+
+void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftSide) {
+  GameObject* g = CreateUIObject("Group_" + std::to_string(seat), root, {kGroupW, kGroupH});
+  Place(g, anchor, offset);
+  seatkeys::Keys keys = seatkeys::ForSeat(seat);
+  float side = leftSide ? 1.0f : -1.0f;
+  Vec2 goAnchor = leftSide ? Vec2{0, 0} : Vec2{1, 0};
+
+  // The ring in the role's colour behind the big Go button.
+  GameObject* ring = CreateUIObject("Image", g, {186, 186});
+  Place(ring, goAnchor, {0, 0});
+  AddImage(ring, "UI/Round", GameLogic::GetRoleColor(seat))->raycastTarget = false;
+
+  GameObject* go = RoleButton(g, "Go", seat, {160, 160}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.92f));
+  Place(go, goAnchor, {side * 13, 13});
+  KeyLabel(go, "Label", "seat.go", 44, TextLight(), true);
+  KeyHint(go, keys.go, {0.5f, 0}, {0, 10});
+
+  GameObject* turn = RoleButton(g, "Roate", seat, {104, 104}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.85f));
+  Place(turn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 208, 78});
+  Label(turn, "Icon", "\xE2\x86\xBB", 52, TextLight(), true);  // clockwise arrow
+  KeyHint(turn, keys.reverse, {0.5f, 0}, {0, -4});
+
+  GameObject* autoBtn = RoleButton(g, "Auto", seat, {128, 46}, "UI/Pill", Color(0.07f, 0.08f, 0.14f, 0.8f));
+  Place(autoBtn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 196, 12});
+  KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true);
+  KeyHint(autoBtn, keys.autopilot, leftSide ? Vec2{1, 0.5f} : Vec2{0, 0.5f}, {side * 22, 0});
+
+  g->SetActive(false);
+}
+
+void BuildEnergyBars(GameObject* root) {
+  GameObject* strip = CreateUIObject("EnergyBars", root, {6 * 128 + 5 * 10 + 28, 40});
+  Place(strip, {0.5f, 1}, {0, -16});
+  AddImage(strip, "UI/Pill", Shade(0.42f))->raycastTarget = false;
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* bar = CreateUIObject("EnergyBar_" + std::to_string(id), strip, {128, 22});
+    Place(bar, {0, 0.5f}, {14 + (id - 1) * 138.0f, 0});
+    AddImage(bar, "UI/Pill", Glass(0.12f))->raycastTarget = false;
+    GameObject* fill = CreateUIObject("Fill", bar, {128, 22});
+    RT(fill)->Stretch();
+    Image* img = AddImage(fill, "", GameLogic::GetRoleColor(id), false);
+    img->sprite = sprites::Get("UI/Pill");
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Horizontal;
+    img->fillAmount = 0;
+    img->raycastTarget = false;
+    GameObject* dot = CreateUIObject("Dot", bar, {14, 14});
+    Place(dot, {0, 0.5f}, {-2, 0});
+    AddImage(dot, "UI/Round", GameLogic::GetRoleColor(id))->raycastTarget = false;
+    auto* eb = bar->AddComponent<EnergyBar>();
+    eb->iEnergyID = id;
+  }
+}
+
+GameObjectPtr Build() {
+  EnsureSprites();
+  GameObjectPtr root = GameObject::Create("PanelGameCtrl");
+  RT(root.get())->Stretch();
+  root->AddComponent<PanelGameCtrl>();
+
+  BuildGroup(root.get(), 1, {0, 0}, {22, 22}, true);
+  BuildGroup(root.get(), 2, {0, 1}, {22, -112}, true);
+  BuildGroup(root.get(), 3, {1, 0}, {-22, 22}, false);
+  BuildGroup(root.get(), 4, {1, 1}, {-22, -112}, false);
+  BuildGroup(root.get(), 5, {0, 0.5f}, {22, 0}, true);
+  BuildGroup(root.get(), 6, {1, 0.5f}, {-22, 0}, false);
+
+  BuildEnergyBars(root.get());
+
+  GameObject* exit = Button(root.get(), "ButtonExit", {72, 72}, "UI/Round", Shade(0.5f));
+  Place(exit, {0, 1}, {22, -20});
+  Label(exit, "Icon", "\xE2\x86\x90", 38, TextLight(), true);
+
+  GameObject* cam = Button(root.get(), "Button_Cam", {72, 72}, "UI/Round", Shade(0.5f));
+  Place(cam, {1, 1}, {-22, -20});
+  cam->AddComponent<OnButtonPressed>();
+  Label(cam, "Icon", "\xE2\x97\x8E", 38, TextLight(), true);  // bullseye: the view
+
+  GameObject* start = Button(root.get(), "Button_Start", {320, 84}, "Seat/Gold", Color(1, 1, 1, 1));
+  Place(start, {0.5f, 0}, {0, 28});
+  start->AddComponent<OnButtonPressed>();
+  KeyLabel(start, "Label", "seat.start", 38, Ink(), true);
+  start->SetActive(false);
+  return root;
+}
+
+}  // namespace
+
+void RegisterGameCtrlPanel() { Resources::RegisterBuilder("Prefabs/PanelGameCtrl", Build); }
+
+}  // namespace layouts
