@@ -49,7 +49,7 @@ MeshBuilder& MeshBuilder::AddBox(Vec3 c, Vec3 s) {
   auto P = [&](float x, float y, float z) { return Vec3(c.x + x * h.x, c.y + y * h.y, c.z + z * h.z); };
   Color side = _color;
   Color top = _hasTop ? _top : _color;
-  // Faces counter-clockwise seen from outside.
+  // Each face's (b - a) x (c - a) points outwards.
   _color = top;
   AddQuad(P(-1, 1, -1), P(-1, 1, 1), P(1, 1, 1), P(1, 1, -1));      // +y
   _color = side;
@@ -78,10 +78,10 @@ MeshBuilder& MeshBuilder::AddFrustum(Vec3 b, float r0, float r1, float h, int se
     Vec3 ct(b.x, b.y + h, b.z);
     if (r1 > 0) {
       _color = top;
-      for (int i = 0; i < seg; ++i) AddTriangle(ct, ring(r1, h, i + 1), ring(r1, h, i));
+      for (int i = 0; i < seg; ++i) AddTriangle(ct, ring(r1, h, i), ring(r1, h, i + 1));
     }
     _color = side;
-    for (int i = 0; i < seg; ++i) AddTriangle(b, ring(r0, 0, i), ring(r0, 0, i + 1));
+    for (int i = 0; i < seg; ++i) AddTriangle(b, ring(r0, 0, i + 1), ring(r0, 0, i));
   }
   _color = side;
   return *this;
@@ -97,7 +97,7 @@ MeshBuilder& MeshBuilder::AddDisc(Vec3 c, float r, int seg) {
     float a = kTau * i / seg;
     return Vec3(c.x + std::sin(a) * r, c.y, c.z + std::cos(a) * r);
   };
-  for (int i = 0; i < seg; ++i) AddTriangle(c, P(i + 1), P(i));
+  for (int i = 0; i < seg; ++i) AddTriangle(c, P(i), P(i + 1));
   return *this;
 }
 
@@ -107,7 +107,7 @@ MeshBuilder& MeshBuilder::AddRing(Vec3 c, float ri, float ro, int seg) {
     float a = kTau * i / seg;
     return Vec3(c.x + std::sin(a) * r, c.y, c.z + std::cos(a) * r);
   };
-  for (int i = 0; i < seg; ++i) AddQuad(P(ri, i), P(ri, i + 1), P(ro, i + 1), P(ro, i));
+  for (int i = 0; i < seg; ++i) AddQuad(P(ri, i), P(ro, i), P(ro, i + 1), P(ri, i + 1));
   return *this;
 }
 

@@ -2,7 +2,7 @@
 //
 // Guide for the people who build arenas, hero models and effects:
 //   * A Mesh is a plain triangle list: positions, one colour per vertex, indices (three per
-//     triangle). Triangles wind counter-clockwise when seen from outside; the renderer culls
+//     triangle). A triangle (a, b, c) faces where (b - a) x (c - a) points; the renderer culls
 //     back faces unless Mesh::doubleSided is set, and lights every triangle flat from its own
 //     face normal (the first active engine::Light), so no normals are stored.
 //   * Units are world units, y is up, +z is "forward" (the heading of yaw 0).
@@ -65,7 +65,7 @@ class MeshBuilder {
   MeshBuilder& AddRing(Vec3 center, float innerRadius, float outerRadius, int segments);
   // Low-poly UV sphere.
   MeshBuilder& AddSphere(Vec3 center, float radius, int segments = 12, int rings = 8);
-  // One quad (a, b, c, d counter-clockwise seen from its front) or triangle.
+  // One quad (a, b, c, d in order round its edge, facing (b - a) x (c - a)) or triangle.
   MeshBuilder& AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d);
   MeshBuilder& AddTriangle(Vec3 a, Vec3 b, Vec3 c);
   // Appends another mesh through the current transform (its own colours kept, times the colour

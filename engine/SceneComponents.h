@@ -23,6 +23,9 @@ class MeshRenderer : public Cloneable<MeshRenderer> {
   MeshPtr mesh;
   Material material;
   bool billboard = false;  // faces the camera
+  // Draw layer: triangles are depth-sorted within a layer and lower layers draw first. The
+  // arena floor uses a negative layer so it never covers what stands on it.
+  int sortingOrder = 0;
 };
 
 // A particle emitter. lengthScale stretches particles along their motion (flames: 2 open, 0.1 closed).
@@ -43,6 +46,7 @@ class ParticleSystem : public Cloneable<ParticleSystem> {
   Color startColor = Color::White();
   Color endColor = Color::Clear();
   bool worldSpace = true;
+  bool additive = true;  // glowing particles add light; false: alpha-blended smoke
   bool isPlaying = false;
 
   void Play() { isPlaying = true; _time = 0; _emitAccum = 0; _burstDone = false; }
@@ -93,6 +97,14 @@ class Camera : public Cloneable<Camera> {
   int depth = 0;  // higher draws later (on top)
   // Normalised viewport (x, y, w, h) for cameras that show a part of the screen (the shop).
   float viewport[4] = {0, 0, 1, 1};
+};
+
+// A soft round shadow on the ground below the object (discs, heroes, pickups).
+class BlobShadow : public Cloneable<BlobShadow> {
+ public:
+  float radius = 1.0f;
+  float opacity = 0.45f;
+  float groundY = 0.0f;  // world height of the ground it falls on
 };
 
 // A directional light; the renderer uses the first active one.

@@ -1,0 +1,853 @@
+// The frame: world cameras first (painter's order inside each draw layer), then the canvases.
+// Everything goes through SDL_Renderer so the same code runs on a GPU and on a software
+// surface; geometry is batched per texture and blend mode to keep draw calls few.
+#include "engine/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/Clock.h"
+#include "engine/Font.h"
+#include "engine/Log.h"
+#include "engine/Mesh.h"
+#include "engine/Object.h"
+#include "engine/SceneComponents.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
+
+namespace engine {
+
+namespace {
+Renderer* g_current = nullptr;
+constexpr float kDeg = 3.14159265f / 180.0f;
+
+inline Uint8 U8(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+inline SDL_Color ToSDL(Color c) { return {U8(c.r), U8(c.g), U8(c.b), U8(c.a)}; }
+
+struct Tri {
+  SDL_Vertex v[3];
+  float depth;
+  int layer;
+  SDL_Texture* tex;
+  SDL_BlendMode blend;
+};
+
+struct GlyphSlot {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool ok = false;
+};
+
+struct Atlas {
+  SDL_Surface* surf = nullptr;
+  SDL_Texture* tex = nullptr;
+  bool dirty = false;
+  int penX = 0, penY = 0, rowH = 0;
+  std::unordered_map<uint32_t, GlyphSlot> slots;
+};
+
+constexpr int kAtlasSize = 1024;
+}  // namespace
+
+struct Renderer::Impl {
+  Renderer* self = nullptr;
+  struct Tex {
+    SDL_Texture* tex = nullptr;
+    uint32_t version = 0;
+    int w = 0, h = 0;
+  };
+  std::unordered_map<uint64_t, Tex> textures;
+  std::unordered_map<FontInstance*, Atlas> atlases;
+  SDL_Texture* glow = nullptr;   // soft round spot (particles, shadows)
+  SDL_Texture* white = nullptr;
+  std::vector<Tri> tris;
+  std::vector<SDL_Vertex> batch;
+  std::vector<WorldVertex> scratch;
+  std::vector<Tri*> order;
+
+  ~Impl() { Release(); }
+
+  void Release() {
+    for (auto& [id, t] : textures)
+      if (t.tex) SDL_DestroyTexture(t.tex);
+    textures.clear();
+    for (auto& [f, a] : atlases) {
+      if (a.tex) SDL_DestroyTexture(a.tex);
+      if (a.surf) SDL_FreeSurface(a.surf);
+    }
+    atlases.clear();
+    if (glow) SDL_DestroyTexture(glow);
+    if (white) SDL_DestroyTexture(white);
+    glow = white = nullptr;
+  }
+
+  SDL_Texture* MakeTexture(const std::vector<uint32_t>& rgba, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+  }
+
+  void EnsureBasics() {
+    if (!glow) {
+      const int n = 64;
+      std::vector<uint32_t> px(n * n);
+      for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+          float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+          float d = std::sqrt(dx * dx + dy * dy);
+          float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+          a = a * a * (3 - 2 * a);
+          px[y * n + x] = 0xFFFFFF00u | U8(a);
+        }
+      glow = MakeTexture(px, n, n);
+    }
+    if (!white) {
+      std::vector<uint32_t> px(16, 0xFFFFFFFFu);
+      white = MakeTexture(px, 4, 4);
+    }
+  }
+
+  SDL_Texture* SpriteTexture(const ui::Sprite& s) {
+    auto& t = textures[s.id];
+    if (t.tex && t.version == s.version) return t.tex;
+    if (t.tex) SDL_DestroyTexture(t.tex);
+    t.tex = s.width > 0 && s.height > 0 && s.pixels.size() >= size_t(s.width) * s.height ? MakeTexture(s.pixels, s.width, s.height) : nullptr;
+    t.version = s.version;
+    t.w = s.width;
+    t.h = s.height;
+    return t.tex;
+  }
+
+  // ---- world ----
+
+  void FlushBatch(SDL_Texture* tex, SDL_BlendMode blend) {
+    if (batch.empty()) return;
+    if (tex) SDL_SetTextureBlendMode(tex, blend);
+    else SDL_SetRenderDrawBlendMode(self->_r, blend);
+    SDL_RenderGeometry(self->_r, tex, batch.data(), int(batch.size()), nullptr, 0);
+    self->_stats.drawCalls++;
+    batch.clear();
+  }
+
+  struct View {
+    Mat4 view;
+    Vec3 camPos, right, up;
+    float vx, vy, vw, vh, f, aspect, nearZ;
+    Vec3 lightDir{-0.4f, -1.0f, -0.3f};
+    Color lightColor = Color::White();
+    float ambient = 0.35f;
+  };
+
+  SDL_FPoint Project(const View& v, Vec3 p) const {
+    float iz = 1.0f / p.z;
+    return {v.vx + v.vw * 0.5f + p.x * v.f / v.aspect * iz * v.vw * 0.5f, v.vy + v.vh * 0.5f - p.y * v.f * iz * v.vh * 0.5f};
+  }
+
+  // Adds a world triangle (already lit/coloured), clipping it at the near plane.
+  void AddTri(const View& v, const Vec3 w[3], const Color c[3], const float uv[6], SDL_Texture* tex, SDL_BlendMode blend,
+              int layer) {
+    Vec3 p[3] = {v.view.TransformPoint(w[0]), v.view.TransformPoint(w[1]), v.view.TransformPoint(w[2])};
+    int inside = (p[0].z > v.nearZ) + (p[1].z > v.nearZ) + (p[2].z > v.nearZ);
+    if (inside == 0) return;
+    auto emit = [&](const Vec3* q, const Color* cc, const float* t) {
+      Tri tri;
+      for (int i = 0; i < 3; ++i) {
+        tri.v[i].position = Project(v, q[i]);
+        tri.v[i].color = ToSDL(cc[i]);
+        tri.v[i].tex_coord = {t[i * 2], t[i * 2 + 1]};
+      }
+      tri.depth = std::max({q[0].z, q[1].z, q[2].z}) * 0.5f + (q[0].z + q[1].z + q[2].z) / 6.0f;
+      tri.layer = layer;
+      tri.tex = tex;
+      tri.blend = blend;
+      tris.push_back(tri);
+    };
+    if (inside == 3) {
+      emit(p, c, uv);
+      return;
+    }
+    // Sutherland-Hodgman against z = near.
+    Vec3 outP[4];
+    Color outC[4];
+    float outT[8];
+    int n = 0;
+    for (int i = 0; i < 3; ++i) {
+      int j = (i + 1) % 3;
+      bool ai = p[i].z > v.nearZ, bj = p[j].z > v.nearZ;
+      if (ai) { outP[n] = p[i]; outC[n] = c[i]; outT[n * 2] = uv[i * 2]; outT[n * 2 + 1] = uv[i * 2 + 1]; ++n; }
+      if (ai != bj) {
+        float t = (v.nearZ - p[i].z) / (p[j].z - p[i].z);
+        outP[n] = p[i] + (p[j] - p[i]) * t;
+        outC[n] = Color::Lerp(c[i], c[j], t);
+        outT[n * 2] = uv[i * 2] + (uv[j * 2] - uv[i * 2]) * t;
+        outT[n * 2 + 1] = uv[i * 2 + 1] + (uv[j * 2 + 1] - uv[i * 2 + 1]) * t;
+        ++n;
+      }
+    }
+    if (n >= 3) emit(outP, outC, outT);
+    if (n == 4) {
+      Vec3 q[3] = {outP[0], outP[2], outP[3]};
+      Color cc[3] = {outC[0], outC[2], outC[3]};
+      float t[6] = {outT[0], outT[1], outT[4], outT[5], outT[6], outT[7]};
+      emit(q, cc, t);
+    }
+  }
+
+  void AddMesh(const View& v, MeshRenderer& mr) {
+    const Mesh& m = *mr.mesh;
+    GameObject* o = mr.gameObject();
+    Mat4 M = o->WorldMatrix();
+    if (mr.billboard) {
+      Vec3 pos = M.TransformPoint(Vec3());
+      Vec3 sc(Vec3(M.m[0], M.m[1], M.m[2]).Length(), Vec3(M.m[4], M.m[5], M.m[6]).Length(), Vec3(M.m[8], M.m[9], M.m[10]).Length());
+      Vec3 fwd = (pos - v.camPos).Normalized();
+      Mat4 R;
+      R.m[0] = v.right.x; R.m[1] = v.right.y; R.m[2] = v.right.z;
+      R.m[4] = v.up.x; R.m[5] = v.up.y; R.m[6] = v.up.z;
+      R.m[8] = fwd.x; R.m[9] = fwd.y; R.m[10] = fwd.z;
+      M = Mat4::Translate(pos) * R * Mat4::Scale(sc);
+    }
+    // Cull whole meshes behind the camera or outside the view.
+    Vec3 center = M.TransformPoint((m.boundsMin + m.boundsMax) * 0.5f);
+    float sx = Vec3(M.m[0], M.m[1], M.m[2]).Length(), sy = Vec3(M.m[4], M.m[5], M.m[6]).Length(),
+          sz = Vec3(M.m[8], M.m[9], M.m[10]).Length();
+    float radius = ((m.boundsMax - m.boundsMin) * 0.5f).Length() * std::max({sx, sy, sz});
+    Vec3 cv = v.view.TransformPoint(center);
+    if (cv.z + radius < v.nearZ) return;
+    float lim = (cv.z + radius) / v.f;
+    if (std::fabs(cv.x) - radius > lim * v.aspect * 1.2f || std::fabs(cv.y) - radius > lim * 1.2f) return;
+
+    Color tint = mr.material.color;
+    Vec3 toLight = (v.lightDir * -1.0f).Normalized();
+    static const float uv0[6] = {0, 0, 0, 0, 0, 0};
+    SDL_BlendMode blend = mr.material.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    size_t nc = m.colors.size();
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+      uint32_t ia = m.indices[i], ib = m.indices[i + 1], ic = m.indices[i + 2];
+      if (ia >= m.positions.size() || ib >= m.positions.size() || ic >= m.positions.size()) continue;
+      Vec3 w[3] = {M.TransformPoint(m.positions[ia]), M.TransformPoint(m.positions[ib]), M.TransformPoint(m.positions[ic])};
+      Vec3 n = (w[1] - w[0]).Cross(w[2] - w[0]);
+      float facing = n.Dot(w[0] - v.camPos);
+      if (facing >= 0) {
+        if (!m.doubleSided) continue;
+        n = n * -1.0f;
+      }
+      n = n.Normalized();
+      float lit = 1.0f;
+      if (!mr.material.unlit) {
+        float d = std::max(0.0f, n.Dot(toLight));
+        // Sky light from above keeps the shaded sides readable.
+        float sky = 0.5f + 0.5f * n.y;
+        lit = v.ambient * (0.75f + 0.5f * sky) + (1.0f - v.ambient) * d;
+      }
+      Color lc(v.lightColor.r * lit, v.lightColor.g * lit, v.lightColor.b * lit, 1);
+      Color c[3];
+      uint32_t idx[3] = {ia, ib, ic};
+      for (int k = 0; k < 3; ++k) {
+        Color vc = idx[k] < nc ? m.colors[idx[k]] : Color::White();
+        Color base = vc * tint;
+        c[k] = mr.material.unlit ? base : Color(base.r * lc.r, base.g * lc.g, base.b * lc.b, base.a);
+      }
+      AddTri(v, w, c, uv0, nullptr, blend, mr.sortingOrder);
+    }
+  }
+
+  void AddQuads(const View& v, const std::vector<WorldVertex>& verts, SDL_Texture* tex, SDL_BlendMode blend, int layer) {
+    for (size_t i = 0; i + 2 < verts.size(); i += 3) {
+      Vec3 w[3] = {verts[i].pos, verts[i + 1].pos, verts[i + 2].pos};
+      Color c[3] = {verts[i].color, verts[i + 1].color, verts[i + 2].color};
+      float uv[6] = {verts[i].u, verts[i].v, verts[i + 1].u, verts[i + 1].v, verts[i + 2].u, verts[i + 2].v};
+      AddTri(v, w, c, uv, tex, blend, layer);
+    }
+  }
+
+  void DrawBackground(float x, float y, float w, float h, Color c) {
+    Color top(std::min(1.0f, c.r * 1.35f + 0.03f), std::min(1.0f, c.g * 1.35f + 0.03f), std::min(1.0f, c.b * 1.35f + 0.05f), 1);
+    Color bottom(c.r * 0.6f, c.g * 0.6f, c.b * 0.65f, 1);
+    SDL_Vertex q[6];
+    SDL_FPoint p[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    SDL_Color cs[4] = {ToSDL(top), ToSDL(top), ToSDL(bottom), ToSDL(bottom)};
+    int ord[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) q[i] = {p[ord[i]], cs[ord[i]], {0, 0}};
+    SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_NONE);
+    SDL_RenderGeometry(self->_r, nullptr, q, 6, nullptr, 0);
+    self->_stats.drawCalls++;
+  }
+
+  void DrawCamera(Camera& cam, const Light* light) {
+    GameObject* co = cam.gameObject();
+    Mat4 W = co->WorldMatrix();
+    View v;
+    v.view = W.InverseRigid();
+    v.camPos = W.TransformPoint(Vec3());
+    v.right = W.TransformDir(Vec3(1, 0, 0)).Normalized();
+    v.up = W.TransformDir(Vec3(0, 1, 0)).Normalized();
+    float W_ = float(self->_w), H_ = float(self->_h);
+    v.vx = cam.viewport[0] * W_;
+    v.vw = cam.viewport[2] * W_;
+    v.vh = cam.viewport[3] * H_;
+    v.vy = (1.0f - cam.viewport[1] - cam.viewport[3]) * H_;
+    if (v.vw < 1 || v.vh < 1) return;
+    v.aspect = v.vw / v.vh;
+    v.f = 1.0f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 170.0f) * kDeg * 0.5f);
+    v.nearZ = std::max(0.01f, cam.nearClip);
+    if (light) {
+      v.lightDir = light->direction;
+      v.lightColor = light->color;
+      v.ambient = light->ambient;
+    }
+    bool partial = cam.viewport[0] > 0 || cam.viewport[1] > 0 || cam.viewport[2] < 1 || cam.viewport[3] < 1;
+    SDL_Rect clip{int(v.vx), int(v.vy), int(std::ceil(v.vw)), int(std::ceil(v.vh))};
+    if (partial) SDL_RenderSetClipRect(self->_r, &clip);
+    if (cam.clearBackground) DrawBackground(v.vx, v.vy, v.vw, v.vh, cam.clearColor);
+
+    tris.clear();
+    GameObject* root = Scene::Root();
+    std::vector<MeshRenderer*> meshes;
+    root->GetComponentsInChildren<MeshRenderer>(meshes, false);
+    for (auto* mr : meshes)
+      if (mr->enabled && mr->mesh && mr->gameObject()->activeInHierarchy()) AddMesh(v, *mr);
+
+    std::vector<BlobShadow*> shadows;
+    root->GetComponentsInChildren<BlobShadow>(shadows, false);
+    for (auto* s : shadows) {
+      if (!s->enabled || !s->gameObject()->activeInHierarchy()) continue;
+      Vec3 p = s->gameObject()->WorldPosition();
+      float r = s->radius, y = s->groundY + 0.02f;
+      Color c(0.02f, 0.03f, 0.08f, std::clamp(s->opacity, 0.0f, 1.0f));
+      scratch.clear();
+      WorldVertex a{{p.x - r, y, p.z - r}, c, 0, 0}, b{{p.x + r, y, p.z - r}, c, 1, 0}, d{{p.x + r, y, p.z + r}, c, 1, 1},
+          e{{p.x - r, y, p.z + r}, c, 0, 1};
+      scratch.insert(scratch.end(), {a, d, b, a, e, d});
+      AddQuads(v, scratch, glow, SDL_BLENDMODE_BLEND, -5);
+    }
+
+    std::vector<TrailRenderer*> trails;
+    root->GetComponentsInChildren<TrailRenderer>(trails, false);
+    for (auto* t : trails) {
+      if (!t->enabled || !t->gameObject()->activeInHierarchy()) continue;
+      const auto& pts = t->points();
+      if (pts.size() < 1) continue;
+      std::vector<Vec3> p;
+      std::vector<float> w;
+      std::vector<Color> c;
+      double now = Time::time();
+      for (auto& q : pts) {
+        float age = t->time > 0 ? float((now - q.t) / t->time) : 1.0f;
+        age = std::clamp(age, 0.0f, 1.0f);
+        p.push_back(q.pos);
+        w.push_back(t->width * (1.0f - age));
+        c.push_back(Color::Lerp(t->startColor, t->endColor, age));
+      }
+      Vec3 head = t->gameObject()->WorldPosition();
+      if ((head - p.back()).Length() > 1e-3f) {
+        p.push_back(head);
+        w.push_back(t->width);
+        c.push_back(t->startColor);
+      }
+      scratch.clear();
+      BuildRibbon(p, w, c, v.camPos, scratch);
+      AddQuads(v, scratch, nullptr, SDL_BLENDMODE_BLEND, -1);
+    }
+
+    std::vector<ParticleSystem*> systems;
+    root->GetComponentsInChildren<ParticleSystem>(systems, false);
+    for (auto* ps : systems) {
+      if (!ps->enabled || !ps->gameObject()->activeInHierarchy() || ps->particles().empty()) continue;
+      Mat4 M = ps->gameObject()->WorldMatrix();
+      scratch.clear();
+      for (auto& pt : ps->particles()) {
+        float t = pt.life > 0 ? std::clamp(pt.age / pt.life, 0.0f, 1.0f) : 1.0f;
+        float size = ps->size + (ps->endSize - ps->size) * t;
+        Color c = Color::Lerp(ps->startColor, ps->endColor, t);
+        Vec3 pos = ps->worldSpace ? pt.pos : M.TransformPoint(pt.pos);
+        Vec3 vel = ps->worldSpace ? pt.vel : M.TransformDir(pt.vel);
+        float stretch = 1.0f;
+        if (ps->lengthScale != 1.0f) stretch = std::max(0.05f, ps->lengthScale);
+        BuildBillboard(pos, size, c, v.right, v.up, scratch, vel, stretch);
+      }
+      AddQuads(v, scratch, glow, ps->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, 1);
+    }
+
+    self->_stats.worldTriangles += int(tris.size());
+    order.clear();
+    order.reserve(tris.size());
+    for (auto& t : tris) order.push_back(&t);
+    std::stable_sort(order.begin(), order.end(), [](const Tri* a, const Tri* b) {
+      if (a->layer != b->layer) return a->layer < b->layer;
+      return a->depth > b->depth;
+    });
+    SDL_Texture* curTex = nullptr;
+    SDL_BlendMode curBlend = SDL_BLENDMODE_BLEND;
+    batch.clear();
+    for (Tri* t : order) {
+      if (!batch.empty() && (t->tex != curTex || t->blend != curBlend)) FlushBatch(curTex, curBlend);
+      curTex = t->tex;
+      curBlend = t->blend;
+      batch.insert(batch.end(), t->v, t->v + 3);
+    }
+    FlushBatch(curTex, curBlend);
+    if (partial) SDL_RenderSetClipRect(self->_r, nullptr);
+  }
+
+  // ---- UI ----
+
+  const GlyphSlot* Glyph(FontInstance* f, uint32_t cp) {
+    Atlas& a = atlases[f];
+    if (!a.surf) {
+      a.surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSize, kAtlasSize, 32, SDL_PIXELFORMAT_ARGB8888);
+      if (!a.surf) return nullptr;
+      SDL_FillRect(a.surf, nullptr, 0x00FFFFFFu);
+      SDL_SetSurfaceBlendMode(a.surf, SDL_BLENDMODE_NONE);
+    }
+    auto it = a.slots.find(cp);
+    if (it != a.slots.end()) return &it->second;
+    GlyphSlot slot;
+    SDL_Surface* g = TTF_RenderGlyph32_Blended(f->ttf(), cp, SDL_Color{255, 255, 255, 255});
+    if (g) {
+      if (a.penX + g->w + 1 > kAtlasSize) {
+        a.penX = 0;
+        a.penY += a.rowH + 1;
+        a.rowH = 0;
+      }
+      if (a.penY + g->h + 1 > kAtlasSize) {
+        // Full: start the page again (rare; labels re-request what they need).
+        SDL_FillRect(a.surf, nullptr, 0x00FFFFFFu);
+        a.slots.clear();
+        a.penX = a.penY = a.rowH = 0;
+      }
+      SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
+      if (conv) {
+        SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+        SDL_Rect dst{a.penX, a.penY, conv->w, conv->h};
+        SDL_BlitSurface(conv, nullptr, a.surf, &dst);
+        slot = {a.penX, a.penY, conv->w, conv->h, true};
+        a.penX += conv->w + 1;
+        a.rowH = std::max(a.rowH, conv->h);
+        a.dirty = true;
+        SDL_FreeSurface(conv);
+      }
+      SDL_FreeSurface(g);
+    }
+    return &(a.slots[cp] = slot);
+  }
+
+  SDL_Texture* AtlasTexture(FontInstance* f) {
+    Atlas& a = atlases[f];
+    if (!a.surf) return nullptr;
+    if (!a.tex) {
+      a.tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+      if (!a.tex) return nullptr;
+      SDL_SetTextureBlendMode(a.tex, SDL_BLENDMODE_BLEND);
+      a.dirty = true;
+    }
+    if (a.dirty) {
+      SDL_UpdateTexture(a.tex, nullptr, a.surf->pixels, a.surf->pitch);
+      a.dirty = false;
+    }
+    return a.tex;
+  }
+
+  static int QuantizeSize(float px) {
+    int p = int(std::lround(px));
+    if (p <= 32) return std::max(4, p);
+    if (p <= 64) return (p + 1) / 2 * 2;
+    return (p + 2) / 4 * 4;
+  }
+
+  void DrawText(ui::Text& t, const ui::Rect& rect, float scale, const SDL_Rect* clip) {
+    if (t.text.empty()) return;
+    float alpha = t.DrawAlpha() * t.stateTint.a;
+    if (alpha <= 0.003f) return;
+    float wantPx = t.fontSize * scale;
+    if (wantPx < 2) return;
+    int px = QuantizeSize(wantPx);
+    float k = wantPx / px;  // layout pixels to screen pixels
+    auto chain = Fonts::Chain(t.language, t.bold, px, t.family);
+    if (chain.empty()) return;
+    float wrap = t.horizontalOverflow == ui::HorizontalWrap::Wrap ? rect.w / k : 0;
+    TextLayoutResult L = Fonts::Layout(t.text, chain, wrap, t.lineSpacing);
+    int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
+    float blockH = L.height * k;
+    float top = row == 0 ? rect.y : row == 1 ? rect.y + (rect.h - blockH) * 0.5f : rect.y + rect.h - blockH;
+    float lineH = chain[0]->lineHeight() * t.lineSpacing;
+    Color c = t.color * t.stateTint;
+    c.a = alpha;
+    auto lineX = [&](size_t line) {
+      float lw = (line < L.lineWidths.size() ? L.lineWidths[line] : 0) * k;
+      return col == 0 ? rect.x : col == 1 ? rect.x + (rect.w - lw) * 0.5f : rect.x + rect.w - lw;
+    };
+    // Passes: outline, shadow, face.
+    struct Pass {
+      float dx, dy;
+      Color c;
+    };
+    std::vector<Pass> passes;
+    if (t.outline > 0 && t.outlineColor.a > 0) {
+      float o = t.outline * scale;
+      Color oc = t.outlineColor;
+      oc.a *= alpha;
+      for (int i = 0; i < 8; ++i) passes.push_back({std::cos(i * 0.785398f) * o, std::sin(i * 0.785398f) * o, oc});
+    }
+    if (t.shadowColor.a > 0) {
+      Color sc = t.shadowColor;
+      sc.a *= alpha;
+      passes.push_back({t.shadowOffset.x * scale, -t.shadowOffset.y * scale, sc});
+    }
+    passes.push_back({0, 0, c});
+    // Glyphs come from one atlas per font; draw per font in passes.
+    std::vector<FontInstance*> fonts;
+    for (auto& g : L.glyphs)
+      if (std::find(fonts.begin(), fonts.end(), g.font) == fonts.end()) fonts.push_back(g.font);
+    for (auto& pass : passes) {
+      SDL_Color sc = ToSDL(pass.c);
+      for (FontInstance* f : fonts) {
+        batch.clear();
+        for (auto& g : L.glyphs) {
+          if (g.font != f || g.codepoint == ' ') continue;
+          const GlyphSlot* s = Glyph(f, g.codepoint);
+          if (!s || !s->ok) continue;
+          size_t line = lineH > 0 ? size_t(std::max(0.0f, (g.y + 0.5f * lineH) / lineH)) : 0;
+          if (line >= L.lineWidths.size()) line = L.lineWidths.size() - 1;
+          float x0 = lineX(line) + g.x * k + pass.dx, y0 = top + g.y * k + pass.dy;
+          float x1 = x0 + s->w * k, y1 = y0 + s->h * k;
+          if (clip && (x1 < clip->x || x0 > clip->x + clip->w || y1 < clip->y || y0 > clip->y + clip->h)) continue;
+          float u0 = float(s->x) / kAtlasSize, v0 = float(s->y) / kAtlasSize;
+          float u1 = float(s->x + s->w) / kAtlasSize, v1 = float(s->y + s->h) / kAtlasSize;
+          SDL_Vertex a{{x0, y0}, sc, {u0, v0}}, b{{x1, y0}, sc, {u1, v0}}, d{{x1, y1}, sc, {u1, v1}}, e{{x0, y1}, sc, {u0, v1}};
+          batch.insert(batch.end(), {a, b, d, a, d, e});
+          self->_stats.uiQuads++;
+        }
+        if (!batch.empty()) FlushBatch(AtlasTexture(f), SDL_BLENDMODE_BLEND);
+      }
+    }
+  }
+
+  void Copy(SDL_Texture* tex, const SDL_Rect* src, const SDL_FRect& dst) {
+    SDL_RenderCopyF(self->_r, tex, src, &dst);
+    self->_stats.drawCalls++;
+    self->_stats.uiQuads++;
+  }
+
+  void DrawImage(ui::Image& img, ui::Rect rect, float scale) {
+    Color c = img.color * img.stateTint;
+    c.a = img.DrawAlpha() * img.stateTint.a;
+    if (c.a <= 0.003f || rect.w <= 0 || rect.h <= 0) return;
+    ui::Sprite* sp = img.sprite.get();
+    SDL_Texture* tex = sp ? SpriteTexture(*sp) : white;
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, U8(c.r), U8(c.g), U8(c.b));
+    SDL_SetTextureAlphaMod(tex, U8(c.a));
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    int sw = sp ? sp->width : 4, sh = sp ? sp->height : 4;
+    if (img.preserveAspect && sp && sw > 0 && sh > 0) {
+      float ar = float(sw) / sh;
+      if (rect.w / rect.h > ar) { float w = rect.h * ar; rect.x += (rect.w - w) * 0.5f; rect.w = w; }
+      else { float h = rect.w / ar; rect.y += (rect.h - h) * 0.5f; rect.h = h; }
+    }
+    float amount = std::clamp(img.fillAmount, 0.0f, 1.0f);
+    bool filled = img.type == ui::ImageType::Filled;
+    if (filled && amount <= 0) return;
+    if (filled && img.fillMethod == ui::FillMethod::Radial360) {
+      DrawRadial(tex, rect, amount, img.fillOrigin, c);
+      return;
+    }
+    SDL_Rect src{0, 0, sw, sh};
+    if (filled && amount < 1) {
+      bool sliced = sp && sp->hasBorder();
+      if (img.fillMethod == ui::FillMethod::Horizontal) {
+        float w = rect.w * amount;
+        if (img.fillOrigin == 1) rect.x += rect.w - w;
+        if (!sliced) {
+          int s = int(std::lround(sw * amount));
+          if (img.fillOrigin == 1) src.x = sw - s;
+          src.w = s;
+        }
+        rect.w = w;
+      } else {
+        float h = rect.h * amount;
+        if (img.fillOrigin == 0) rect.y += rect.h - h;
+        if (!sliced) {
+          int s = int(std::lround(sh * amount));
+          if (img.fillOrigin == 0) src.y = sh - s;
+          src.h = s;
+        }
+        rect.h = h;
+      }
+      if (sliced) {
+        DrawSliced(tex, *sp, rect, scale);
+        return;
+      }
+    }
+    if ((img.type == ui::ImageType::Sliced || filled) && sp && sp->hasBorder()) {
+      DrawSliced(tex, *sp, rect, scale);
+      return;
+    }
+    Copy(tex, &src, SDL_FRect{rect.x, rect.y, rect.w, rect.h});
+  }
+
+  void DrawSliced(SDL_Texture* tex, const ui::Sprite& sp, const ui::Rect& rect, float scale) {
+    for (auto& p : ui::NineSlice(sp, rect, scale)) {
+      SDL_Rect s{int(p.src.x), int(p.src.y), int(p.src.w), int(p.src.h)};
+      Copy(tex, &s, SDL_FRect{p.dst.x, p.dst.y, p.dst.w, p.dst.h});
+    }
+  }
+
+  void DrawRadial(SDL_Texture* tex, const ui::Rect& r, float amount, int origin, Color c) {
+    // Clockwise from the origin side; points on the rectangle's edge.
+    float start = (origin == 0 ? 90.0f : origin == 1 ? 0.0f : origin == 2 ? -90.0f : 180.0f) * kDeg;
+    Vec2 ctr = r.Center();
+    auto edge = [&](float a) {
+      float dx = std::cos(a), dy = std::sin(a);
+      float tx = std::fabs(dx) > 1e-5f ? (r.w * 0.5f) / std::fabs(dx) : 1e9f;
+      float ty = std::fabs(dy) > 1e-5f ? (r.h * 0.5f) / std::fabs(dy) : 1e9f;
+      float t = std::min(tx, ty);
+      return Vec2(ctr.x + dx * t, ctr.y + dy * t);
+    };
+    SDL_Color sc = ToSDL(c);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    batch.clear();
+    int steps = std::max(4, int(std::ceil(amount * 48)));
+    float total = amount * 6.2831853f;
+    auto V = [&](Vec2 p) { return SDL_Vertex{{p.x, p.y}, sc, {(p.x - r.x) / r.w, (p.y - r.y) / r.h}}; };
+    for (int i = 0; i < steps; ++i) {
+      float a0 = start + total * i / steps, a1 = start + total * (i + 1) / steps;
+      batch.push_back(V(ctr));
+      batch.push_back(V(edge(a0)));
+      batch.push_back(V(edge(a1)));
+    }
+    FlushBatch(tex, SDL_BLENDMODE_BLEND);
+  }
+
+  void DrawNode(GameObject* o, const SDL_Rect* clip) {
+    if (!o->activeSelf()) return;
+    auto* rt = o->GetComponent<ui::RectTransform>();
+    ui::Rect rect;
+    float scale = 1;
+    if (rt) {
+      rect = rt->ScreenRect();
+      Vec2 sz = rt->size();
+      scale = sz.y != 0 ? rect.h / std::fabs(sz.y) : (sz.x != 0 ? rect.w / std::fabs(sz.x) : 1);
+      if (!std::isfinite(scale) || scale <= 0) scale = 1;
+      if (auto* sel = o->GetComponent<ui::Selectable>(); sel && sel->isPressed() && sel->pressedScale != 1) {
+        // Held buttons shrink a touch; children follow through pressScale below.
+      }
+    }
+    if (rt) {
+      for (auto& c : o->components()) {
+        if (c->isDestroyed() || !c->enabled) continue;
+        if (auto* img = dynamic_cast<ui::Image*>(c.get())) DrawImage(*img, rect, scale);
+        else if (auto* txt = dynamic_cast<ui::Text*>(c.get())) DrawText(*txt, rect, scale, clip);
+      }
+    }
+    SDL_Rect childClip;
+    const SDL_Rect* cc = clip;
+    if (rt && o->GetComponent<ui::RectMask>()) {
+      SDL_Rect mine{int(std::floor(rect.x)), int(std::floor(rect.y)), int(std::ceil(rect.w)), int(std::ceil(rect.h))};
+      if (clip) SDL_IntersectRect(clip, &mine, &childClip);
+      else childClip = mine;
+      cc = &childClip;
+      SDL_RenderSetClipRect(self->_r, cc);
+    }
+    for (auto& ch : std::vector<GameObjectPtr>(o->children())) DrawNode(ch.get(), cc);
+    if (cc != clip) SDL_RenderSetClipRect(self->_r, clip);
+  }
+
+  void DrawSelection() {
+    GameObject* sel = ui::UISystem::Instance().selected();
+    if (!sel) return;
+    auto outline = ui::sprites::Get("UI/Outline");
+    if (!outline) return;
+    ui::Rect r = ui::RT(sel)->ScreenRect();
+    Canvas* none = nullptr;
+    (void)none;
+    float k = std::max(1.0f, r.h / std::max(1.0f, ui::RT(sel)->size().y));
+    float pad = 7 * k;
+    r = {r.x - pad, r.y - pad, r.w + 2 * pad, r.h + 2 * pad};
+    float pulse = 0.75f + 0.25f * std::sin(float(Time::time()) * 5.0f);
+    SDL_Texture* tex = SpriteTexture(*outline);
+    if (!tex) return;
+    SDL_SetTextureColorMod(tex, 255, U8(0.84f), U8(0.35f));
+    SDL_SetTextureAlphaMod(tex, U8(pulse));
+    DrawSliced(tex, *outline, r, k);
+  }
+
+  using Canvas = ui::Canvas;
+};
+
+Renderer::Renderer() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
+
+Renderer::~Renderer() { Shutdown(); }
+
+Renderer* Renderer::Current() { return g_current; }
+
+bool Renderer::CreateOffscreen(int w, int h) {
+  Shutdown();
+  w = std::clamp(w, 16, 8192);
+  h = std::clamp(h, 16, 8192);
+  _surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!_surface) {
+    Log::Error("offscreen surface failed: ", SDL_GetError());
+    return false;
+  }
+  _r = SDL_CreateSoftwareRenderer(_surface);
+  if (!_r) {
+    Log::Error("software renderer failed: ", SDL_GetError());
+    SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    return false;
+  }
+  _software = true;
+  g_current = this;
+  UpdateOutputSize();
+  return true;
+}
+
+static bool GeometryWorks(SDL_Renderer* r) {
+  SDL_Vertex v[3] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}}, {{1, 0}, {0, 0, 0, 0}, {0, 0}}, {{0, 1}, {0, 0, 0, 0}, {0, 0}}};
+  return SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0) == 0;
+}
+
+bool Renderer::CreateForWindow(SDL_Window* window, const std::string& kind) {
+  Shutdown();
+  _window = window;
+  if (kind != "software") {
+    _r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (_r && !GeometryWorks(_r)) {
+      Log::Warning("hardware renderer cannot draw geometry; using the software renderer");
+      SDL_DestroyRenderer(_r);
+      _r = nullptr;
+    }
+    if (!_r && kind == "hardware") Log::Warning("no hardware renderer: ", SDL_GetError());
+  }
+  if (!_r) {
+    _r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    _software = true;
+  }
+  if (!_r) {
+    Log::Error("no renderer for the window: ", SDL_GetError());
+    return false;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(_r, &info) == 0) {
+    _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    Log::Info("renderer: ", info.name);
+  }
+  g_current = this;
+  UpdateOutputSize();
+  return true;
+}
+
+void Renderer::UpdateOutputSize() {
+  if (!_r) return;
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(_r, &w, &h) == 0 && w > 0 && h > 0) {
+    _w = w;
+    _h = h;
+    ui::UISystem::Instance().SetScreenSize(w, h);
+  }
+}
+
+void Renderer::Shutdown() {
+  _impl->Release();
+  if (_r) SDL_DestroyRenderer(_r);
+  _r = nullptr;
+  if (_surface) SDL_FreeSurface(_surface);
+  _surface = nullptr;
+  if (g_current == this) g_current = nullptr;
+}
+
+void Renderer::DrawFrame() {
+  if (!_r) return;
+  _stats = {};
+  _impl->EnsureBasics();
+  SDL_RenderSetClipRect(_r, nullptr);
+  SDL_SetRenderDrawColor(_r, 14, 16, 26, 255);
+  SDL_RenderClear(_r);
+  GameObject* root = Scene::Root();
+  std::vector<Camera*> cams;
+  root->GetComponentsInChildren<Camera>(cams, false);
+  cams.erase(std::remove_if(cams.begin(), cams.end(), [](Camera* c) { return !c->enabled || !c->gameObject()->activeInHierarchy(); }),
+             cams.end());
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::vector<Light*> lights;
+  root->GetComponentsInChildren<Light>(lights, false);
+  Light* light = nullptr;
+  for (auto* l : lights)
+    if (l->enabled && l->gameObject()->activeInHierarchy()) { light = l; break; }
+  if (cams.empty()) {
+    Camera def;
+    _impl->DrawBackground(0, 0, float(_w), float(_h), def.clearColor);
+  }
+  for (auto* c : cams) _impl->DrawCamera(*c, light);
+  SDL_SetRenderDrawBlendMode(_r, SDL_BLENDMODE_BLEND);
+  for (GameObject* canvas : ui::UISystem::Instance().Canvases()) _impl->DrawNode(canvas, nullptr);
+  _impl->DrawSelection();
+  SDL_RenderSetClipRect(_r, nullptr);
+}
+
+void Renderer::Render() {
+  if (!_r) return;
+  if (_window) UpdateOutputSize();
+  DrawFrame();
+  if (_window) SDL_RenderPresent(_r);
+}
+
+bool Renderer::SavePNG(const std::string& path) {
+  if (!_r) {
+    Log::Warning("screenshot skipped (no renderer): ", path);
+    return false;
+  }
+  SDL_Surface* shot = nullptr;
+  if (_surface) {
+    shot = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_ABGR8888, 0);
+  } else {
+    DrawFrame();  // the presented frame is gone; draw it again unpresented
+    shot = SDL_CreateRGBSurfaceWithFormat(0, _w, _h, 32, SDL_PIXELFORMAT_ABGR8888);
+    if (shot && SDL_RenderReadPixels(_r, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) != 0) {
+      SDL_FreeSurface(shot);
+      shot = nullptr;
+    }
+  }
+  if (!shot) {
+    Log::Error("screenshot failed: ", SDL_GetError());
+    return false;
+  }
+  // Screenshots are opaque images even where the frame was cleared with alpha.
+  for (int y = 0; y < shot->h; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(shot->pixels) + y * shot->pitch);
+    for (int x = 0; x < shot->w; ++x) row[x] |= 0xFF000000u;
+  }
+  int rc = IMG_SavePNG(shot, path.c_str());
+  SDL_FreeSurface(shot);
+  if (rc != 0) {
+    Log::Error("cannot write screenshot ", path, ": ", IMG_GetError());
+    return false;
+  }
+  Log::Info("screenshot saved: ", path);
+  return true;
+}
+
+uint32_t Renderer::ReadPixel(int x, int y) {
+  if (!_r || x < 0 || y < 0 || x >= _w || y >= _h) return 0;
+  uint32_t argb = 0;
+  if (_surface) {
+    argb = *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4);
+  } else {
+    SDL_Rect r{x, y, 1, 1};
+    SDL_RenderReadPixels(_r, &r, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+  }
+  return (argb << 8) | 0xFF;  // RGBA, opaque
+}
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+// Draws the live scene with SDL_Renderer: every active Camera's view of the meshes, trails and
+// particles (flat-shaded, depth-sorted triangles through SDL_RenderGeometry), then every
+// Canvas of the UI on top. Works on a window's renderer or on an offscreen software surface
+// (headless runs, tests, benchmarks), from which PNG screenshots are saved.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
+
+namespace engine {
+
+class GameObject;
+class Camera;
+class FontInstance;
+
+class Renderer : public System {
+ public:
+  Renderer();
+  ~Renderer() override;
+  const char* Name() const override { return "renderer"; }
+
+  // Offscreen software target of w x h pixels. False (and a log line) on failure.
+  bool CreateOffscreen(int w, int h);
+  // Renderer of a window: "hardware", "software" or "auto" (hardware when it supports
+  // geometry, else software).
+  bool CreateForWindow(SDL_Window* window, const std::string& kind = "auto");
+  bool ok() const { return _r != nullptr; }
+  bool isSoftware() const { return _software; }
+  SDL_Renderer* sdl() const { return _r; }
+
+  // Size in output pixels (drawable size on high-DPI windows).
+  int width() const { return _w; }
+  int height() const { return _h; }
+  // Re-reads the output size (after a window resize) and tells the UI.
+  void UpdateOutputSize();
+
+  void Render() override;   // draws the frame and presents it
+  void Shutdown() override;
+  // Draws the frame without presenting (benchmarks, screenshots).
+  void DrawFrame();
+
+  // Reads the last drawn frame. PNG through SDL2_image; false with a log line on failure.
+  bool SavePNG(const std::string& path);
+  // RGBA of one pixel of the last drawn frame (tests).
+  uint32_t ReadPixel(int x, int y);
+
+  // Draw statistics of the last frame.
+  struct Stats {
+    int worldTriangles = 0, uiQuads = 0, drawCalls = 0;
+  };
+  const Stats& stats() const { return _stats; }
+
+  static Renderer* Current();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
+  SDL_Renderer* _r = nullptr;
+  SDL_Surface* _surface = nullptr;  // offscreen target
+  SDL_Window* _window = nullptr;
+  bool _software = false;
+  int _w = 0, _h = 0;
+  Stats _stats;
+  friend struct RendererAccess;
+};
+
+}  // namespace engine
