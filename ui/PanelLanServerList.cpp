@@ -1,5 +1,44 @@
 #include "ui/PanelLanServerList.h"
 
+#include <mutex>
+
+#include "data/LanguageData.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/ui/UI.h"
+#include "lan/LocalClientLogic.h"
+#include "ui/PopupManager.h"
+#include "ui/ResaultTitle.h"
+#include "ui/State_Main.h"
+#include "ui/UIManger.h"
+#include "ui/UguiScrollView.h"
+
+using namespace engine;
+
+namespace {
+const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
+constexpr size_t kMaxAddress = 64;
+
+void SetLabel(GameObject* o, const std::string& s) {
+  if (o)
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
+}
+std::string Label(GameObject* o) {
+  if (o)
+    if (auto* t = o->GetComponent<ui::Text>()) return t->text;
+  return "";
+}
+void Tint(GameObject* o, Color c) {
+  if (o)
+    if (auto* img = o->GetComponent<ui::Image>()) img->color = c;
+}
+void PlayClick() {
+  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
+}
+}  // namespace
+
 PanelLanServerList*& PanelLanServerList::Current() {
   static PanelLanServerList* shown = nullptr;
   return shown;
@@ -11,21 +50,202 @@ void PanelLanServerList::UpdateList() {
 
 bool PanelLanServerList::IsShow() { return Current() != nullptr; }
 
-void PanelLanServerList::Awake() {}
+void PanelLanServerList::Awake() {
+  GameObject* self = gameObject();
+  if (!content) content = self->Find("Image/ScrollView/Viewport/Content");
+}
+
+void PanelLanServerList::Start() {
+  GameObject* self = gameObject();
+  auto onClick = [](GameObject* o, std::function<void()> f) {
+    if (o)
+      if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+  };
+  onClick(self->Find("Image/BtnBack"), [this] { HideSelf(); });
+  onClick(self->Find("Image/Address/Field"), [this] { FocusAddress(true); });
+  onClick(self->Find("Image/Address/BtnJoin"), [this] {
+    PlayClick();
+    JoinAddress();
+  });
+  onClick(self->Find("Image/BtnRefresh"), [this] {
+    PlayClick();
+    updateListToView();
+  });
+  RefreshTexts();
+  _langSub = LanguageData::Instance().ChangedLanguageEvent.Add([this] { RefreshTexts(); });
+  _showSub = State_Main::Instance()->ShowLanServerListPanelEvent.Scoped([this] { show(); });
+  self->SetActive(false);
+}
 
 void PanelLanServerList::OnDestroy() {
   if (Current() == this) Current() = nullptr;
+  _showSub.Reset();
+  if (_langSub) LanguageData::Instance().ChangedLanguageEvent.Remove(_langSub);
+  _langSub = 0;
 }
 
 void PanelLanServerList::show() {
-  if (gameObject()) gameObject()->SetActive(true);
+  _shownFrame = Time::frameCount();
+  gameObject()->SetActive(true);
+}
+
+void PanelLanServerList::OnEnable() {
+  // Only a started panel is "shown": the main menu's own first activation does not count.
+  if (!hasStarted()) return;
   Current() = this;
   updateListToView();
+  _nextRefresh = Time::Now() + RefreshSeconds;
+}
+
+void PanelLanServerList::OnDisable() {
+  if (Current() == this) Current() = nullptr;
+  addressFocused = false;
 }
 
 void PanelLanServerList::HideSelf() {
-  if (gameObject()) gameObject()->SetActive(false);
-  if (Current() == this) Current() = nullptr;
+  PlayClick();
+  gameObject()->SetActive(false);
+  State_Main::Instance()->ShowGameModelPanel();
 }
 
-void PanelLanServerList::updateListToView() { curIndex = 0; }
+void PanelLanServerList::updateListToView() {
+  GameObject* self = gameObject();
+  GameObject* sv = self->Find("Image/ScrollView");
+  auto* view = sv ? sv->GetComponent<UguiScrollView>() : nullptr;
+  std::vector<ServerInfo> list;
+  if (auto* client = LocalClientLogic::Instance()) {
+    std::lock_guard<std::mutex> g(client->serverListLock());
+    list = client->getServerList();
+  }
+  if (view && (view->itemArray.empty() || view->itemArray.size() < list.size())) {
+    view->Clean();
+    view->InitView(static_cast<int>(list.size()));
+  }
+  servers.clear();
+  curIndex = 0;
+  for (size_t i = 0; view && i < list.size() && i < view->itemArray.size(); ++i) {
+    GameObject* item = view->itemArray[i];
+    SetLabel(item->Find("name"), list[i].hostName);
+    SetLabel(item->Find("address"), list[i].hostId);
+    Tint(item, Color::White());
+    if (auto* b = item->GetComponent<ui::Button>()) {
+      b->onClick.RemoveAllListeners();
+      GameObjectWeak w = item->Weak();
+      b->onClick.AddListener([this, w] {
+        if (auto e = w.lock()) onClickLevelEvent(e.get());
+      });
+    }
+    servers.push_back(item);
+  }
+  if (!servers.empty()) SetSelectServer(0);
+  if (auto* empty = self->Find("Image/Empty")) empty->SetActive(servers.empty());
+}
+
+void PanelLanServerList::onClickLevelEvent(GameObject* item) {
+  if (!item) return;
+  PlayClick();
+  std::string address = Label(item->Find("address"));
+  if (auto* client = LocalClientLogic::Instance()) client->SelectServer(address);
+}
+
+void PanelLanServerList::SetSelectServer(int id) {
+  if (id < 0 || servers.empty() || id >= static_cast<int>(servers.size())) return;
+  if (id != curIndex && curIndex >= 0 && curIndex < static_cast<int>(servers.size())) Tint(servers[curIndex], Color::White());
+  curIndex = id;
+  Tint(servers[id], kSelected);
+}
+
+void PanelLanServerList::MoveContent(int num) {
+  if (content) content->transform.localPosition.x += num * ItemStep;
+}
+
+void PanelLanServerList::FocusAddress(bool focus) {
+  addressFocused = focus;
+  RefreshAddressField();
+}
+
+bool PanelLanServerList::JoinAddress() {
+  std::string text = addressText;
+  auto* client = LocalClientLogic::Instance();
+  if (!client) {
+    Log::Warning("PanelLanServerList: no LAN client to join ", text);
+    return false;
+  }
+  bool ok = client->SelectServerByAddress(text);
+  if (!ok) {
+    Log::Info("PanelLanServerList: not an address: '", text, "'");
+    PopupManager::AddText(ResaultTitle::TextOr("lan.badAddress", "Type an address like 192.168.1.20"));
+  }
+  return ok;
+}
+
+void PanelLanServerList::RefreshAddressField() {
+  GameObject* field = gameObject()->Find("Image/Address/Field");
+  if (!field) return;
+  std::string shown = addressText;
+  if (addressFocused) shown += "|";
+  SetLabel(field->Find("Text"), shown);
+  if (auto* ph = field->Find("Placeholder")) ph->SetActive(addressText.empty() && !addressFocused);
+  if (auto* ring = field->Find("Focus")) ring->SetActive(addressFocused);
+}
+
+void PanelLanServerList::RefreshTexts() {
+  GameObject* self = gameObject();
+  SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("lan.title", "LAN Games"));
+  std::string port = Settings::Instance().Get("lan.clientPort", "17787");
+  SetLabel(self->Find("Image/Empty/Searching"), ResaultTitle::TextOr("lan.searching", "Looking for games nearby..."));
+  SetLabel(self->Find("Image/Empty/Hint"),
+           ResaultTitle::FormatText(
+               ResaultTitle::TextOr("lan.emptyHint",
+                                    "Games hosted on the same network appear here (they announce on UDP port {0}). "
+                                    "A firewall, Wi-Fi client isolation or a VPN can hide them: "
+                                    "type the host's address below instead."),
+               {std::stoll(port.empty() || port.find_first_not_of("0123456789") != std::string::npos ? "17787" : port)}));
+  SetLabel(self->Find("Image/Address/Field/Placeholder"), ResaultTitle::TextOr("lan.addressHint", "Host address, e.g. 192.168.1.20"));
+  SetLabel(self->Find("Image/Address/BtnJoin/Text"), ResaultTitle::TextOr("lan.join", "Join"));
+  SetLabel(self->Find("Image/BtnBack/Text"), ResaultTitle::TextOr("settings.back", "Back"));
+  SetLabel(self->Find("Image/BtnRefresh/Text"), ResaultTitle::TextOr("lan.refresh", "Refresh"));
+  RefreshAddressField();
+}
+
+void PanelLanServerList::Update() {
+  if (Time::Now() >= _nextRefresh) {
+    _nextRefresh = Time::Now() + RefreshSeconds;
+    updateListToView();
+  }
+  if (Time::frameCount() == _shownFrame) return;
+
+  if (addressFocused) {
+    // Typing goes to the field; confirm joins, escape or the up arrow leave the field.
+    const std::string& typed = Input::TextThisFrame();
+    for (char c : typed)
+      if (addressText.size() < kMaxAddress && static_cast<unsigned char>(c) >= 32 && c != 127) addressText += c;
+    if (Input::GetKeyDown(KeyCode::Backspace) && !addressText.empty()) addressText.pop_back();
+    if (!typed.empty() || Input::GetKeyDown(KeyCode::Backspace)) RefreshAddressField();
+    if (Input::GetKeyDown(KeyCode::Confirm)) JoinAddress();
+    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::UpArrow)) FocusAddress(false);
+    return;
+  }
+
+  int i = curIndex;
+  if (Input::GetKeyDown(KeyCode::UpArrow) || Input::GetKeyDown(KeyCode::Escape)) {
+    HideSelf();
+    return;
+  }
+  if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
+    if (curIndex >= 0 && curIndex < static_cast<int>(servers.size()))
+      onClickLevelEvent(servers[curIndex]);
+  }
+  // A keyboard reaches the address field with Tab (a touch by tapping it).
+  if (Input::GetKeyDown(KeyCode::Tab)) FocusAddress(true);
+  if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+    int before = curIndex;
+    SetSelectServer(i - 1);
+    if (curIndex != before && curIndex >= 2) MoveContent(1);
+  }
+  if (Input::GetKeyDown(KeyCode::RightArrow)) {
+    int before = curIndex;
+    SetSelectServer(i + 1);
+    if (curIndex != before && curIndex >= 3) MoveContent(-1);
+  }
+}

@@ -1,9 +1,13 @@
-// The LAN server browser: the hosts announced on the local network, one item each; tap or
-// confirm to join.
+// The LAN server browser: one item per announced host (name and address), one item selected,
+// refreshed every 2 s and whenever a new host appears; tap or confirm to join. An address field
+// joins a host that is not announced (other subnet, blocked broadcast).
 #pragma once
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/Object.h"
+#include "ui/Event.h"
 
 class PanelLanServerList : public engine::Component {
  public:
@@ -15,13 +19,36 @@ class PanelLanServerList : public engine::Component {
   int curIndex = 0;
   std::vector<engine::GameObject*> servers;
 
-  void Awake() override;
-  void OnDestroy() override;
+  static constexpr float ItemStep = 197;
+  static constexpr double RefreshSeconds = 2.0;
 
   void show();
   void HideSelf();
   void updateListToView();
+  void onClickLevelEvent(engine::GameObject* item);
+  void SetSelectServer(int id);
+  void MoveContent(int num);
+
+  // The address field: typed text, and joining the host at that address.
+  std::string addressText;
+  bool addressFocused = false;
+  void FocusAddress(bool focus);
+  bool JoinAddress();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelLanServerList>(); }
 
  private:
   static PanelLanServerList*& Current();
+  void RefreshAddressField();
+  void RefreshTexts();
+  Subscription _showSub;
+  int _langSub = 0;
+  double _nextRefresh = 0;
+  long long _shownFrame = -1;
 };

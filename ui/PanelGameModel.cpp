@@ -1,0 +1,188 @@
+#include "ui/PanelGameModel.h"
+
+#include <string>
+
+#include "data/DataCenter.h"
+#include "data/GameConfig.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Prefs.h"
+#include "engine/Settings.h"
+#include "engine/Tween.h"
+#include "engine/ui/UI.h"
+#include "lan/LocalClientLogic.h"
+#include "match/GameLogic.h"
+#include "services/GameCenterManager_old.h"
+#include "services/ThirdSdk.h"
+#include "services/VideoRecord.h"
+#if __has_include("services/VideoRecToggle.h")
+#include "services/VideoRecToggle.h"
+#endif
+#include "ui/PanelSetup.h"
+#include "ui/State_Main.h"
+#include "ui/UIManger.h"
+
+using namespace engine;
+
+namespace {
+const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
+
+void Tint(GameObject* o, Color c) {
+  if (o)
+    if (auto* img = o->GetComponent<ui::Image>()) img->color = c;
+}
+#if __has_include("services/VideoRecToggle.h")
+bool RecToggleOf(GameObject* o) { return o->GetComponentInChildren<VideoRecToggle>() != nullptr; }
+bool FlipRecToggle(GameObject* o) {
+  auto* t = o->GetComponentInChildren<VideoRecToggle>();
+  if (t) t->OnValueChanged();
+  return t != nullptr;
+}
+#else
+bool RecToggleOf(GameObject*) { return false; }
+bool FlipRecToggle(GameObject*) { return false; }
+#endif
+
+void ClientInit() {
+  if (auto* c = LocalClientLogic::Instance()) c->Init();
+}
+}  // namespace
+
+int PanelGameModel::ModeIdOf(const GameObject* entry) {
+  if (!entry) return -1;
+  const std::string& t = entry->tag;
+  if (t.rfind("mode=", 0) != 0) return -1;
+  try {
+    return std::stoi(t.substr(5));
+  } catch (...) {
+    return -1;
+  }
+}
+
+std::string PanelGameModel::ClickName(int id) {
+  switch (id) {
+    case 0: return "Multiplayer Game";
+    case 1: return "Mission Impossible";
+    case 2: return "Join Wifi Game";
+    case 3: return "Create Wifi Game";
+    case 4: return "Hero List";
+    case 5: return "Auto Change Display";
+    case 6: return "Video Record Toggle";
+    default: return "";
+  }
+}
+
+void PanelGameModel::Start() {
+  models.clear();
+  for (auto& child : gameObject()->children()) {
+    GameObject* c = child.get();
+    if (c->name() == "VideoRecordToggle") videoRecordToggle = c;
+    models.push_back(c);
+    if (auto* b = c->GetComponent<ui::Button>()) {
+      int id = ModeIdOf(c);
+      b->onClick.AddListener([this, id] { EnterMode(id); });
+      // Hovering or touching an entry moves the highlight there too.
+      GameObjectWeak w = c->Weak();
+      b->onEnter.AddListener([this, w](const ui::PointerEventData&) {
+        auto o = w.lock();
+        for (size_t i = 0; o && i < models.size(); ++i)
+          if (models[i] == o.get()) SetSelectMode(static_cast<int>(i));
+      });
+    }
+  }
+  // The recording switch shows and keeps the stored choice ("VideoRecord": 1 on, the default);
+  // without the recorder's own switch component a plain toggle keeps it.
+  if (videoRecordToggle && !RecToggleOf(videoRecordToggle))
+    if (auto* t = videoRecordToggle->GetComponentInChildren<ui::Toggle>()) {
+      t->Set(PlayerPrefs::GetInt("VideoRecord", 1) == 1, false);
+      t->onValueChanged.AddListener([](bool on) {
+        PlayerPrefs::SetInt("VideoRecord", on ? 1 : 0);
+        VideoRecord::Instance().OpenRecorder(on);
+      });
+    }
+  SetSelectMode(curIndex);
+}
+
+void PanelGameModel::SetSelectMode(int id) {
+  if (models.empty() || id < 0 || id >= static_cast<int>(models.size())) return;
+  if (id != curIndex) {
+    Tint(models[curIndex], Color::White());
+    if (curIndex >= 0 && curIndex < static_cast<int>(models.size())) Tween::ScaleTo(models[curIndex], 1.0f, 0.12f);
+    curIndex = id;
+  }
+  Tint(models[id], kSelected);
+  Tween::ScaleTo(models[id], 1.06f, 0.12f);
+}
+
+void PanelGameModel::EnterMode(int id) {
+  auto* ui = UIManger::Instance();
+  auto& gl = GameLogic::Instance();
+  switch (id) {
+    case 0:
+      if (ui) ui->StartMultiGame();
+      break;
+    case 1:
+      State_Main::Instance()->ShowSingleLevelPanel();
+      break;
+    case 2:
+      ClientInit();
+      State_Main::Instance()->ShowLanServerListPanel();
+      gl.CreateAsLanClient();
+      break;
+    case 3:
+      ClientInit();
+      gl.CreateAsLanServer();
+      break;
+    case 4:
+      if (ui) {
+        ui->PlayButtonClick();
+        ui->ShowMallCamera(true);
+      }
+      State_Main::Instance()->ShowStylePanel();
+      break;
+    case 5:
+      GameConfig::Instance().autoChangeDisplay();
+      break;
+    case 6:
+      if (!videoRecordToggle) break;
+      if (!FlipRecToggle(videoRecordToggle))
+        if (auto* t = videoRecordToggle->GetComponentInChildren<ui::Toggle>()) t->Set(!t->isOn);
+      break;
+    case 7:
+      State_Main::Instance()->ShowSetupPanel();
+      break;
+    case 8:
+      GameConfig::Instance().ShowRewardedAd();
+      break;
+    case 10:
+      GameCenterManager_old::Instance().ShowLeaderboard();
+      break;
+    case 11:
+      GameCenterManager_old::Instance().ReportAchievement("achievementTest", 50);
+      break;
+    default:
+      break;
+  }
+  std::string name = ClickName(id);
+  if (!name.empty()) ThirdSdk::Instance().logClickBtnEvent(name);
+}
+
+void PanelGameModel::Update() {
+  // The settings open over the grid and take the remote's keys while they are open.
+  if (PanelSetup::IsOpen()) return;
+  int i = curIndex;
+  if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
+    EnterMode(curIndex);
+    if (isDestroyed()) return;
+  }
+  if (Input::GetKeyDown(KeyCode::LeftArrow)) {
+    i = i - 1;
+    SetSelectMode(i);
+  }
+  if (Input::GetKeyDown(KeyCode::RightArrow)) SetSelectMode(i + 1);
+  if (Input::GetKeyDown(KeyCode::A) && Settings::Instance().GetBool("dev.enabled", false)) {
+    Log::Warning("deleteAllData");
+    DataCenter::Instance().DeleteAll();
+  }
+}

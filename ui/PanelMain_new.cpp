@@ -1,0 +1,69 @@
+#include "ui/PanelMain_new.h"
+
+#include <string>
+
+#include "data/DataCenter.h"
+#include "data/LanguageData.h"
+#include "engine/ui/UI.h"
+#include "ui/ResaultTitle.h"
+#include "ui/State_Main.h"
+#include "ui/UIManger.h"
+
+using namespace engine;
+
+namespace {
+void SetLabel(GameObject* o, const std::string& s) {
+  if (o)
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
+}
+void ApplyTree(GameObject* o) {
+  if (o->tag.rfind("lang:", 0) == 0)
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(ResaultTitle::TextOr(o->tag.substr(5), t->text));
+  for (auto& c : o->children()) ApplyTree(c.get());
+}
+}  // namespace
+
+void PanelMain_new::Awake() {
+  if (!panelGameModel) panelGameModel = gameObject()->Find("GameModel");
+}
+
+void PanelMain_new::Start() {
+  GameObject* self = gameObject();
+  levelText = self->Find("Info/Level");
+  goldText = self->Find("Info/Gold");
+  expText = self->Find("Info/LoadingBar/Exp");
+  fillBar = self->Find("Info/LoadingBar/Fill");
+  curHead = self->Find("Info/Head");
+  setInfoData();
+  _gridSub = State_Main::Instance()->ShowGameModelPanelEvent.Scoped([this](bool show) { showGameModel(show); });
+  if (auto* ui = UIManger::Instance()) {
+    _infoSub = ui->ChangedInfoEvent.Scoped([this] { setInfoData(); });
+    ui->ShowMallCamera(false);
+  }
+  ApplyLanguage();
+  _langSub = LanguageData::Instance().ChangedLanguageEvent.Add([this] { ApplyLanguage(); });
+}
+
+void PanelMain_new::OnDestroy() {
+  _gridSub.Reset();
+  _infoSub.Reset();
+  if (_langSub) LanguageData::Instance().ChangedLanguageEvent.Remove(_langSub);
+  _langSub = 0;
+}
+
+void PanelMain_new::showGameModel(bool isShow) {
+  if (panelGameModel) panelGameModel->SetActive(isShow);
+}
+
+void PanelMain_new::setInfoData() {
+  auto& dc = DataCenter::Instance();
+  int cur = dc.GetCurExp(), max = dc.GetMaxExp();
+  SetLabel(levelText, "Lv" + std::to_string(dc.GetLevel()));
+  SetLabel(expText, std::to_string(cur) + "/" + std::to_string(max));
+  SetLabel(goldText, std::to_string(dc.GetGold()));
+  if (fillBar)
+    if (auto* img = fillBar->GetComponent<ui::Image>())
+      img->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;
+}
+
+void PanelMain_new::ApplyLanguage() { ApplyTree(gameObject()); }

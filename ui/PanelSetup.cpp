@@ -1,0 +1,197 @@
+#include "ui/PanelSetup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "data/LanguageData.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/ui/UI.h"
+#include "ui/ResaultTitle.h"
+#include "ui/State_Main.h"
+#include "ui/UIManger.h"
+#include "ui/UguiScrollView.h"
+
+using namespace engine;
+
+namespace {
+const Color kFocus(138 / 255.0f, 1.0f, 0.0f, 1.0f);
+PanelSetup* g_open = nullptr;
+long long g_closedFrame = -1;
+
+void SetLabel(GameObject* o, const std::string& s) {
+  if (o)
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
+}
+void OnClick(GameObject* o, std::function<void()> f) {
+  if (o)
+    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+}
+void PlayClick() {
+  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
+}
+}  // namespace
+
+bool PanelSetup::IsOpen() { return g_open != nullptr || g_closedFrame == Time::frameCount(); }
+
+float PanelSetup::Volume(const std::string& setting) {
+  double fallback = setting == MusicSetting ? 0.7 : 0.9;
+  double v = Settings::Instance().GetDouble(setting, fallback);
+  if (!std::isfinite(v)) v = fallback;
+  return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
+
+void PanelSetup::SetVolume(const std::string& setting, float v) {
+  v = std::clamp(std::round(v * 100.0f) / 100.0f, 0.0f, 1.0f);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  Settings::Instance().SetPersistent(setting, buf);
+  RefreshVolumes();
+}
+
+void PanelSetup::RefreshVolumes() {
+  GameObject* self = gameObject();
+  for (auto [row, setting] : {std::pair{"Image/Music", MusicSetting}, std::pair{"Image/Effects", EffectsSetting}}) {
+    GameObject* r = self->Find(row);
+    if (!r) continue;
+    float v = Volume(setting);
+    if (auto* fill = r->Find("Bar/Fill"))
+      if (auto* img = fill->GetComponent<ui::Image>()) img->fillAmount = v;
+    SetLabel(r->Find("Value"), std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
+  }
+}
+
+void PanelSetup::RefreshLanguageMarks() {
+  const std::string& cur = LanguageData::Instance().languageType;
+  for (GameObject* it : _items)
+    if (auto* c = it->Find("Check")) c->SetActive(it->name() == cur);
+  GameObject* self = gameObject();
+  SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("settings.title", "Settings"));
+  SetLabel(self->Find("Image/LanguageLabel"), ResaultTitle::TextOr("settings.language", "Language"));
+  SetLabel(self->Find("Image/Music/Label"), ResaultTitle::TextOr("settings.music", "Music"));
+  SetLabel(self->Find("Image/Effects/Label"), ResaultTitle::TextOr("settings.effects", "Sound Effects"));
+  SetLabel(self->Find("Image/BtnClose/Text"), ResaultTitle::TextOr("settings.back", "Back"));
+}
+
+void PanelSetup::Start() {
+  GameObject* self = gameObject();
+  auto& lang = LanguageData::Instance();
+  std::vector<std::string> codes = lang.getLanguageTypes();
+  GameObject* sv = self->Find("Image/ScrollView");
+  if (auto* view = sv ? sv->GetComponent<UguiScrollView>() : nullptr) {
+    view->InitView(static_cast<int>(codes.size()));
+    for (size_t i = 0; i < view->itemArray.size() && i < codes.size(); ++i) {
+      GameObject* item = view->itemArray[i];
+      item->SetName(codes[i]);
+      if (auto* t = item->Find("Text")) {
+        SetLabel(t, lang.GetText(codes[i], "languageType"));
+        // Each language's name is drawn in its own script.
+        if (auto* txt = t->GetComponent<ui::Text>()) txt->language = LanguageData::LanguageTag(codes[i]);
+      }
+      GameObjectWeak w = item->Weak();
+      OnClick(item, [this, w] {
+        if (auto e = w.lock()) onClickLevelEvent(e.get());
+      });
+      _items.push_back(item);
+    }
+  }
+  for (auto [row, setting] : {std::pair{"Image/Music", MusicSetting}, std::pair{"Image/Effects", EffectsSetting}}) {
+    std::string s = setting;
+    GameObject* r = self->Find(row);
+    if (!r) continue;
+    OnClick(r->Find("Minus"), [this, s] { PlayClick(); SetVolume(s, Volume(s) - VolumeStep); });
+    OnClick(r->Find("Plus"), [this, s] { PlayClick(); SetVolume(s, Volume(s) + VolumeStep); });
+  }
+  OnClick(self->Find("Image/BtnClose"), [this] { HideSelf(); });
+  RefreshVolumes();
+  RefreshLanguageMarks();
+  _showSub = State_Main::Instance()->ShowSetupPanelEvent.Scoped([this] { show(); });
+  _langSub = lang.ChangedLanguageEvent.Add([this] { RefreshLanguageMarks(); });
+  self->SetActive(false);
+}
+
+void PanelSetup::OnDestroy() {
+  if (g_open == this) g_open = nullptr;
+  _showSub.Reset();
+  if (_langSub) LanguageData::Instance().ChangedLanguageEvent.Remove(_langSub);
+  _langSub = 0;
+}
+
+void PanelSetup::show() {
+  gameObject()->SetActive(true);
+  g_open = this;
+  _shownFrame = Time::frameCount();
+  RefreshVolumes();
+  RefreshLanguageMarks();
+  // Focus starts on the language in use.
+  int cur = 0;
+  for (size_t i = 0; i < _items.size(); ++i)
+    if (_items[i]->name() == LanguageData::Instance().languageType) cur = static_cast<int>(i);
+  SetFocus(cur);
+}
+
+void PanelSetup::HideSelf() {
+  PlayClick();
+  gameObject()->SetActive(false);
+  if (g_open == this) {
+    g_open = nullptr;
+    g_closedFrame = Time::frameCount();
+  }
+}
+
+void PanelSetup::onClickLevelEvent(GameObject* entry) {
+  if (!entry) return;
+  Log::Info("PanelSetup: language ", entry->name());
+  PlayClick();
+  LanguageData::Instance().ChangedLanguage(entry->name());
+}
+
+GameObject* PanelSetup::FocusObject(int index) const {
+  int n = static_cast<int>(_items.size());
+  GameObject* self = gameObject();
+  if (index < n) return _items[index];
+  if (index == n) return self->Find("Image/Music");
+  if (index == n + 1) return self->Find("Image/Effects");
+  return self->Find("Image/BtnClose");
+}
+
+void PanelSetup::SetFocus(int index) {
+  if (index < 0 || index >= focusCount()) return;
+  if (auto* old = FocusObject(focusIndex))
+    if (auto* ring = old->Find("Focus")) ring->SetActive(false);
+  focusIndex = index;
+  GameObject* o = FocusObject(index);
+  if (!o) return;
+  if (auto* ring = o->Find("Focus")) {
+    ring->SetActive(true);
+    if (auto* img = ring->GetComponent<ui::Image>()) img->color = kFocus;
+  }
+}
+
+void PanelSetup::ActivateFocus() {
+  int n = static_cast<int>(_items.size());
+  if (focusIndex < n)
+    onClickLevelEvent(_items[focusIndex]);
+  else if (focusIndex == n + 2)
+    HideSelf();
+}
+
+void PanelSetup::Update() {
+  if (Time::frameCount() == _shownFrame) return;
+  int n = static_cast<int>(_items.size());
+  if (Input::GetKeyDown(KeyCode::Escape)) {
+    HideSelf();
+    return;
+  }
+  if (Input::GetKeyDown(KeyCode::UpArrow)) SetFocus(focusIndex - 1);
+  if (Input::GetKeyDown(KeyCode::DownArrow)) SetFocus(focusIndex + 1);
+  bool volumeRow = focusIndex == n || focusIndex == n + 1;
+  if (volumeRow) {
+    std::string s = focusIndex == n ? MusicSetting : EffectsSetting;
+    if (Input::GetKeyDown(KeyCode::LeftArrow)) SetVolume(s, Volume(s) - VolumeStep);
+    if (Input::GetKeyDown(KeyCode::RightArrow)) SetVolume(s, Volume(s) + VolumeStep);
+  }
+  if (Input::GetKeyDown(KeyCode::Confirm)) ActivateFocus();
+}
