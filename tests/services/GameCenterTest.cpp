@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "data/DataCenter.h"
+#include "data/PreferencesStore.h"
+#include "tests/services/ServicesTestUtil.h"
 #include "engine/Log.h"
 #include "services/GameCenterManager_old.h"
 
@@ -182,11 +184,21 @@ TEST_F(GameCenterTest, FailedSignInChangesNothing) {
 
 TEST(GameCenterPlayerStore, DefaultRecordsLiveInThePlayerStore) {
   engine::Log::SetEcho(false);
+  std::string dir = FreshTempDir("store");
+  PreferencesStore::ReopenForTests(dir + "/store");
+  DataCenter::ResetForTests();
   auto& gc = GameCenterManager_old::GetInstance();
   gc.ResetForTests();
   gc.ReportProgress3Stars(4);
   gc.ReportAchievementProgress("com.nimbragame.arnqs.Custom", 66.7);
   EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById("com.nimbragame.arnqs.Misson4PerfectComplete"), 999);
   EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById("com.nimbragame.arnqs.Custom"), 66);
+  // Kept on disk: a fresh store on the same file reads it back.
+  DataCenter::ResetForTests();
+  PreferencesStore::ReopenForTests(dir + "/store");
+  EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById("com.nimbragame.arnqs.Misson4PerfectComplete"), 999);
+  PreferencesStore::ReopenForTests("");
+  DataCenter::ResetForTests();
+  std::filesystem::remove_all(dir);
   engine::Log::SetEcho(true);
 }

@@ -1,0 +1,19 @@
+// The achievements panel of the main menu: ten items whose content comes from the layout.
+#pragma once
+#include "engine/Object.h"
+#include "ui/Event.h"
+
+class PanelAchieve : public engine::Cloneable<PanelAchieve> {
+ public:
+  static constexpr int ItemCount = 10;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void show();
+  void HideSelf();
+
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelAchieve>(); }
+
+ private:
+  Event<>::Id _showId = 0;
+};

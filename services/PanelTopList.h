@@ -1,0 +1,19 @@
+// The leaderboard panel of the main menu, filled from the game's own top-list table.
+#pragma once
+#include "engine/Object.h"
+#include "ui/Event.h"
+
+class PanelTopList : public engine::Cloneable<PanelTopList> {
+ public:
+  static constexpr int EntryCount = 10;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void show();
+  void HideSelf();
+
+  std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelTopList>(); }
+
+ private:
+  Event<>::Id _showId = 0;
+};

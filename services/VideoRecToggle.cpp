@@ -1,0 +1,48 @@
+// The recording switch and its stored preference.
+#include "services/VideoRecToggle.h"
+
+#include "engine/Prefs.h"
+#include "services/VideoRecord.h"
+
+std::unique_ptr<engine::Component> VideoRecToggle::Clone() const {
+  auto c = std::make_unique<VideoRecToggle>();
+  c->toggleState = toggleState;
+  return c;  // the copy finds its own switch
+}
+
+void VideoRecToggle::Awake() {
+  if (!toggle && gameObject()) toggle = gameObject()->GetComponent<engine::ui::Toggle>();
+}
+
+void VideoRecToggle::Start() {
+  bool on = getToggleState();
+  toggleState = on ? 1 : 0;
+  if (toggle) {
+    toggle->Set(on, false);
+    _listener = toggle->onValueChanged.AddListener([this](bool v) { OnValueChanged(v, gameObject()); });
+  }
+  VideoRecord::Instance().OpenRecorder(on);
+}
+
+void VideoRecToggle::OnDestroy() {
+  if (toggle && _listener) toggle->onValueChanged.RemoveListener(_listener);
+  _listener = 0;
+}
+
+bool VideoRecToggle::getToggleState() const { return engine::PlayerPrefs::GetInt(PrefKey, 1) == 1; }
+
+void VideoRecToggle::OnValueChanged(bool ison, engine::GameObject* sender) {
+  toggleState = ison ? 1 : 0;
+  engine::PlayerPrefs::SetInt(PrefKey, toggleState);
+  VideoRecord::Instance().OpenRecorder(ison);
+}
+
+void VideoRecToggle::OnValueChanged() {
+  bool next = !(toggle ? toggle->isOn : toggleState == 1);
+  if (toggle && _listener) {
+    toggle->Set(next, true);  // the listener applies it
+  } else {
+    if (toggle) toggle->Set(next, false);
+    OnValueChanged(next, gameObject());
+  }
+}

@@ -1,0 +1,207 @@
+// Leaderboard, achievements and recording layouts.
+#include "services/layouts/ServicesLayouts.h"
+
+#include <string>
+
+#include "engine/Resources.h"
+#include "engine/ui/UI.h"
+#include "services/AchieveItem.h"
+#include "services/PanelAchieve.h"
+#include "services/PanelTopList.h"
+#include "services/VideoRECManage.h"
+#include "services/VideoRecToggle.h"
+#include "ui/UguiScrollView.h"
+#include "ui/ViewBits.h"
+
+namespace ServicesLayouts {
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+Color Card() { return Color(0.11f, 0.13f, 0.21f, 0.96f); }
+Color Row(float a) { return Color(1, 1, 1, a); }
+Color Light() { return Color(0.96f, 0.97f, 1.0f, 1); }
+Color Dim() { return Color(0.72f, 0.76f, 0.88f, 1); }
+Color Gold() { return Color(1.0f, 0.80f, 0.26f, 1); }
+Color Rec() { return Color(0.92f, 0.22f, 0.24f, 1); }
+
+void EnsureSprites() {
+  if (sprites::Get("Services/Card")) return;
+  sprites::Register(sprites::RoundedRect("Services/Card", 96, 96, 30));
+  sprites::Register(sprites::RoundedRect("Services/Row", 64, 64, 16));
+  sprites::Register(sprites::Circle("Services/Dot", 128));
+  sprites::Register(sprites::RoundedRect("Services/Square", 64, 64, 10));
+  sprites::Register(sprites::RoundedRect("Services/Pill", 96, 48, 24));
+}
+
+void Place(GameObject* o, Vec2 anchor, Vec2 offset) {
+  RT(o)->SetAnchor(anchor);
+  RT(o)->SetAnchoredPosition(offset);
+}
+
+Image* AddImage(GameObject* o, const std::string& sprite, Color c) {
+  auto* img = o->AddComponent<Image>();
+  img->sprite = sprites::Get(sprite);
+  img->type = img->sprite && img->sprite->hasBorder() ? ImageType::Sliced : ImageType::Simple;
+  img->color = c;
+  return img;
+}
+
+Text* AddLabel(GameObject* parent, const std::string& name, Vec2 box, int size, Color c, TextAnchor align,
+               const std::string& text = "") {
+  GameObject* o = CreateUIObject(name, parent, box);
+  auto* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->color = c;
+  t->alignment = align;
+  t->horizontalOverflow = HorizontalWrap::Overflow;
+  return t;
+}
+
+// A full-screen shade (it catches taps outside the card) with a titled card and a close button.
+GameObjectPtr CardPanel(const std::string& name, const std::string& titleKey, GameObject*& card) {
+  EnsureSprites();
+  auto panel = GameObject::Create(name);
+  panel->AddComponent<RectTransform>()->Stretch();
+  panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.45f);
+  Vec2 size{760, 620};
+  card = CreateUIObject("Card", panel.get(), size);
+  Place(card, {0.5f, 0.5f}, {0, 0});
+  AddImage(card, "Services/Card", Card());
+  Text* title = AddLabel(card, "Title", {560, 64}, 36, Light(), TextAnchor::MiddleCenter);
+  title->bold = true;
+  Place(title->gameObject(), {0.5f, 1}, {0, -14});
+  title->gameObject()->AddComponent<TextKey>()->key = titleKey;
+  GameObject* close = CreateUIObject("BtnClose", card, {64, 64});
+  Place(close, {1, 1}, {-16, -14});
+  AddImage(close, "Services/Dot", Row(0.16f));
+  close->AddComponent<Button>();
+  AddLabel(close, "X", {64, 64}, 30, Light(), TextAnchor::MiddleCenter, "\xC3\x97");  // multiplication sign
+  return panel;
+}
+
+// "ScrollView" > "Viewport" (mask) > "Content", with an inactive "ItemTemplate" of itemSize.
+// A direct child of the panel, laid over the lower part of the card.
+GameObject* ScrollList(GameObject* panel, Vec2 viewSize, Vec2 itemSize, int spacing) {
+  GameObject* sv = CreateUIObject("ScrollView", panel, viewSize);
+  Place(sv, {0.5f, 0.5f}, {0, -32});
+  auto* scroll = sv->AddComponent<ScrollRect>();
+  scroll->horizontal = false;
+  GameObject* viewport = CreateUIObject("Viewport", sv, viewSize);
+  RT(viewport)->Stretch();
+  viewport->AddComponent<RectMask>();
+  GameObject* content = CreateUIObject("Content", viewport, {viewSize.x, viewSize.y});
+  RT(content)->SetAnchor({0.5f, 1});
+  GameObject* item = CreateUIObject("ItemTemplate", sv, itemSize);
+  item->SetActive(false);
+  auto* view = sv->AddComponent<UguiScrollView>();
+  view->viewType = ScrollViewType::Vertical;
+  view->spacing = spacing;
+  return item;
+}
+
+}  // namespace
+
+GameObjectPtr BuildPanelTopList() {
+  GameObject* card = nullptr;
+  auto panel = CardPanel("PanelTopList", "toplist.title", card);
+  GameObject* item = ScrollList(panel.get(), {700, 500}, {680, 46}, 4);
+  AddImage(item, "Services/Row", Row(0.07f));
+  Text* name = AddLabel(item, "Text", {300, 46}, 24, Light(), TextAnchor::MiddleLeft);
+  Place(name->gameObject(), {0, 0.5f}, {20, 0});
+  Text* dan = AddLabel(item, "Text1", {200, 46}, 22, Dim(), TextAnchor::MiddleCenter);
+  Place(dan->gameObject(), {0.5f, 0.5f}, {60, 0});
+  Text* num = AddLabel(item, "Text2", {140, 46}, 24, Gold(), TextAnchor::MiddleRight);
+  num->bold = true;
+  Place(num->gameObject(), {1, 0.5f}, {-20, 0});
+
+  panel->AddComponent<PanelTopList>();
+  return panel;
+}
+
+GameObjectPtr BuildPanelAchieve() {
+  GameObject* card = nullptr;
+  auto panel = CardPanel("PanelAchieve", "achievements.title", card);
+  GameObject* item = ScrollList(panel.get(), {700, 500}, {680, 46}, 4);
+  AddImage(item, "Services/Row", Row(0.07f));
+  GameObject* badge = CreateUIObject("Badge", item, {36, 36});
+  Place(badge, {0, 0.5f}, {16, 0});
+  AddImage(badge, "Services/Dot", Row(0.18f));
+  AddLabel(badge, "Text", {36, 36}, 20, Light(), TextAnchor::MiddleCenter)->bold = true;
+  Text* stars = AddLabel(item, "Stars", {200, 46}, 26, Gold(), TextAnchor::MiddleLeft);
+  Place(stars->gameObject(), {0, 0.5f}, {70, 0});
+  Text* state = AddLabel(item, "State", {80, 46}, 28, Light(), TextAnchor::MiddleRight);
+  Place(state->gameObject(), {1, 0.5f}, {-20, 0});
+  item->AddComponent<AchieveItem>();
+
+  panel->AddComponent<PanelAchieve>();
+  return panel;
+}
+
+GameObjectPtr BuildVideoRecToggle() {
+  EnsureSprites();
+  auto root = GameObject::Create("VideoRecToggle");
+  root->AddComponent<RectTransform>()->SetSize({96, 48});
+  AddImage(root.get(), "Services/Pill", Row(0.18f));
+  GameObject* mark = CreateUIObject("Checkmark", root.get(), {40, 40});
+  Place(mark, {1, 0.5f}, {-4, 0});
+  AddImage(mark, "Services/Dot", Rec());
+  auto* toggle = root->AddComponent<Toggle>();
+  toggle->isOn = true;
+  root->AddComponent<VideoRecToggle>();
+  return root;
+}
+
+GameObjectPtr BuildVideoRECManage() {
+  EnsureSprites();
+  auto root = GameObject::Create("VideoRECManage");
+  auto* rt = root->AddComponent<RectTransform>();
+  rt->SetSize({92, 420});
+  rt->SetAnchor({1, 0.5f});
+  rt->SetAnchoredPosition({-16, 0});
+  AddImage(root.get(), "Services/Card", Color(0.08f, 0.09f, 0.15f, 0.72f));
+  struct B {
+    const char* name;
+    const char* sprite;
+    Color color;
+    const char* glyph;
+    bool shown;
+  };
+  // Glyphs only: no words on the recording strip.
+  const B buttons[] = {
+      {"BtnStart", "Services/Dot", Rec(), "", true},
+      {"BtnStop", "Services/Square", Rec(), "", false},
+      {"BtnEdit", "Services/Dot", Row(0.2f), "\xE2\x96\xB6", false},   // play triangle
+      {"BtnShare", "Services/Dot", Row(0.2f), "\xE2\x86\x97", false},  // arrow up-right
+      {"BtnFaceCam", "Services/Dot", Row(0.2f), "\xE2\x97\x89", true}, // fisheye
+  };
+  float y = -20;
+  for (const B& b : buttons) {
+    GameObject* o = CreateUIObject(b.name, root.get(), {64, 64});
+    Place(o, {0.5f, 1}, {0, y});
+    AddImage(o, b.sprite, b.color);
+    o->AddComponent<Button>();
+    if (*b.glyph) AddLabel(o, "Glyph", {64, 64}, 28, Light(), TextAnchor::MiddleCenter, b.glyph);
+    o->SetActive(b.shown);
+    y -= 78;
+  }
+  GameObject* make = CreateUIObject("FaceCamMake", root->Find("BtnFaceCam"), {18, 18});
+  Place(make, {1, 1}, {0, 0});
+  AddImage(make, "Services/Dot", Rec());
+  make->SetActive(false);
+  root->AddComponent<VideoRECManage>();
+  return root;
+}
+
+void Register() {
+  if (Resources::Has("UI/PanelTopList")) return;
+  Resources::RegisterBuilder("UI/PanelTopList", BuildPanelTopList);
+  Resources::RegisterBuilder("UI/PanelAchieve", BuildPanelAchieve);
+  Resources::RegisterBuilder("UI/VideoRecToggle", BuildVideoRecToggle);
+  Resources::RegisterBuilder("UI/VideoRECManage", BuildVideoRECManage);
+}
+
+}  // namespace ServicesLayouts
