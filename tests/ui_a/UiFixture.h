@@ -1,0 +1,159 @@
+// A fresh front end on a test clock: the UI root (panel node, popups, audio sources, UI manager,
+// remote reader) in an empty scene, the real match session without its thread, stand-in main
+// menu and results screens, and a recorder of every call the screens make into other parts.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/layouts/UiRoot.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "engine/Tween.h"
+#include "engine/ui/UI.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/MatchTemplates.h"
+#include "ui/FrontLinks.h"
+#include "ui/PopupManager.h"
+#include "ui/State_Main.h"
+#include "ui/State_RoleCtrl.h"
+#include "ui/UIManger.h"
+
+// Feeds input at the start of a frame, where the platform layer would.
+class FeedSystem : public engine::System {
+ public:
+  const char* Name() const override { return "test-feed"; }
+  void PollInput() override {
+    auto list = std::move(pending);
+    pending.clear();
+    for (auto& f : list) f();
+  }
+  std::vector<std::function<void()>> pending;
+};
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    using namespace engine;
+    Time::SetClock(&clock);
+    clock.Set(50.0);
+    MainThreadQueue::Instance().Clear();
+    Tween::KillAll();
+    Scene::Reset();
+    Resources::Clear();
+    Input::Reset();
+    Engine::Instance().ResetForTests();
+    EngineOptions o;
+    o.headless = true;
+    Engine::Instance().Configure(o);
+    // The feed runs first, as the platform layer does, so the UI sees this frame's events.
+    Engine::Instance().AddSystem(&feed);
+    ui::UISystem::Instance().ResetForTests();
+    ui::UISystem::EnsureRegistered();
+    TweenSystem::EnsureRegistered();
+    State_RoleCtrl::ResetForTests();
+    State_Main::ResetForTests();
+    PopupManager::ClearHistory();
+    UIManger::backKeyPlatform = false;
+
+    MatchLinks::ResetForTests();
+    MatchLinks::hooks().usePtId = [] { return 1000; };
+    MatchLinks::hooks().useModelId = [] { return 1; };
+    GameLogic::ResetInstance();
+    MatchTemplates::EnsureSceneNodes();
+    MatchTemplates::EnsureRoleTemplates();
+    GameLogic::Instance().FindSceneNodes();
+    GameLogic::Instance().manualLogic = true;
+    GameLogic::Instance().OnInit();
+
+    frontlink::TestOverrides() = {};
+    frontlink::TestOverrides().record = [this](const std::string& what, const std::string& arg) {
+      calls.push_back(arg.empty() ? what : what + "(" + arg + ")");
+    };
+    // Stand-ins for the screens of the other front-end files.
+    for (const char* name : {"Prefabs/PanelMain_new", "Prefabs/PanelResult"}) {
+      std::string n = std::string(name).substr(8);
+      Resources::RegisterBuilder(name, [n] {
+        auto g = GameObject::Create(n);
+        ui::RT(g.get())->Stretch();
+        return g;
+      });
+    }
+    canvas = layouts::BuildUiRoot(Scene::Root());
+    ui = UIManger::Instance();
+    Frame();
+  }
+  void TearDown() override {
+    using namespace engine;
+    frontlink::TestOverrides() = {};
+    GameLogic::Instance().Clear();
+    GameLogic::ResetInstance();
+    MatchLinks::ResetForTests();
+    State_RoleCtrl::ResetForTests();
+    State_Main::ResetForTests();
+    Tween::KillAll();
+    Scene::Reset();
+    Resources::Clear();
+    MainThreadQueue::Instance().Clear();
+    Engine::Instance().ResetForTests();
+    UIManger::backKeyPlatform = false;
+    Input::Reset();
+    Time::SetClock(nullptr);
+  }
+
+  // One 60 Hz frame.
+  void Frame() {
+    clock.Advance(1.0 / 60);
+    engine::Engine::Instance().RunFrame();
+  }
+  void RunFor(double seconds) {
+    int n = static_cast<int>(seconds * 60 + 0.5);
+    for (int i = 0; i < n; ++i) Frame();
+  }
+  // Key down or up at the start of the next frame, then that frame.
+  void Key(int code, bool down) {
+    feed.pending.push_back([code, down] { engine::Input::FeedKey(code, down); });
+    Frame();
+  }
+  void Tap(int code) {
+    Key(code, true);
+    Key(code, false);
+  }
+  // Pointer events at an element's centre.
+  void Pointer(engine::GameObject* o, engine::PointerType type, int id = 0) {
+    ASSERT_NE(o, nullptr);
+    engine::PointerEvent e;
+    e.type = type;
+    e.id = id;
+    e.pos = engine::ui::UISystem::ScreenCenterOf(o);
+    feed.pending.push_back([e] { engine::Input::FeedPointer(e); });
+    Frame();
+  }
+  void Click(engine::GameObject* o) {
+    Pointer(o, engine::PointerType::Down);
+    Pointer(o, engine::PointerType::Up);
+  }
+  engine::GameObject* Panel() const { return ui->CurrentPanel(); }
+  engine::GameObject* Find(const std::string& path) const {
+    return Panel() ? Panel()->Find(path) : nullptr;
+  }
+  int PanelCount() const { return ui->rtfPanelNode->childCount(); }
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (auto& c : calls) n += c == call;
+    return n;
+  }
+
+  engine::TestClock clock;
+  FeedSystem feed;
+  engine::GameObject* canvas = nullptr;
+  UIManger* ui = nullptr;
+  std::vector<std::string> calls;
+};
