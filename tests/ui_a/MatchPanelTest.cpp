@@ -1,0 +1,316 @@
+// The in-match panel, the press-and-hold buttons, the remote, popups and the back key.
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "UiFixture.h"
+#include "ui/EnergyBar.h"
+#include "ui/OnButtonPressed.h"
+#include "ui/PanelGameCtrl.h"
+#include "ui/SeatKeys.h"
+#include "ui/ViewBits.h"
+#include "ui/XMInput.h"
+
+using engine::Color;
+using engine::GameObject;
+namespace KeyCode = engine::KeyCode;
+
+namespace {
+PanelGameCtrl* Ctrl(GameObject* panel) { return panel ? panel->GetComponent<PanelGameCtrl>() : nullptr; }
+}  // namespace
+
+TEST_F(UiTest, ShowOpensTheListedGroupsOrSeatThree) {
+  struct Case {
+    std::vector<int> seats;
+    std::vector<int> shown;
+  };
+  for (const Case& c : {Case{{}, {3}}, Case{{1, 4}, {1, 4}}, Case{{2, 9, 0}, {2}}}) {
+    ui->OpenPlaneGameCtrl(c.seats);
+    for (int g = 1; g <= 6; ++g) {
+      bool want = std::find(c.shown.begin(), c.shown.end(), g) != c.shown.end();
+      EXPECT_EQ(Find("Group_" + std::to_string(g))->activeSelf(), want) << g;
+    }
+    EXPECT_FALSE(Find("Button_Start")->activeSelf());
+    EXPECT_FALSE(Ctrl(Panel())->isHost);
+  }
+}
+
+TEST_F(UiTest, SetGoColorWithOneEntryColoursSeatThree) {
+  const Color red(1, 0, 0, 1), blue(0, 0, 1, 1);
+  ui->OpenPlaneGameCtrl({3});
+  PanelGameCtrl* p = Ctrl(Panel());
+  auto colour = [&](int g) { return viewbits::GetColor(Find("Group_" + std::to_string(g) + "/Image")); };
+  Color before3 = colour(3), before5 = colour(5);
+  p->SetGoColor({});
+  EXPECT_EQ(colour(3), before3);
+  p->SetGoColor({{5, red}});  // a LAN client alone: whatever the id, seat 3's group
+  EXPECT_EQ(colour(3), red);
+  EXPECT_EQ(colour(5), before5);
+  p->SetGoColor({{1, blue}, {6, red}, {12, blue}});
+  EXPECT_EQ(colour(1), blue);
+  EXPECT_EQ(colour(6), red);
+  // Through the UI manager, as the LAN client calls it.
+  ui->SetPlaneGameCtrl({3}, {{2, blue}}, true);
+  EXPECT_EQ(colour(3), blue);
+  EXPECT_TRUE(Find("Button_Start")->activeSelf());
+  EXPECT_TRUE(Ctrl(Panel())->isHost);
+}
+
+TEST_F(UiTest, EnergyFromTheLogicThreadMovesTheBarAtTheNextFrame) {
+  ui->OpenPlaneGameCtrl({1, 2});
+  Frame();  // the panel subscribes when it starts
+  EnergyBar* bar2 = nullptr;
+  for (auto* b : Ctrl(Panel())->groupEnergyBar)
+    if (b->iEnergyID == 2) bar2 = b;
+  ASSERT_NE(bar2, nullptr);
+  std::thread logic([] {
+    State_RoleCtrl::Instance()->RoleEatProp(2, 3);
+    State_RoleCtrl::Instance()->RoleEatProp(9, 1);  // no bar: nothing
+  });
+  logic.join();
+  EXPECT_FLOAT_EQ(bar2->fillAmount(), 0.0f) << "screen objects change on the main thread only";
+  Frame();
+  EXPECT_FLOAT_EQ(bar2->fillAmount(), 1.0f);
+  EXPECT_FLOAT_EQ(viewbits::GetFill(bar2->iBar), 1.0f);
+  struct Case {
+    int level;
+    float fill;
+  };
+  for (Case c : {Case{0, 0.0f}, Case{1, 1 / 3.0f}, Case{2, 2 / 3.0f}}) {
+    State_RoleCtrl::Instance()->RoleEatProp(2, c.level);
+    Frame();
+    EXPECT_FLOAT_EQ(bar2->fillAmount(), c.fill);
+  }
+  // After the panel is gone the event reaches nobody.
+  ui->OpenPlaneMain();
+  EXPECT_FALSE(State_RoleCtrl::Instance()->RoleEatPropEvent.HasSubscribers());
+  State_RoleCtrl::Instance()->RoleEatProp(2, 3);
+  Frame();
+}
+
+TEST_F(UiTest, HoldingGoRepeatsEveryTenthOfASecondAndLiftingStops) {
+  ui->OpenPlaneGameCtrl({1});
+  Frame();
+  GameObject* go = Find("Group_1/Go");
+  ASSERT_NE(go, nullptr);
+  calls.clear();
+  Pointer(go, engine::PointerType::Down, 1);
+  EXPECT_EQ(Count("OnPlayerGo(Role/Role_1)"), 1);
+  RunFor(0.05);
+  EXPECT_EQ(Count("OnPlayerGo(Role/Role_1)"), 1);
+  RunFor(0.1);
+  EXPECT_EQ(Count("OnPlayerGo(Role/Role_1)"), 2);
+  RunFor(0.3);
+  int held = Count("OnPlayerGo(Role/Role_1)");
+  EXPECT_GE(held, 4);
+  EXPECT_LE(held, 5);
+  // Sliding off stops the repeats; lifting the finger elsewhere still sends the stop.
+  engine::PointerEvent move;
+  move.type = engine::PointerType::Move;
+  move.id = 1;
+  move.pos = {640, 360};
+  feed.pending.push_back([move] { engine::Input::FeedPointer(move); });
+  Frame();
+  RunFor(0.5);
+  EXPECT_EQ(Count("OnPlayerGo(Role/Role_1)"), held);
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_1)"), 0);
+  engine::PointerEvent up = move;
+  up.type = engine::PointerType::Up;
+  feed.pending.push_back([up] { engine::Input::FeedPointer(up); });
+  Frame();
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_1)"), 1);
+  // Reverse and autopilot act on press, once.
+  Click(Find("Group_1/Roate"));
+  Click(Find("Group_1/Auto"));
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_1)"), 1);
+  EXPECT_EQ(Count("OnPlayerAuto(Role/Role_1)"), 1);
+}
+
+TEST_F(UiTest, TwoFingersDriveTwoSeatsAtOnce) {
+  ui->OpenPlaneGameCtrl({1, 3});
+  Frame();
+  calls.clear();
+  Pointer(Find("Group_1/Go"), engine::PointerType::Down, 1);
+  Pointer(Find("Group_3/Go"), engine::PointerType::Down, 2);
+  Pointer(Find("Group_1/Go"), engine::PointerType::Up, 1);
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_1)"), 1);
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_3)"), 0);
+  RunFor(0.3);
+  EXPECT_GE(Count("OnPlayerGo(Role/Role_3)"), 3);
+}
+
+TEST_F(UiTest, SeatKeysAndControllersPressTheButtonsOfSeatsWithControls) {
+  ui->OpenPlaneGameCtrl({2, 4});
+  Frame();
+  calls.clear();
+  seatkeys::Keys k4 = seatkeys::ForSeat(4), k1 = seatkeys::ForSeat(1);
+  Key(k4.go, true);
+  RunFor(0.25);
+  Key(k4.go, false);
+  EXPECT_GE(Count("OnPlayerGo(Role/Role_4)"), 3);
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_4)"), 1);
+  Tap(k4.reverse);
+  Tap(k4.autopilot);
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_4)"), 1);
+  EXPECT_EQ(Count("OnPlayerAuto(Role/Role_4)"), 1);
+  Tap(k1.go);  // seat 1 has no controls in this match
+  EXPECT_EQ(Count("OnPlayerGo(Role/Role_1)"), 0);
+  // Controllers go to the seats with controls in seat order: the second one drives seat 4.
+  Tap(KeyCode::Joystick(1, seatkeys::PadReverse));
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_4)"), 2);
+  Tap(KeyCode::Joystick(0, seatkeys::PadAuto));
+  EXPECT_EQ(Count("OnPlayerAuto(Role/Role_2)"), 1);
+}
+
+TEST_F(UiTest, RemoteKeysDriveTheOwnRoleOneCommandPerFrame) {
+  ui->OpenPlaneGameCtrl({3});
+  Frame();
+  struct Case {
+    int key;
+    bool down;
+    const char* call;  // nullptr: none
+  };
+  const Case cases[] = {
+      {KeyCode::LeftArrow, true, "OnPlayerRE(Role/Role_3)"},
+      {KeyCode::LeftArrow, false, nullptr},
+      {KeyCode::RightArrow, true, "OnPlayerAuto(Role/Role_3)"},
+      {KeyCode::RightArrow, false, nullptr},
+      {KeyCode::Confirm, true, "OnPlayerGo(Role/Role_3)"},
+      {KeyCode::Confirm, false, "OnPlayerStop(Role/Role_3)"},
+      {KeyCode::JoystickButton0, true, "OnPlayerGo(Role/Role_3)"},
+      {KeyCode::JoystickButton0, false, "OnPlayerStop(Role/Role_3)"},
+      {KeyCode::Escape, true, nullptr},
+      {KeyCode::Escape, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    Key(c.key, c.down);
+    SCOPED_TRACE(std::to_string(c.key) + (c.down ? " down" : " up"));
+    if (c.call) {
+      EXPECT_EQ(calls, std::vector<std::string>{c.call});
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
+  }
+  // Left and confirm in one frame: only the first matching rule acts.
+  calls.clear();
+  feed.pending.push_back([] {
+    engine::Input::FeedKey(KeyCode::Confirm, true);
+    engine::Input::FeedKey(KeyCode::LeftArrow, true);
+  });
+  Frame();
+  EXPECT_EQ(calls, std::vector<std::string>{"OnPlayerRE(Role/Role_3)"});
+}
+
+TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
+  int roles = 1;
+  frontlink::TestOverrides().roleCount = [&roles] { return roles; };
+  ui->OpenPlaneGameCtrl({3}, true);
+  Frame();
+  PanelGameCtrl* p = Ctrl(Panel());
+  ASSERT_TRUE(p->isHost);
+  Tap(KeyCode::DownArrow);
+  EXPECT_TRUE(p->isHost);
+  EXPECT_TRUE(Find("Button_Start")->activeSelf());
+  ASSERT_EQ(PopupManager::History().size(), 1u);
+  EXPECT_EQ(Count("LocalClientLogic.StartGame"), 0);
+  roles = 2;
+  Tap(KeyCode::DownArrow);
+  EXPECT_FALSE(p->isHost);
+  EXPECT_FALSE(Find("Button_Start")->activeSelf());
+  Tap(KeyCode::DownArrow);
+  EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
+}
+
+TEST_F(UiTest, ExitByKeyClearsTheMatchAndReturnsToTheMenu) {
+  ui->OpenPlaneGameCtrl({1});
+  Frame();
+  Tap(KeyCode::UpArrow);
+  EXPECT_EQ(Panel()->name(), "PanelMain_new");
+  EXPECT_EQ(Count("Clear"), 1);
+  EXPECT_EQ(Count("SocketQuit"), 1);
+  EXPECT_TRUE(ui->asBGM->loop);
+}
+
+TEST_F(UiTest, SilentHostIsReportedOnceAfterFiveSeconds) {
+  double quiet = 0;
+  frontlink::TestOverrides().secondsSinceLastFrame = [&quiet] { return quiet; };
+  ui->OpenPlaneGameCtrl({3});
+  Frame();
+  quiet = 4.9;
+  RunFor(0.2);
+  EXPECT_TRUE(PopupManager::History().empty());
+  quiet = 5.0;
+  RunFor(1);
+  ASSERT_EQ(PopupManager::History().size(), 1u);
+  EXPECT_EQ(PopupManager::History()[0], "The host is not answering.");
+  quiet = 0.1;  // frames came back; a new silence is reported again
+  Frame();
+  quiet = 6;
+  RunFor(0.2);
+  EXPECT_EQ(PopupManager::History().size(), 2u);
+  Tap(KeyCode::UpArrow);  // and the exit still works
+  EXPECT_EQ(Panel()->name(), "PanelMain_new");
+}
+
+TEST_F(UiTest, PopupRisesFadesAndIsGoneAfterTwoSeconds) {
+  GameObject* layer = PopupManager::Instance()->gameObject();
+  std::thread other([] { PopupManager::AddText("Gold +5"); });
+  other.join();
+  PopupManager::AddText("");
+  EXPECT_EQ(layer->childCount(), 0) << "built on the main thread";
+  Frame();
+  ASSERT_EQ(layer->childCount(), 2);
+  GameObject* a = layer->GetChild(0);
+  GameObject* b = layer->GetChild(1);
+  auto* rtA = engine::ui::RT(a);
+  auto* rtB = engine::ui::RT(b);
+  // Both start where the layer is and have risen the same bit in their first frame.
+  float y0 = engine::ui::RT(layer)->CanvasPosition().y;
+  EXPECT_EQ(rtA->CanvasPosition().y, rtB->CanvasPosition().y) << "not stacked";
+  EXPECT_LT(rtA->CanvasPosition().y - y0, 5.0f);
+  // An empty text still has its 40 by 20 margin.
+  EXPECT_GE(rtB->size().x, 40.0f);
+  EXPECT_GT(rtB->size().y, 20.0f);
+  EXPECT_LT(rtB->size().x, 45.0f);
+  auto* group = a->GetComponent<engine::ui::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_LT(group->alpha, 0.2f);
+  RunFor(0.5);
+  EXPECT_NEAR(rtA->CanvasPosition().y, y0 + 50, 1.0f);
+  EXPECT_NEAR(group->alpha, 1.0f, 0.05f);
+  RunFor(0.95);  // still waiting at 1.47 s
+  EXPECT_NEAR(rtA->CanvasPosition().y, y0 + 50, 1.0f);
+  RunFor(0.45);
+  EXPECT_EQ(layer->childCount(), 2);
+  EXPECT_LT(group->alpha, 0.4f);
+  RunFor(0.2);
+  EXPECT_EQ(layer->childCount(), 0);
+  EXPECT_EQ(PopupManager::History(), (std::vector<std::string>{"Gold +5", ""}));
+}
+
+TEST_F(UiTest, BackKeyWarnsOnceAndASecondPressWithinTwoSecondsQuits) {
+  auto& engine = engine::Engine::Instance();
+  Tap(KeyCode::Escape);
+  Frame();
+  EXPECT_TRUE(PopupManager::History().empty()) << "no back key off Android";
+  EXPECT_EQ(ui->putDownNum, 0);
+
+  UIManger::backKeyPlatform = true;
+  Tap(KeyCode::Escape);
+  Frame();
+  ASSERT_EQ(PopupManager::History().size(), 1u);
+  EXPECT_EQ(PopupManager::History()[0], "Press back again to quit.");
+  EXPECT_FALSE(engine.quitRequested());
+  RunFor(3);
+  EXPECT_EQ(ui->putDownNum, 0);
+  EXPECT_FALSE(ui->isStartRest);
+  Tap(KeyCode::Escape);
+  Frame();
+  EXPECT_EQ(PopupManager::History().size(), 2u);
+  EXPECT_FALSE(engine.quitRequested());
+  RunFor(1.5);
+  Tap(KeyCode::Escape);
+  EXPECT_TRUE(engine.quitRequested());
+}
