@@ -174,6 +174,7 @@ int UseModelId() {
 }
 
 int GetGold() {
+  if (hooks().getGold) return hooks().getGold();
 #ifdef WB_HAS_DATACENTER
   return DataCenter::Instance().GetGold();
 #else
@@ -182,6 +183,7 @@ int GetGold() {
 }
 
 void SetGold(int gold) {
+  if (hooks().setGold) return hooks().setGold(gold);
 #ifdef WB_HAS_DATACENTER
   DataCenter::Instance().SetGold(gold);
 #else
@@ -190,6 +192,7 @@ void SetGold(int gold) {
 }
 
 void SetLevelRecordById(int levelId, int ms) {
+  if (hooks().setLevelRecord) return hooks().setLevelRecord(levelId, ms);
 #ifdef WB_HAS_DATACENTER
   DataCenter::Instance().SetLevelRecordById(levelId, ms);
 #else

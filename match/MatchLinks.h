@@ -28,6 +28,9 @@ struct Hooks {
   std::function<void(int roleId, int energyLv)> roleEatProp;
   // Watches (does not replace) the end of each mission round.
   std::function<void(int levelId, int round, bool won, int ms)> roundResult;
+  std::function<void(int levelId, int ms)> setLevelRecord;
+  std::function<int()> getGold;
+  std::function<void(int gold)> setGold;
   std::function<int()> usePtId;
   std::function<int()> useModelId;
 };

@@ -1,0 +1,176 @@
+// End of a match: standings order, gold in network matches, mission rounds and their chaining.
+#include <algorithm>
+
+#include "MatchFixture.h"
+
+using MatchEndTest = MatchTest;
+
+namespace {
+std::vector<int> Ids(const std::vector<Role*>& list) {
+  std::vector<int> v;
+  for (const Role* r : list) v.push_back(r->_id);
+  return v;
+}
+}  // namespace
+
+TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
+  struct Case {
+    std::vector<int> roles;
+    std::vector<std::vector<int>> lostPerStep;  // roles lost in each step, in processing order
+    std::vector<int> standings;
+    std::map<int, int> gold;  // player id -> reward
+  } cases[] = {
+      {{1, 2, 3}, {{2}, {1}}, {2, 1, 3}, {{2, 0}, {1, 1}, {3, 4}}},
+      {{1, 2, 3, 4}, {{4}, {1}, {2}}, {4, 1, 2, 3}, {{4, 0}, {1, 1}, {2, 1}, {3, 6}}},
+      // Two lost in the same step: the earlier in processing order (highest id first) is lower.
+      {{1, 2, 3}, {{3, 1}}, {3, 1, 2}, {{3, 0}, {1, 1}, {2, 4}}},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [player, reward] : c.gold) {
+      gl().Clear();
+      int gold = 100;
+      MatchLinks::hooks().getGold = [&] { return gold; };
+      MatchLinks::hooks().setGold = [&](int g) { gold = g; };
+      std::vector<int> shown;
+      MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& l, const std::map<int, engine::Color>& colors) {
+        shown = Ids(l);
+        EXPECT_EQ(colors.size(), c.roles.size());
+      };
+      gl().CreateAsLanClient();
+      gl().setPlayerId(player);
+      for (int id : c.roles) gl().addRoleInScene(id);
+      Frame();
+      StartManual();
+      int frameId = 0;
+      for (const auto& lost : c.lostPerStep) {
+        for (int id : lost) {
+          R(id)->x = 9000;  // outside: lost in this step
+          R(id)->_pm.AddTimePower(100, 0, 20000);
+        }
+        for (int k = 0; k < 3; ++k) {
+          LogicFrame f;
+          f.id = frameId++;
+          gl().OnAddLogicFrames({f});
+          gl().OnRenderFame(20);
+          Drain();
+          if (k == 0)
+            for (int id : lost) EXPECT_TRUE(R(id)->isDead());
+        }
+      }
+      LogicFrame f;
+      f.id = frameId++;
+      gl().OnAddLogicFrames({f});
+      gl().OnRenderFame(20);  // the end test
+      EXPECT_FALSE(gl().startGame);
+      Drain();
+      EXPECT_EQ(shown, c.standings);
+      EXPECT_EQ(gold, 100 + reward) << "player " << player;
+    }
+  }
+}
+
+TEST_F(MatchEndTest, SameScreenMatchPaysNothingAndOddEndings) {
+  int gold = 5;
+  MatchLinks::hooks().getGold = [&] { return gold; };
+  MatchLinks::hooks().setGold = [&](int g) { gold = g; };
+  bool shown = false;
+  MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>&, const std::map<int, engine::Color>&) {
+    shown = true;
+  };
+  gl().setPlayerId(3);
+  Multi({2, 3});
+  StartManual();
+  R(2)->x = 9000;
+  Step(2);
+  EXPECT_FALSE(gl().startGame);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(gold, 5);
+
+  // One role alone never ends.
+  gl().Clear();
+  Multi({1});
+  StartManual();
+  R(1)->x = 9000;
+  Step(5);
+  EXPECT_TRUE(gl().startGame);
+
+  // The last two lost together: nobody is left and the match goes on.
+  gl().Clear();
+  Multi({1, 2});
+  StartManual();
+  R(1)->x = 9000;
+  R(2)->x = -9000;
+  Step(5);
+  EXPECT_TRUE(gl().startGame);
+  EXPECT_EQ(gl().nowFrame(), 5);
+}
+
+TEST_F(MatchEndTest, MissionRoundsChainAndDecide) {
+  struct Case {
+    std::string outcomes;  // W or L per round played
+    bool passed;
+  } cases[] = {{"LL", false}, {"LWL", false}, {"WLW", true}, {"WWL", true}, {"WWW", true}, {"LWW", true}};
+  for (const auto& c : cases) {
+    MatchLinks::ResetForTests();
+    MatchLinks::hooks().usePtId = [] { return 1000; };
+    MatchLinks::hooks().useModelId = [] { return 1; };
+    std::vector<int> records;
+    MatchLinks::hooks().setLevelRecord = [&](int, int ms) { records.push_back(ms); };
+    int nextRound = 0;
+    MatchLinks::hooks().startSingleGame = [&](int level, int round) {
+      EXPECT_EQ(level, 2);
+      nextRound = round;
+    };
+    int resultRound = 0;
+    bool resultWin = false;
+    int resultMs = 0;
+    MatchLinks::hooks().openPanelScoreAsSingle = [&](int, int round, bool win, int ms) {
+      resultRound = round;
+      resultWin = win;
+      resultMs = ms;
+    };
+    gl().Clear();
+    int round = 1;
+    size_t played = 0;
+    while (round) {
+      gl().CreateAsSingle(2, round);
+      gl().addRoleInScene(3);
+      Frame();
+      StartManual();
+      for (Role* r : gl()._roleList) r->IsAutoGo = false;
+      Step(7);
+      const bool win = c.outcomes[played] == 'W';
+      if (win)
+        for (Role* r : gl()._roleList)
+          if (r->_id != 3) r->_IsDead = true;
+      if (!win) R(3)->_IsDead = true;
+      gl().OnRenderFame(20);
+      EXPECT_FALSE(gl().startGame);
+      ++played;
+      nextRound = 0;
+      Drain();
+      EXPECT_EQ(gl().getCurRound(), nextRound ? 1 : round);  // chained rounds were cleared
+      round = nextRound;
+    }
+    EXPECT_EQ(played, c.outcomes.size()) << c.outcomes;
+    EXPECT_EQ(resultRound, static_cast<int>(c.outcomes.size())) << c.outcomes;
+    EXPECT_EQ(resultWin, c.passed) << c.outcomes;
+    EXPECT_EQ(resultMs, 140);  // seven played steps of 20 ms
+    EXPECT_EQ(records.size(), static_cast<size_t>(std::count(c.outcomes.begin(), c.outcomes.end(), 'W')));
+  }
+}
+
+TEST_F(MatchEndTest, PlayerLostWithTheLastComputerRoleIsALoss) {
+  bool lossReported = false;
+  MatchLinks::hooks().roundResult = [&](int, int, bool won, int) { lossReported = !won; };
+  MatchLinks::hooks().startSingleGame = [](int, int) {};
+  gl().CreateAsSingle(0, 1);
+  gl().addRoleInScene(3);
+  Frame();
+  StartManual();
+  R(1)->_IsDead = true;
+  R(3)->_IsDead = true;
+  gl().OnRenderFame(20);
+  Drain();
+  EXPECT_TRUE(lossReported);
+}

@@ -1,0 +1,84 @@
+// A fresh match session on a test clock, with stand-in scene nodes and role templates.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/MatchTemplates.h"
+
+class MatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Time::SetClock(&clock);
+    clock.Set(100.0);
+    engine::MainThreadQueue::Instance().Clear();
+    engine::Scene::Reset();
+    engine::Resources::Clear();
+    engine::Engine::Instance().ResetForTests();
+    engine::EngineOptions o;
+    o.headless = true;
+    engine::Engine::Instance().Configure(o);
+    MatchLinks::ResetForTests();
+    // Fixed model ids so the stand-in templates match whatever the player store holds.
+    MatchLinks::hooks().usePtId = [] { return 1000; };
+    MatchLinks::hooks().useModelId = [] { return 1; };
+    MatchLinks::hooks().popup = [this](const std::string& t) { popups.push_back(t); };
+    MatchLinks::hooks().roleEatProp = [this](int id, int lv) { eaten.push_back({id, lv}); };
+    MatchLinks::hooks().c2sKeyAction = [this](int id, KeyAction a) { sent.push_back({id, static_cast<int>(a)}); };
+    GameLogic::ResetInstance();
+    MatchTemplates::EnsureSceneNodes();
+    MatchTemplates::EnsureRoleTemplates();
+    gl().FindSceneNodes();
+    gl()._stopwatch.Start();
+  }
+  void TearDown() override {
+    gl().stepObserver = nullptr;
+    gl().Clear();
+    GameLogic::ResetInstance();
+    MatchLinks::ResetForTests();
+    engine::Scene::Reset();
+    engine::Resources::Clear();
+    engine::MainThreadQueue::Instance().Clear();
+    engine::Time::SetClock(nullptr);
+  }
+
+  static GameLogic& gl() { return GameLogic::Instance(); }
+  void Frame() { engine::Engine::Instance().RunFrame(); }
+  void Drain() { engine::MainThreadQueue::Instance().RunFrame(clock.Now()); }
+
+  // Builds the roles of a same-screen match and runs their start-up.
+  void Multi(const std::vector<int>& ids) {
+    gl().CreateAsMulti();
+    for (int id : ids) gl().addRoleInScene(id);
+    Frame();
+  }
+  // Starts the match with the caller driving the steps (no thread).
+  void StartManual() {
+    gl().manualLogic = true;
+    if (gl()._hasServer)
+      gl().StartGame();
+    else
+      gl().gamestartNotice();
+  }
+  // One logic step (local modes) followed by the main-thread queue.
+  void Step(int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      gl().OnRenderFame(20);
+      Drain();
+    }
+  }
+  Role* R(int id) { return gl().FindRoleById(id); }
+
+  engine::TestClock clock;
+  std::vector<std::string> popups;
+  std::vector<std::pair<int, int>> eaten;
+  std::vector<std::pair<int, int>> sent;
+};
