@@ -1,0 +1,158 @@
+// The results screen: one card with the title, the stars of a mission, the ranking rows or the
+// mission message with the gold, and a row of big buttons. The round strip: three pills at the
+// top of the screen, each with its round number, a won or lost mark and the time.
+#include "app/layouts/result/ResultLayout.h"
+
+#include <string>
+
+#include "app/layouts/main/MenuStyle.h"
+#include "engine/Resources.h"
+#include "engine/ui/UI.h"
+#include "ui/PanelResult.h"
+#include "ui/PlayerResultItem.h"
+#include "ui/ResaultTitle.h"
+#include "ui/ResaultTitleCtrl.h"
+#include "ui/StarCtrl.h"
+
+namespace layouts {
+
+using namespace engine;
+using namespace engine::ui;
+using namespace layouts::menu;
+
+namespace {
+
+constexpr float kCardW = 720, kCardH = 600;
+constexpr float kRowW = 600, kRowH = 58;
+
+void BuildRowTemplate(GameObject* content) {
+  GameObject* row = Box(content, "ItemTemplate", {kRowW, kRowH}, {0.5f, 1}, {0, 0});
+  RT(row)->pivot = {0.5f, 1};
+  Img(row, "UI/Panel", Color(1, 1, 1, 0.08f));
+  row->AddComponent<PlayerResultItem>();
+  GameObject* rankBg = Box(row, "RankBg", {46, 46}, {0, 0.5f}, {12, 0});
+  Img(rankBg, "UI/Round", Color(0, 0, 0, 0.35f), false);
+  GameObject* idx = Label(row, "TextIndex", "1", 28, TextLight(), {46, 46}, true);
+  RT(idx)->SetAnchor({0, 0.5f});
+  RT(idx)->SetAnchoredPosition({12, 0});
+  GameObject* ring = Box(row, "HeadRing", {48, 48}, {0, 0.5f}, {82, 0});
+  Img(ring, "UI/Round", Color(1, 1, 1, 0.85f), false);
+  GameObject* head = Box(row, "Head", {40, 40}, {0, 0.5f}, {86, 0});
+  Img(head, "UI/Round", Color::Black(), false);
+  GameObject* date = Label(row, "TextDate", "", 28, TextLight(), {220, 44}, true, TextAnchor::MiddleRight);
+  RT(date)->SetAnchor({1, 0.5f});
+  RT(date)->SetAnchoredPosition({-20, 0});
+  GameObject* win = Box(row, "Winner", {190, 44}, {1, 0.5f}, {-14, 0});
+  Img(win, "UI/Pill", GoldColor());
+  GameObject* wl = Label(win, "Text", "\xE2\x99\x9B Winner", 24, Ink(), {0, 0}, true, TextAnchor::MiddleCenter, "result.winner");
+  wl->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
+  win->SetActive(false);
+  row->SetActive(false);
+}
+
+}  // namespace
+
+GameObjectPtr BuildResultPanel() {
+  EnsureSprites();
+  GameObjectPtr root = GameObject::Create("PanelResult");
+  root->AddComponent<RectTransform>()->Stretch();
+  Backdrop(root.get(), 0.5f);
+  GameObject* card = CardBox(root.get(), "Card", {kCardW, kCardH}, {0, -10});
+
+  GameObject* title = Label(card, "Title", "Results", 40, TextLight(), {kCardW - 80, 60}, true);
+  RT(title)->SetAnchor({0.5f, 1});
+  RT(title)->SetAnchoredPosition({0, -16});
+  title->GetComponent<Text>()->outline = 2;
+
+  GameObject* stars = StarRow(card, "Stars", 88, 14);
+  RT(stars)->SetAnchor({0.5f, 1});
+  RT(stars)->SetAnchoredPosition({0, -92});
+  stars->AddComponent<StarCtrl>();
+  stars->SetActive(false);
+
+  GameObject* content = Box(card, "Content", {kRowW, 420}, {0.5f, 1}, {0, -86});
+  BuildRowTemplate(content);
+
+  GameObject* textBg = Box(card, "TextBg", {kCardW - 80, 120}, {0.5f, 0.5f}, {0, -20});
+  Img(textBg, "UI/Panel", Color(0, 0, 0, 0.30f));
+  GameObject* msg = Label(textBg, "TextSingle", "", 28, TextLight(), {kCardW - 120, 104}, true);
+  msg->GetComponent<Text>()->lineSpacing = 1.1f;
+  GameObject* rec = Box(textBg, "NewRecord", {180, 40}, {1, 1}, {10, 20});
+  rec->transform.localEuler = Vec3(0, 0, -8);
+  Img(rec, "UI/Pill", Color(0.95f, 0.30f, 0.45f, 1));
+  Label(rec, "Text", "New record!", 22, TextLight(), {0, 0}, true, TextAnchor::MiddleCenter, "result.newRecord");
+  rec->SetActive(false);
+  textBg->SetActive(false);
+
+  // The gold: a coin and the amount, shown once a mission is won.
+  GameObject* gift = Label(card, "GiftNum", "0", 44, GoldColor(), {200, 60}, true, TextAnchor::MiddleLeft);
+  RT(gift)->SetAnchoredPosition({40, -120});
+  gift->GetComponent<Text>()->outline = 2;
+  gift->GetComponent<Text>()->outlineColor = Color(0.35f, 0.2f, 0.0f, 0.8f);
+  GameObject* coin = Box(gift, "Coin", {54, 54}, {0, 0.5f}, {-66, 0});
+  Img(coin, "Menu/Coin", Color::White(), false);
+  Label(coin, "C", "$", 30, Color(0.55f, 0.32f, 0.02f, 1), {0, 0}, true);
+  GameObject* plus = Label(gift, "Plus", "+", 44, GoldColor(), {40, 60}, true);
+  RT(plus)->SetAnchor({0, 0.5f});
+  RT(plus)->SetAnchoredPosition({-110, 0});
+  gift->SetActive(false);
+
+  GameObject* buttons = Box(card, "Buttons", {kCardW - 40, 76}, {0.5f, 0}, {0, 26});
+  auto big = [&](const char* name, const char* key, const char* text, Color c, float w) {
+    GameObject* b = Btn(buttons, name, {w, 68}, "UI/Pill", c, text, 26, TextLight(), key);
+    b->GetComponent<engine::ui::Button>()->pressedScale = 0.94f;
+    return b;
+  };
+  big("BtnHome", "result.home", "\xE2\x8C\x82 Home", Color(0.30f, 0.36f, 0.52f, 1), 170);
+  big("BtnRestart", "result.retry", "\xE2\x86\xBB Retry", Color(0.20f, 0.55f, 0.95f, 1), 170)->SetActive(false);
+  big("BtnNext", "result.next", "Next Level \xE2\x96\xB6", Good(), 210)->SetActive(false);
+  big("BtnShare", "result.share", "Share", Color(0.4f, 0.4f, 0.4f, 1), 150)->SetActive(false);
+  GameObject* ad = big("BtnAD", "result.double", "Watch for 2x gold", Color(0.95f, 0.62f, 0.12f, 1), 250);
+  ad->Find("Text")->GetComponent<Text>()->fontSize = 22;
+  ad->SetActive(false);
+
+  root->AddComponent<PanelResult>()->rowStep = kRowH + 8;
+  return root;
+}
+
+void RegisterResultPanel() {
+  if (Resources::Has("Prefabs/PanelResult")) return;
+  Resources::RegisterBuilder("Prefabs/PanelResult", [] { return BuildResultPanel(); });
+}
+
+GameObject* BuildRoundStrip(GameObject* uiParent) {
+  if (!uiParent) return nullptr;
+  EnsureSprites();
+  const float w = 176, h = 50, gap = 14;
+  GameObject* strip = Box(uiParent, "ResultTitles", {3 * w + 2 * gap, h}, {0.5f, 1}, {0, -12});
+  for (int i = 0; i < 3; ++i) {
+    GameObject* t = Box(strip, "Title" + std::to_string(i + 1), {w, h}, {0.5f, 0.5f}, {(i - 1) * (w + gap), 0});
+    Img(t, "UI/Pill", Color(0.03f, 0.05f, 0.12f, 0.72f));
+    GameObject* round = Label(t, "Round", "R" + std::to_string(i + 1), 20, TextDim(), {44, 40}, true);
+    RT(round)->SetAnchor({0, 0.5f});
+    RT(round)->SetAnchoredPosition({8, 0});
+    GameObject* yes = Box(t, "Yes", {34, 34}, {0, 0.5f}, {52, 0});
+    Img(yes, "UI/Round", Good(), false);
+    Label(yes, "Mark", "\xE2\x9C\x93", 24, TextLight(), {0, 0}, true);
+    GameObject* no = Box(t, "No", {34, 34}, {0, 0.5f}, {52, 0});
+    Img(no, "UI/Round", Bad(), false);
+    Label(no, "Mark", "\xE2\x9C\x97", 24, TextLight(), {0, 0}, true);
+    GameObject* time = Label(t, "Time", "", 20, TextLight(), {84, 40}, true, TextAnchor::MiddleRight);
+    RT(time)->SetAnchor({1, 0.5f});
+    RT(time)->SetAnchoredPosition({-12, 0});
+    auto* title = t->AddComponent<ResaultTitle>();
+    title->Yes = yes;
+    title->No = no;
+    title->timeText = time;
+  }
+  auto* ctrl = strip->AddComponent<ResaultTitleCtrl>();
+  ctrl->titleObj1 = strip->Find("Title1");
+  ctrl->titleObj2 = strip->Find("Title2");
+  ctrl->titleObj3 = strip->Find("Title3");
+  ctrl->title1 = ctrl->titleObj1->GetComponent<ResaultTitle>();
+  ctrl->title2 = ctrl->titleObj2->GetComponent<ResaultTitle>();
+  ctrl->title3 = ctrl->titleObj3->GetComponent<ResaultTitle>();
+  return strip;
+}
+
+}  // namespace layouts
