@@ -65,6 +65,7 @@ GameplayRecorder::~GameplayRecorder() { Shutdown(); }
 
 void GameplayRecorder::SetFrameSource(FrameSource source) {
   _source = std::move(source);
+  _autoAttach = false;  // frames come from the caller
   if (_source && !_announcedReady && VideoFileWriter::EncoderAvailable()) {
     _announcedReady = true;
     engine::PostMain([this] { onReadyForRecording.Invoke(true); });
@@ -74,7 +75,23 @@ void GameplayRecorder::SetFrameSource(FrameSource source) {
 void GameplayRecorder::SetLauncher(Launcher launcher) { _launcher = launcher ? std::move(launcher) : Launcher(SpawnDetached); }
 void GameplayRecorder::SetOutputDir(const std::string& dir) { _outputDir = dir.empty() ? engine::Paths::VideosDir() : dir; }
 
-bool GameplayRecorder::IsRecordingSupported() { return _source && VideoFileWriter::EncoderAvailable(); }
+void GameplayRecorder::SetFrameReader(FrameReader reader) {
+  _reader = std::move(reader);
+  _autoAttach = false;
+  if (_reader && !_announcedReady && VideoFileWriter::EncoderAvailable()) {
+    _announcedReady = true;
+    engine::PostMain([this] { onReadyForRecording.Invoke(true); });
+  }
+}
+
+void GameplayRecorder::EnsureAttached() {
+  if (_autoAttach && !HasFrames()) AttachToRenderer();
+}
+
+bool GameplayRecorder::IsRecordingSupported() {
+  EnsureAttached();
+  return HasFrames() && VideoFileWriter::EncoderAvailable();
+}
 
 std::string GameplayRecorder::lastRecording() const {
   std::lock_guard<std::mutex> g(_lock);
@@ -134,13 +151,14 @@ void GameplayRecorder::StopRecording() {
 }
 
 void GameplayRecorder::AfterRender() {
-  if (!_recording || !_source) return;
-  RenderedFrame f;
-  if (!_source(f) || !f.pixels || f.width <= 0 || f.height <= 0) return;
+  if (!_recording || !HasFrames()) return;
   double now = engine::Time::time();
-  if (_t0 < 0) _t0 = now;
-  int64_t pts = std::llround((now - _t0) * _fps);
+  int64_t pts = _t0 < 0 ? 0 : std::llround((now - _t0) * _fps);
   if (pts <= _lastPts) return;  // more frames than the file's rate: keep one per tick
+  RenderedFrame f;
+  if (!_reader) {
+    if (!_source(f) || !f.pixels || f.width <= 0 || f.height <= 0) return;
+  }
   std::unique_ptr<Slot> slot;
   {
     std::lock_guard<std::mutex> g(_lock);
@@ -153,16 +171,27 @@ void GameplayRecorder::AfterRender() {
     ++_dropped;
     return;
   }
-  size_t row = static_cast<size_t>(f.width) * 4;
-  slot->pixels.resize(row * f.height);
-  if (f.pitch == static_cast<int>(row)) {
-    std::memcpy(slot->pixels.data(), f.pixels, row * f.height);
+  if (_reader) {
+    if (!_reader(slot->pixels, f.width, f.height, f.layout) || f.width <= 0 || f.height <= 0 ||
+        slot->pixels.size() < static_cast<size_t>(f.width) * f.height * 4) {
+      std::lock_guard<std::mutex> g(_lock);
+      _free.push_back(std::move(slot));
+      return;
+    }
   } else {
-    for (int y = 0; y < f.height; ++y) std::memcpy(slot->pixels.data() + row * y, f.pixels + static_cast<ptrdiff_t>(f.pitch) * y, row);
+    size_t row = static_cast<size_t>(f.width) * 4;
+    slot->pixels.resize(row * f.height);
+    if (f.pitch == static_cast<int>(row)) {
+      std::memcpy(slot->pixels.data(), f.pixels, row * f.height);
+    } else {
+      for (int y = 0; y < f.height; ++y)
+        std::memcpy(slot->pixels.data() + row * y, f.pixels + static_cast<ptrdiff_t>(f.pitch) * y, row);
+    }
   }
+  if (_t0 < 0) _t0 = now;
   slot->width = f.width;
   slot->height = f.height;
-  slot->pitch = static_cast<int>(row);
+  slot->pitch = f.width * 4;
   slot->layout = f.layout;
   slot->pts = pts;
   _lastPts = pts;

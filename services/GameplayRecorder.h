@@ -16,6 +16,10 @@
 
 #include "data/MulticastEvent.h"
 #include "engine/Engine.h"
+
+namespace engine {
+class Renderer;
+}
 #include "services/VideoFileWriter.h"
 
 // One rendered frame as the renderer hands it out: top row first, `pitch` bytes per row.
@@ -51,6 +55,9 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
  public:
   // Fills `frame` with the frame just rendered; false when there is none this frame.
   using FrameSource = std::function<bool(RenderedFrame& frame)>;
+  // Writes the frame just rendered straight into `into` (rows of width * 4 bytes, top first);
+  // false when there is none. Saves a copy compared with a FrameSource.
+  using FrameReader = std::function<bool(std::vector<uint8_t>& into, int& width, int& height, PixelLayout& layout)>;
   // Runs a desktop program (argv[0] looked up on PATH) without a shell; false if it cannot start.
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 
@@ -70,6 +77,10 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
 
   // Without a frame source recording is not supported (announced as ready once one is set).
   void SetFrameSource(FrameSource source);
+  void SetFrameReader(FrameReader reader);
+  // Reads frames from the engine's renderer (default: the current one) and joins the frame
+  // loop. Done by itself on the first support query or start when a renderer exists.
+  bool AttachToRenderer(engine::Renderer* renderer = nullptr);
   void SetLauncher(Launcher launcher);
   // Folder of new recordings (default: the videos directory).
   void SetOutputDir(const std::string& dir);
@@ -110,7 +121,11 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   void JoinWorker();
   bool Launch(const std::vector<std::string>& argv);
 
+  void EnsureAttached();
+  bool HasFrames() const { return _source || _reader; }
   FrameSource _source;
+  FrameReader _reader;
+  bool _autoAttach = true;
   Launcher _launcher;
   std::string _outputDir;
   bool _recording = false;
