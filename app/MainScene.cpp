@@ -1,9 +1,12 @@
-// Start scene: the nodes the match session looks for and the entry component.
+// Start scene: the world (light, sky, cameras, shop stage, effects and sounds), the nodes the
+// match session looks for, and the entry component.
 #include "app/MainScene.h"
 
+#include "app/world/MainWorld.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
 #include "match/Main.h"
+#include "ui/UIManger.h"
 
 namespace app {
 
@@ -11,8 +14,15 @@ using namespace engine;
 
 void BuildMainScene() {
   GameObject* root = Scene::Root();
-  for (const char* n : {"Camera_45", "Camera_90", "GameLogic", "TempNode", "Role", "Area"})
-    GameObject::Create(n, root);
+  world::MainWorld w = world::BuildMainWorld(root);
+  for (const char* n : {"GameLogic", "TempNode", "Role", "Area"}) GameObject::Create(n, root);
+  // The screens' layout may have placed the UI manager already; hand it the world objects it
+  // switches, unless the layout chose its own.
+  if (auto* ui = UIManger::Instance()) {
+    if (!ui->planeGame) ui->planeGame = w.planeGame;
+    if (!ui->pingtai) ui->pingtai = w.pingtai;
+    if (!ui->goMallCamera) ui->goMallCamera = w.mallCamera;
+  }
   auto entry = GameObject::Create("Main", root);
   entry->AddComponent<Main>();
 }

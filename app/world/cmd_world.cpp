@@ -1,0 +1,287 @@
+// "world-shots": scripted headless matches that photograph every arena with six roles in play
+// from both match cameras, a collision flash, a crash burst, the pickup appearing and ready and
+// an energy aura on a role. Beside the PNG files it writes probes.txt: screen points where a
+// colour is expected (the role colour on its ring, the glowing crash edge, the effects), found by
+// projecting world points through the camera independently of the renderer.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/Commands.h"
+#include "app/world/Arenas.h"
+#include "app/world/Looks.h"
+#include "app/world/MainWorld.h"
+#include "app/world/WorldAssets.h"
+#include "data/MallData.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Paths.h"
+#include "engine/Renderer.h"
+#include "engine/SceneComponents.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/Role.h"
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec3;
+
+struct Shooter {
+  engine::Renderer* renderer;
+  std::string dir;
+  std::ofstream probes;
+  int shots = 0;
+
+  // Screen point of a world point in the given camera; false when behind it.
+  bool Project(GameObject* camObj, Vec3 w, float& sx, float& sy) {
+    auto* cam = camObj->GetComponent<engine::Camera>();
+    engine::Mat4 view = camObj->WorldMatrix().InverseRigid();
+    Vec3 p = view.TransformPoint(w);
+    if (p.z <= cam->nearClip) return false;
+    float W = float(renderer->width()), H = float(renderer->height());
+    float f = 1.0f / std::tan(cam->fieldOfView * 3.14159265f / 360.0f), aspect = W / H;
+    sx = W * 0.5f + p.x * f / aspect / p.z * W * 0.5f;
+    sy = H * 0.5f - p.y * f / p.z * H * 0.5f;
+    return sx >= 0 && sy >= 0 && sx < W && sy < H;
+  }
+
+  // kind: "color" (within 40 per channel), "bright", "blue", "warm". A group passes when `need`
+  // of its probes do.
+  void Probe(const std::string& png, GameObject* cam, Vec3 w, const char* kind, Color c, const std::string& group,
+             int need) {
+    float x, y;
+    if (!Project(cam, w, x, y)) return;
+    probes << png << ' ' << int(x) << ' ' << int(y) << ' ' << kind << ' ' << int(c.r * 255) << ' ' << int(c.g * 255)
+           << ' ' << int(c.b * 255) << ' ' << group << ' ' << need << '\n';
+  }
+
+  bool Shot(const std::string& name) {
+    renderer->DrawFrame();
+    ++shots;
+    return renderer->SavePNG(dir + "/" + name);
+  }
+};
+
+GameObject* ActiveCamera() {
+  for (const char* n : {"Camera_45", "Camera_90"})
+    if (auto* c = engine::Scene::Find(n); c && c->activeSelf()) return c;
+  return nullptr;
+}
+
+// Eight points on the role's ring: most stay visible even with a neighbour or trail close by.
+void ProbeRoles(Shooter& s, const std::string& png, GameLogic& gl) {
+  GameObject* cam = ActiveCamera();
+  for (int id = 1; id <= 6; ++id) {
+    Role* r = gl.FindRoleById(id);
+    if (!r || r->isDead() || !r->gameObject()->activeInHierarchy()) continue;
+    Vec3 c = r->gameObject()->WorldPosition();
+    c.y = 0.15f;
+    for (int k = 0; k < 8; ++k) {
+      float a = k * 0.785398f;
+      s.Probe(png, cam, c + Vec3(9.55f * std::sin(a), 0, 9.55f * std::cos(a)), "color", GameLogic::GetRoleColor(id),
+              png + ":role" + std::to_string(id), 2);
+    }
+  }
+}
+
+// Points along the glowing lip of each side, away from the corners.
+void ProbeEdge(Shooter& s, const std::string& png, const world::ArenaLook& look) {
+  GameObject* cam = ActiveCamera();
+  const float e = world::kArenaHalf - 0.5f;
+  for (int side = 0; side < 4; ++side)
+    for (int k = -3; k <= 3; ++k) {
+      float t = k * 15.0f;
+      Vec3 p = side == 0 ? Vec3(t, 0.02f, e) : side == 1 ? Vec3(t, 0.02f, -e) : side == 2 ? Vec3(e, 0.02f, t) : Vec3(-e, 0.02f, t);
+      s.Probe(png, cam, p, "color", look.edge, png + ":edge" + std::to_string(side), 3);
+    }
+}
+
+struct Watch {
+  bool flash = false, crash = false, appear = false, ready = false, aura = false;
+};
+
+int RunWorldShots(const std::vector<std::string>& argsIn) {
+  std::vector<std::string> args = argsIn;
+  std::string out = "world-shots";
+  app::TakeOption(args, "--out", out);
+  std::string sizeText = "1280x720";
+  app::TakeOption(args, "--size", sizeText);
+  std::string only;
+  app::TakeOption(args, "--arena", only);
+  app::CommonStartup(args, true);
+  int W = 1280, H = 720;
+  if (std::sscanf(sizeText.c_str(), "%dx%d", &W, &H) != 2 || W < 64 || H < 64 || W > 4096 || H > 4096) {
+    std::fprintf(stderr, "world-shots: --size expects WIDTHxHEIGHT\n");
+    return 2;
+  }
+  if (!engine::Paths::Ensure(out)) {
+    std::fprintf(stderr, "world-shots: cannot create %s\n", out.c_str());
+    return 2;
+  }
+  engine::EngineOptions eo;
+  eo.headless = true;
+  engine::Engine::Instance().Configure(eo);
+  engine::Renderer renderer;
+  if (!renderer.CreateOffscreen(W, H)) return 1;
+
+  engine::TestClock clock;
+  clock.Set(1000.0);
+  engine::Clock* previousClock = &engine::Time::clock();
+  engine::Time::SetClock(&clock);
+
+  Shooter s{&renderer, out, std::ofstream(out + "/probes.txt"), 0};
+  auto& hooks = MatchLinks::hooks();
+  auto savedHooks = hooks;
+  hooks.openPanelScore = [](const std::vector<Role*>&, const std::map<int, Color>&) {};
+  hooks.roleEatProp = [](int, int) {};
+  hooks.popup = [](const std::string&) {};
+
+  auto entries = world::ArenaEntries();
+  int failures = 0;
+  for (size_t ai = 0; ai < entries.size(); ++ai) {
+    const auto& entry = entries[ai];
+    if (!only.empty() && std::to_string(entry.groundId) != only) continue;
+    const auto& look = world::ArenaLookAt(entry.lookIndex);
+    const std::string tag = std::to_string(entry.groundId);
+    hooks.usePtId = [&entry] { return entry.groundId; };
+    hooks.useModelId = [&entry] { return entry.groundId + 1; };
+
+    engine::Scene::Reset();
+    GameLogic::ResetInstance();
+    GameObject* root = engine::Scene::Root();
+    world::BuildMainWorld(root);
+    for (const char* n : {"GameLogic", "TempNode", "Role", "Area"}) GameObject::Create(n, root);
+    if (auto* plane = root->Find("PlaneGame")) plane->SetActive(true);
+
+    GameLogic& gl = GameLogic::Instance();
+    gl.manualLogic = true;
+    gl._stopwatch.Start();
+    gl.FindSceneNodes();
+    gl.ChangeArea();
+    gl.CreateAsMulti();
+    for (int id = 1; id <= 6; ++id) gl.addRoleInScene(id);
+    for (int id = 1; id <= 6; ++id) gl.roleAutoOpen(id);
+    engine::Engine::Instance().RunFrame();
+    gl.gamestartNotice();
+
+    Watch seen;
+    const bool effects = ai == 0 || !only.empty();
+    std::weak_ptr<GameObject> lastFlash;
+    int flashAt = -1, crashAt = -1, auraAt = -1, matchShotAt = -1;
+    for (int step = 1; step <= 1400 && gl.startGame; ++step) {
+      clock.AdvanceMs(GameLogic::frameTimeLen);
+      gl.LogicTurn();
+      engine::Engine::Instance().RunFrame();
+
+      // The match pictures wait until most roles are thrusting with a trail behind them.
+      int trailing = 0;
+      for (int id = 1; id <= 6; ++id)
+        if (Role* r = gl.FindRoleById(id))
+          if (auto* t = r->gameObject()->GetComponentInChildren<engine::TrailRenderer>(); t && t->enabled && t->points().size() >= 6)
+            ++trailing;
+      if (matchShotAt < 0 && step >= 40 && (trailing >= 4 || step >= 300)) matchShotAt = step;
+      if (step == matchShotAt) {
+        // Six roles under way: trails out, flames open or closing.
+        gl.ShowCamera_45();
+        std::string png = "arena_" + tag + "_cam45.png";
+        if (!s.Shot(png)) ++failures;
+        ProbeRoles(s, png, gl);
+        ProbeEdge(s, png, look);
+        gl.ShowCamera_90();
+        png = "arena_" + tag + "_cam90.png";
+        if (!s.Shot(png)) ++failures;
+        ProbeRoles(s, png, gl);
+        ProbeEdge(s, png, look);
+        if (!effects) break;
+        gl.ShowCamera_45();  // the effects read best at an angle
+      }
+      if (!effects || matchShotAt < 0 || step <= matchShotAt) continue;
+      GameObject* cam = ActiveCamera();
+
+      for (int id = 1; id <= 6 && !seen.flash; ++id) {
+        Role* r = gl.FindRoleById(id);
+        auto fx = r ? r->Pengbomb.lock() : nullptr;
+        if (fx && !fx->isDestroyed()) {
+          if (flashAt < 0) flashAt = step, lastFlash = fx;
+          if (step == flashAt + 4 && lastFlash.lock() == fx) {
+            s.Shot("effect_collision_flash.png");
+            s.Probe("effect_collision_flash.png", cam, fx->WorldPosition(), "bright", Color::White(), "flash", 1);
+            seen.flash = true;
+          }
+        }
+      }
+      for (int id = 1; id <= 6 && !seen.crash; ++id) {
+        Role* r = gl.FindRoleById(id);
+        auto fx = r ? r->Diebomb.lock() : nullptr;
+        if (fx && !fx->isDestroyed()) {
+          if (crashAt < 0) crashAt = step;
+          if (step == crashAt + 6) {
+            s.Shot("effect_crash_burst.png");
+            s.Probe("effect_crash_burst.png", cam, fx->WorldPosition(), "warm", Color(1, 0.6f, 0.2f), "crash", 1);
+            seen.crash = true;
+          }
+        }
+      }
+      auto item = gl._srandItem.effObj.lock();
+      if (item && gl._srandItem.state == 1 && !seen.appear && gl._srandItem.showTime < 2400) {
+        s.Shot("effect_pickup_appearing.png");
+        s.Probe("effect_pickup_appearing.png", cam, item->WorldPosition() + Vec3(0, 6, 0), "blue", Color(0.4f, 0.8f, 1),
+                "appear", 1);
+        seen.appear = true;
+      }
+      if (item && gl._srandItem.state == 2 && !seen.ready) {
+        s.Shot("effect_pickup_ready.png");
+        s.Probe("effect_pickup_ready.png", cam, item->WorldPosition(), "blue", Color(0.3f, 0.6f, 1), "ready", 1);
+        seen.ready = true;
+      }
+      for (int id = 1; id <= 6 && !seen.aura; ++id) {
+        Role* r = gl.FindRoleById(id);
+        if (!r || r->massPower < 2 || r->isDead()) continue;
+        GameObject* aura = r->gameObject()->FindDeep("ElectricBall");
+        if (!aura) continue;
+        if (auraAt < 0) auraAt = step;
+        if (step == auraAt + 10) {
+          s.Shot("effect_energy_aura.png");
+          s.Probe("effect_energy_aura.png", cam, aura->WorldPosition(), "blue", Color(0.3f, 0.6f, 1), "aura", 1);
+          seen.aura = true;
+        }
+      }
+      if (seen.flash && seen.crash && seen.appear && seen.ready && seen.aura) break;
+    }
+    if (effects) {
+      const std::pair<bool, const char*> all[] = {{seen.flash, "collision flash"},
+                                                  {seen.crash, "crash burst"},
+                                                  {seen.appear, "pickup appearing"},
+                                                  {seen.ready, "pickup ready"},
+                                                  {seen.aura, "energy aura"}};
+      for (auto& [ok, what] : all)
+        if (!ok) {
+          std::fprintf(stderr, "world-shots: arena %s: no %s seen in the scripted match\n", tag.c_str(), what);
+          ++failures;
+        }
+    }
+    gl.stepObserver = nullptr;
+    gl.Clear();
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+    gl.manualLogic = false;
+  }
+  engine::Scene::Reset();
+  hooks = savedHooks;
+  engine::Time::SetClock(previousClock);
+  std::printf("world-shots: %d pictures in %s\n", s.shots, out.c_str());
+  return failures ? 1 : 0;
+}
+
+app::CommandRegistrar reg({"world-shots",
+                           "scripted headless matches photographed: every arena from both cameras, the effects "
+                           "(--out DIR, --size WxH, --arena ID)",
+                           RunWorldShots});
+
+}  // namespace
