@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "data/AdScreen.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Settings.h"
@@ -22,7 +23,11 @@ Advertisement& Advertisement::Instance() {
 
 void Advertisement::ResetForTests() { Slot().reset(); }
 
-Advertisement::Advertisement() = default;
+Advertisement::Advertisement() {
+  _presenter = [](const std::string& placement, ResultCallback done) {
+    return AdScreen::Open(placement, std::move(done)) != nullptr;
+  };
+}
 
 bool Advertisement::IsReady(const std::string& placement) const {
   if (!_presenter || _showing) return false;

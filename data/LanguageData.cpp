@@ -7,6 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
 
@@ -89,14 +90,19 @@ void LanguageData::ChangedLanguage(const std::string& lName) {
   // Nobody would show the new texts: the language stays as it was.
   if (!ChangedLanguageEvent.HasSubscribers()) return;
   languageType = lName;
+  engine::Fonts::SetDefaultLanguage(LanguageTag(languageType));
   ChangedLanguageEvent.Invoke();
 }
 
 std::vector<std::string> LanguageData::getLanguageTypes() const { return textData.getTypes(); }
 
-void LanguageData::SetLang(const std::string& name) { languageType = name; }
+// Labels without a language of their own draw in the current language's glyph forms.
+void LanguageData::SetLang(const std::string& name) {
+  languageType = name;
+  engine::Fonts::SetDefaultLanguage(LanguageTag(languageType));
+}
 
-void LanguageData::CheckAndSetUserLanguage() { languageType = LanguageTypeForLocale(SystemLocale()); }
+void LanguageData::CheckAndSetUserLanguage() { SetLang(LanguageTypeForLocale(SystemLocale())); }
 
 std::string LanguageData::SystemLocale() {
   // The order the desktop's own locale lookup uses: the GNU priority list first.

@@ -141,7 +141,8 @@ TEST_F(Ads, APresenterThatAnswersTwicePaysOnce) {
 }
 
 TEST_F(Ads, NothingIsShownWhileAnAdRunsOrWhenNoneCanBe) {
-  GameConfig::Instance().ShowRewardedAd();  // no presenter: not ready, nothing happens
+  Advertisement::Instance().SetPresenter(nullptr);
+  GameConfig::Instance().ShowRewardedAd();  // nothing can show an ad: not ready, nothing happens
   EXPECT_TRUE(placements.empty());
   Answer(std::nullopt);
   GameConfig::Instance().ShowRewardedAd();

@@ -1,0 +1,165 @@
+// The local advertisement screen.
+#include "data/AdScreen.h"
+
+#include <cmath>
+
+#include "data/LanguageData.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Settings.h"
+#include "engine/ui/UI.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+AdScreen* g_current = nullptr;
+
+Text* AddLabel(GameObject* parent, const std::string& name, const std::string& text, int size, Vec2 box) {
+  GameObject* o = CreateUIObject(name, parent, box);
+  auto* t = o->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = size;
+  t->language = LanguageData::Instance().CurrentLanguageTag();
+  return t;
+}
+
+const Color kDiscColors[] = {Color::Hex(0xff5a5f), Color::Hex(0x3ec6ff), Color::Hex(0xffd23f), Color::Hex(0x7ee081)};
+}  // namespace
+
+AdScreen* AdScreen::Current() { return g_current; }
+
+AdScreen* AdScreen::Open(const std::string& placement, Advertisement::ResultCallback done) {
+  if (g_current) return nullptr;
+  auto& lang = LanguageData::Instance();
+  GameObjectPtr root = CreateCanvasObject("AdScreen");
+  root->GetComponent<Canvas>()->sortingOrder = 1000;  // above every screen and popup
+  auto* self = root->AddComponent<AdScreen>();
+  self->placement = placement;
+  self->rewarded = placement == Advertisement::RewardedPlacement;
+  self->duration = static_cast<float>(Settings::Instance().GetDouble("ads.seconds", 5.0));
+  if (self->duration < 1) self->duration = 1;
+  self->done = std::move(done);
+
+  // The backdrop takes every tap, so nothing under the ad reacts.
+  GameObject* bg = CreateUIObject("Backdrop", root.get());
+  RT(bg)->Stretch();
+  bg->AddComponent<Image>()->color = Color::Hex(0x141a33);
+
+  GameObject* stage = CreateUIObject("Stage", root.get(), {420, 420});
+  auto* arena = stage->AddComponent<Image>();
+  arena->sprite = sprites::Get("UI/Panel");
+  arena->type = ImageType::Sliced;
+  arena->color = Color::Hex(0x2b3a67);
+  arena->raycastTarget = false;
+  for (int i = 0; i < 4; ++i) {
+    GameObject* d = CreateUIObject("Disc" + std::to_string(i), stage, {64, 64});
+    auto* img = d->AddComponent<Image>();
+    img->sprite = sprites::Get("UI/Round");
+    img->color = kDiscColors[i];
+    img->raycastTarget = false;
+    self->discs.push_back(d);
+  }
+
+  Text* title = AddLabel(root.get(), "Title", "WHIRLBUMP", 56, {900, 80});
+  title->bold = true;
+  RT(title->gameObject())->SetAnchoredPosition({0, 290});
+  Text* tag = AddLabel(root.get(), "Caption", lang.GetText("ad.title"), 26, {900, 40});
+  RT(tag->gameObject())->SetAnchoredPosition({0, 240});
+  tag->color = Color(1, 1, 1, 0.7f);
+
+  GameObject* bar = CreateUIObject("Progress", root.get(), {600, 14});
+  RT(bar)->SetAnchoredPosition({0, -250});
+  auto* track = bar->AddComponent<Image>();
+  track->color = Color(1, 1, 1, 0.15f);
+  track->raycastTarget = false;
+  GameObject* fill = CreateUIObject("Fill", bar, {600, 14});
+  RT(fill)->Stretch();
+  self->progress = fill->AddComponent<Image>();
+  self->progress->type = ImageType::Filled;
+  self->progress->fillAmount = 0;
+  self->progress->color = Color::Hex(0xffd23f);
+  self->progress->raycastTarget = false;
+
+  self->countdownText = AddLabel(root.get(), "Countdown", "", 28, {600, 40});
+  RT(self->countdownText->gameObject())->SetAnchoredPosition({0, -290});
+
+  GameObject* skip = CreateUIObject("Skip", root.get(), {180, 64});
+  RT(skip)->SetAnchor({1, 1});
+  RT(skip)->SetAnchoredPosition({-30, -30});
+  auto* skipImg = skip->AddComponent<Image>();
+  skipImg->sprite = sprites::Get("UI/Pill");
+  skipImg->type = ImageType::Sliced;
+  skipImg->color = Color(1, 1, 1, 0.2f);
+  auto* skipBtn = skip->AddComponent<Button>();
+  skipBtn->navigable = false;
+  AddLabel(skip, "Text", lang.GetText("ad.skip"), 28, {180, 64});
+  AdScreen* raw = self;
+  skipBtn->onClick.AddListener([raw] { raw->Skip(); });
+
+  Scene::Root()->AddChild(root);
+  g_current = self;
+  self->Animate();
+  engine::Log::Info("advertisement: showing ", placement, " for ", self->duration, " s");
+  return self;
+}
+
+void AdScreen::Animate() {
+  float t = elapsed;
+  // Four vehicles circling in pairs; each pair meets and bounces apart once a second.
+  for (size_t i = 0; i < discs.size(); ++i) {
+    float phase = static_cast<float>(i) * 1.5707963f;
+    float r = 120 + 40 * std::sin(t * 6.2831853f + phase);
+    float a = t * 1.7f + phase;
+    discs[i]->transform.localPosition = Vec3(r * std::cos(a), r * std::sin(a), 0);
+    float squash = 1 + 0.12f * std::cos(t * 12.566f + phase);
+    discs[i]->transform.localScale = Vec3(squash, 2 - squash, 1);
+  }
+  if (progress) progress->fillAmount = std::min(1.0f, elapsed / duration);
+  if (countdownText) {
+    int left = static_cast<int>(std::ceil(duration - elapsed));
+    if (left < 0) left = 0;
+    countdownText->text = rewarded ? LanguageData::FormatArgs(LanguageData::Instance().GetText("ad.countdown"), left)
+                                   : std::to_string(left);
+  }
+}
+
+void AdScreen::Update() {
+  if (_reported) return;
+  elapsed += static_cast<float>(Time::deltaTime());
+  if (Input::GetKeyDown(27)) {
+    Skip();
+    return;
+  }
+  if (elapsed >= duration) {
+    elapsed = duration;
+    Animate();
+    Finish(ShowResult::Finished);
+    return;
+  }
+  Animate();
+}
+
+void AdScreen::Skip() {
+  Finish(ShowResult::Skipped);
+}
+
+void AdScreen::Finish(ShowResult r) {
+  if (_reported) return;
+  _reported = true;
+  if (g_current == this) g_current = nullptr;
+  auto cb = std::move(done);
+  done = nullptr;
+  Destroy(gameObject());
+  if (cb) cb(r);
+}
+
+void AdScreen::OnDestroy() {
+  if (g_current == this) g_current = nullptr;
+  if (_reported) return;
+  _reported = true;
+  auto cb = std::move(done);
+  done = nullptr;
+  if (cb) cb(ShowResult::Failed);
+}
