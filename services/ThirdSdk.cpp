@@ -13,6 +13,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
 #include "engine/Settings.h"
+#include "services/layouts/ServicesLayouts.h"
 
 namespace {
 
@@ -134,6 +135,14 @@ void LocalAnalyticsService::ApplicationEnd() {
 }
 
 // ---- facade ----
+
+namespace {
+// The services' screens are registered with the process at load, so the menu finds them
+// however and whenever it is built. This file is linked into every game binary.
+struct RegisterScreens {
+  RegisterScreens() { ServicesLayouts::Register(); }
+} registerScreens;
+}  // namespace
 
 ThirdSdk& ThirdSdk::Instance() {
   static ThirdSdk sdk;

@@ -1,7 +1,11 @@
 // The recording switch and its stored preference.
 #include "services/VideoRecToggle.h"
 
+#include "engine/MainThreadQueue.h"
 #include "engine/Prefs.h"
+#include "engine/Resources.h"
+#include "engine/ui/RectTransform.h"
+#include "services/VideoRECManage.h"
 #include "services/VideoRecord.h"
 
 std::unique_ptr<engine::Component> VideoRecToggle::Clone() const {
@@ -12,6 +16,18 @@ std::unique_ptr<engine::Component> VideoRecToggle::Clone() const {
 
 void VideoRecToggle::Awake() {
   if (!toggle && gameObject()) toggle = gameObject()->GetComponent<engine::ui::Toggle>();
+  EnsureRecordingPanel();
+}
+
+// The switch is the one piece of the recording feature the menu always carries; the panel it
+// drives lives on the top canvas so that a recording goes on when the menu gives way to a match.
+void VideoRecToggle::EnsureRecordingPanel() {
+  if (engine::Scene::Root()->GetComponentInChildren<VideoRECManage>()) return;
+  engine::GameObject* top = nullptr;
+  for (engine::GameObject* o = gameObject(); o; o = o->parent())
+    if (o->GetComponent<engine::ui::Canvas>()) top = o;
+  if (!top || !engine::Resources::Has("UI/VideoRECManage")) return;
+  if (engine::Resources::InstantiatePath("UI/VideoRECManage", top)) _createdPanel = true;
 }
 
 void VideoRecToggle::Start() {
@@ -22,6 +38,12 @@ void VideoRecToggle::Start() {
     _listener = toggle->onValueChanged.AddListener([this](bool v) { OnValueChanged(v, gameObject()); });
   }
   VideoRecord::Instance().OpenRecorder(on);
+  // A panel made in Awake starts in this same frame, possibly after the switch: tell it again
+  // once every Start of the frame has run.
+  if (_createdPanel) {
+    _createdPanel = false;
+    engine::PostMain([on] { VideoRecord::Instance().OpenRecorder(on); });
+  }
 }
 
 void VideoRecToggle::OnDestroy() {

@@ -26,5 +26,8 @@ class VideoRecToggle : public engine::Cloneable<VideoRecToggle> {
   std::unique_ptr<engine::Component> Clone() const override;
 
  private:
+  // Places the recording panel ("UI/VideoRECManage") on the top canvas when the scene has none.
+  void EnsureRecordingPanel();
   int _listener = 0;
+  bool _createdPanel = false;
 };

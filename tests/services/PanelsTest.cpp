@@ -251,3 +251,26 @@ TEST_F(PanelsTest, SwitchingOffWhileRecordingStopsRecordingAndCameraAndHidesTheP
   EXPECT_FALSE(m->bShowFaceCam);
   EXPECT_EQ(fake.calls, (std::vector<std::string>{"askCam", "camStart", "start", "camStop", "stop"}));
 }
+
+TEST_F(PanelsTest, TheMenuSwitchPlacesTheRecordingPanelOnTheTopCanvasOnce) {
+  engine::PlayerPrefs::SetInt("VideoRecord", 0);
+  auto canvas = engine::ui::CreateCanvasObject("UIRoot");
+  engine::Scene::Root()->AddChild(canvas);
+  GameObject* menu = engine::ui::CreateUIObject("PanelMain_new", canvas.get());
+  auto sw = engine::Resources::InstantiatePath("UI/VideoRecToggle", menu);
+  Frame();
+  engine::MainThreadQueue::Instance().RunFrame(0.0);
+  auto* panel = canvas->GetComponentInChildren<VideoRECManage>();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->gameObject()->parent(), canvas.get());
+  EXPECT_FALSE(panel->gameObject()->activeSelf()) << "stored off: the new panel follows the switch";
+  // The menu goes and comes back: the panel stays and is not made twice.
+  engine::DestroyImmediate(sw.get());
+  auto sw2 = engine::Resources::InstantiatePath("UI/VideoRecToggle", menu);
+  Frame();
+  sw2->GetComponent<VideoRecToggle>()->OnValueChanged();
+  std::vector<VideoRECManage*> all;
+  engine::Scene::Root()->GetComponentsInChildren<VideoRECManage>(all);
+  EXPECT_EQ(all.size(), 1u);
+  EXPECT_TRUE(panel->gameObject()->activeSelf());
+}
