@@ -1,6 +1,9 @@
 // The front end's scene objects.
 #include "app/layouts/UiRoot.h"
 
+#include "app/layouts/main/MainLayout.h"
+#include "app/layouts/result/ResultLayout.h"
+
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
@@ -17,12 +20,17 @@ GameObject* BuildUiRoot(GameObject* sceneRoot) {
   if (!sceneRoot) return nullptr;
   if (!Resources::Has("Prefabs/PanelPlayerSelect")) RegisterSeatPanel();
   if (!Resources::Has("Prefabs/PanelGameCtrl")) RegisterGameCtrlPanel();
+  RegisterMainPanel();
+  RegisterResultPanel();
 
   GameObjectPtr canvas = CreateCanvasObject("UIRoot");
   sceneRoot->AddChild(canvas);
 
   GameObject* panelNode = CreateUIObject("PanelNode", canvas.get());
   RT(panelNode)->Stretch();
+
+  // The mission's round strip stays above the screens from round to round.
+  BuildRoundStrip(canvas.get());
 
   // Popups float above every screen, centred.
   GameObject* popups = CreateUIObject("Popups", canvas.get(), {0, 0});

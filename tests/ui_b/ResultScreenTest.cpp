@@ -1,0 +1,218 @@
+// The results screen: ranking order and row contents, the mission result with stars, gold,
+// messages and records, the buttons shown, and the double-gold answer.
+#include <map>
+#include <vector>
+
+#include "data/Advertisement.h"
+#include "data/GameConfig.h"
+#include "services/GameCenterManager_old.h"
+#include "match/Role.h"
+#include "tests/ui_b/UiBFixture.h"
+#include "ui/PanelResult.h"
+#include "ui/StarCtrl.h"
+
+using namespace engine;
+
+namespace {
+struct FakeRole {
+  GameObjectPtr obj;
+  Role* role;
+};
+FakeRole MakeRole(int id, int lifeTime) {
+  FakeRole f{GameObject::Create("Role_" + std::to_string(id)), nullptr};
+  f.role = f.obj->AddComponent<Role>();
+  f.role->_id = id;
+  f.role->lifeTime = lifeTime;
+  return f;
+}
+}  // namespace
+
+class ResultTest : public UiBTest {
+ protected:
+  PanelResult* Result() const { return Panel() ? Panel()->GetComponent<PanelResult>() : nullptr; }
+  // Rows in rank order.
+  std::vector<GameObject*> Rows() const {
+    std::vector<GameObject*> out;
+    for (int r = 1; r <= 6; ++r)
+      if (GameObject* o = Panel()->FindDeep("Row" + std::to_string(r))) out.push_back(o);
+    return out;
+  }
+  static std::string Txt(GameObject* o, const char* child) {
+    auto* t = o->FindDeep(child)->GetComponent<ui::Text>();
+    return t->text;
+  }
+  void Rounds(std::vector<std::pair<bool, int>> rounds) {
+    auto* strip = ResaultTitleCtrl::Instance();
+    ASSERT_NE(strip, nullptr);
+    strip->ClearTitle();
+    for (size_t i = 0; i < rounds.size(); ++i) {
+      strip->setYesOrNo(static_cast<int>(i + 1), rounds[i].first);
+      strip->setTime(static_cast<int>(i + 1), rounds[i].second);
+    }
+  }
+};
+
+TEST_F(ResultTest, RanksFromTheLastStandingBackToTheFirstLost) {
+  // Lost first: 4, then 2, then 1; 3 won.
+  std::vector<FakeRole> roles = {MakeRole(4, 3020), MakeRole(2, 15000), MakeRole(1, 41007), MakeRole(3, 41007)};
+  std::vector<Role*> list;
+  for (auto& r : roles) list.push_back(r.role);
+  std::map<int, Color> colors = {{1, Color(1, 0, 0, 1)}, {2, Color(0, 1, 0, 1)}, {3, Color(0, 0, 1, 1)}};
+  ui->OpenPanelScore(list, colors);
+  Frame();
+  ASSERT_NE(Result(), nullptr);
+  auto rows = Rows();
+  ASSERT_EQ(rows.size(), 4u);
+  struct Expect {
+    const char* rank;
+    const char* time;
+    bool winner;
+    Color head;
+  } expect[] = {{"1", "", true, Color(0, 0, 1, 1)},
+                {"2", "41.007s", false, Color(1, 0, 0, 1)},
+                {"3", "15.000s", false, Color(0, 1, 0, 1)},
+                {"4", "3.020s", false, Color::Black()}};  // no colour given: black
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(Txt(rows[i], "TextIndex"), expect[i].rank);
+    EXPECT_EQ(Txt(rows[i], "TextDate"), expect[i].time);
+    EXPECT_EQ(rows[i]->FindDeep("Winner")->activeSelf(), expect[i].winner);
+    EXPECT_EQ(rows[i]->FindDeep("Head")->GetComponent<ui::Image>()->color, expect[i].head);
+  }
+  // Rows go down the list in rank order.
+  EXPECT_GT(rows[0]->transform.localPosition.y, rows[1]->transform.localPosition.y);
+  // The ranking shows no mission parts; home is offered, the mission buttons are not.
+  EXPECT_FALSE(Shown("Card/TextBg"));
+  EXPECT_FALSE(Shown("Card/GiftNum"));
+  EXPECT_TRUE(Shown("Card/Buttons/BtnHome"));
+  EXPECT_FALSE(Shown("Card/Buttons/BtnAD"));
+  EXPECT_FALSE(Shown("Card/Buttons/BtnNext"));
+  EXPECT_FALSE(Shown("Card/Buttons/BtnShare"));
+  EXPECT_EQ(Result()->_ResultState, -1);
+}
+
+TEST_F(ResultTest, FourRolesInASameScreenMatchReportTheAchievementThreeDoNot) {
+  const std::string id = std::string(GameCenterManager_old::Prefix) + "Multiplayer_Arena_p2";
+  GameLogic::Instance().CreateAsMulti();
+  std::vector<FakeRole> roles = {MakeRole(1, 100), MakeRole(2, 200), MakeRole(3, 300)};
+  std::vector<Role*> three = {roles[0].role, roles[1].role, roles[2].role};
+  ui->OpenPanelScore(three, {});
+  Frame();
+  EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById(id), 0);
+  roles.push_back(MakeRole(4, 400));
+  std::vector<Role*> four = three;
+  four.push_back(roles[3].role);
+  ui->OpenPanelScore(four, {});
+  Frame();
+  EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById(id), 100);
+}
+
+TEST_F(ResultTest, MissionWonInAllThreeRoundsPaysDoubleGoldAndKeepsTheRecord) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  DataCenter::Instance().SetGold(10);
+  Rounds({{true, 10000}, {true, 11000}, {true, 12345}});
+  ui->OpenPanelScoreAsSingle(1, 3, true, 12345);
+  Frame();
+  auto* r = Result();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->_ResultState, 1);
+  EXPECT_EQ(r->_Gold, 64);  // level 2: 32, doubled for three stars
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 74);
+  EXPECT_EQ(TextOf("Card/GiftNum"), "64");
+  EXPECT_EQ(DataCenter::Instance().GetLevelStarNumByID(1), 3);
+  EXPECT_EQ(DataCenter::Instance().GetLevelRecord3rByID(1), 33345);
+  EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 2 perfect! This run 33.345s, best 33.345s");
+  EXPECT_TRUE(Shown("Card/TextBg/NewRecord"));
+  EXPECT_EQ(r->goStars->GetComponent<StarCtrl>()->shownStars(), 3);
+  EXPECT_TRUE(Shown("Card/Buttons/BtnNext"));
+  EXPECT_TRUE(Shown("Card/Buttons/BtnAD"));
+  EXPECT_TRUE(Shown("Card/Buttons/BtnRestart"));
+}
+
+TEST_F(ResultTest, SlowerThreeRoundRunShowsTheOlderBestWithoutTheRecordMark) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  DataCenter::Instance().SetLevelRecord3rById(0, 20000);
+  Rounds({{true, 9000}, {true, 9000}, {true, 9500}});
+  ui->OpenPanelScoreAsSingle(0, 3, true, 9500);
+  Frame();
+  EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 1 perfect! This run 27.500s, best 20.000s");
+  EXPECT_FALSE(Shown("Card/TextBg/NewRecord"));
+  EXPECT_EQ(Result()->_Gold, 10);
+}
+
+TEST_F(ResultTest, TwoRoundsWonPaySingleGoldWithThePlainPassMessage) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 10000}, {false, 5000}, {true, 12000}});
+  ui->OpenPanelScoreAsSingle(2, 3, true, 12000);
+  Frame();
+  EXPECT_EQ(Result()->_Gold, 81);
+  EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 3 cleared!");
+  EXPECT_EQ(DataCenter::Instance().GetLevelRecord3rByID(2), 0);
+  EXPECT_EQ(DataCenter::Instance().GetLevelStarNumByID(2), 2);
+}
+
+TEST_F(ResultTest, LostMissionStillStoresItsStarsAndOffersNoGold) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 10000}, {false, 5000}, {false, 4000}});
+  ui->OpenPanelScoreAsSingle(0, 3, false, 4000);
+  Frame();
+  EXPECT_EQ(Result()->_ResultState, 0);
+  EXPECT_EQ(DataCenter::Instance().GetLevelStarNumByID(0), 1);
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 0);
+  EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 1 failed. Try again!");
+  EXPECT_TRUE(Shown("Card/TextBg"));
+  EXPECT_FALSE(Shown("Card/GiftNum"));
+  EXPECT_FALSE(Shown("Card/Buttons/BtnNext"));
+  EXPECT_FALSE(Shown("Card/Buttons/BtnAD"));
+}
+
+TEST_F(ResultTest, LastMissionOffersNoNextButton) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
+  ui->OpenPanelScoreAsSingle(4, 3, true, 1000);
+  Frame();
+  EXPECT_EQ(Result()->_Gold, 245);
+  EXPECT_FALSE(Shown("Card/Buttons/BtnNext"));
+  EXPECT_TRUE(Shown("Card/Buttons/BtnAD"));
+}
+
+TEST_F(ResultTest, WatchedAdPaysTheGoldAgainSkippedAdBringsTheButtonBack) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
+  ui->OpenPanelScoreAsSingle(1, 3, true, 1000);
+  Frame();
+  auto* r = Result();
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 32);
+  r->HandleShowResult2x(ShowResult::Skipped);
+  EXPECT_TRUE(Shown("Card/Buttons/BtnAD"));
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 32);
+  r->HandleShowResult2x(ShowResult::Finished);
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 64);
+  EXPECT_EQ(TextOf("Card/GiftNum"), "64");
+  EXPECT_FALSE(Shown("Card/Buttons/BtnAD"));
+  Frame();
+  ASSERT_FALSE(PopupManager::History().empty());
+  EXPECT_EQ(PopupManager::History().back(), "Gold x2");
+}
+
+TEST_F(ResultTest, UpArrowGoesHomeAndClearsTheMatch) {
+  std::vector<FakeRole> roles = {MakeRole(1, 100), MakeRole(2, 200)};
+  ui->OpenPanelScore({roles[0].role, roles[1].role}, {});
+  Frame();
+  calls.clear();
+  Tap(KeyCode::UpArrow);
+  Frame();
+  ASSERT_NE(Panel(), nullptr);
+  EXPECT_EQ(Panel()->name(), "PanelMain_new");
+  EXPECT_EQ(PanelCount(), 1);
+}
+
+TEST_F(ResultTest, NextStartsTheFollowingMissionWithAFreshStrip) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 1000}, {true, 1000}, {true, 1000}});
+  ui->OpenPanelScoreAsSingle(0, 3, true, 1000);
+  Frame();
+  calls.clear();
+  Click(Find("Card/Buttons/BtnNext"));
+  EXPECT_EQ(Count("CreateAsSingle(1,1)"), 1);
+  EXPECT_EQ(ResaultTitleCtrl::Instance()->getYesCount(), 0);
+}
