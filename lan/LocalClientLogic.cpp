@@ -178,7 +178,7 @@ void LocalClientLogic::Clean() {
 
 void LocalClientLogic::SocketQuit() { _msgStreamCtrl->close(); }
 
-std::vector<ServerInfo> LocalClientLogic::getServerList() const {
+std::vector<ServerInfo> LocalClientLogic::ServerListCopy() const {
   std::lock_guard<std::mutex> g(_serverListLock);
   return _serverInfoList;
 }

@@ -60,8 +60,10 @@ class LocalClientLogic : public engine::Component {
   // Closes the stream (back to the main menu).
   void SocketQuit();
 
-  // The server list, in first-announced order. The browser reads it under the list's lock.
-  std::vector<ServerInfo> getServerList() const;
+  // The server list, in first-announced order; the caller holds serverListLock() (the browser
+  // takes it around its read). ServerListCopy() takes the lock itself.
+  const std::vector<ServerInfo>& getServerList() const { return _serverInfoList; }
+  std::vector<ServerInfo> ServerListCopy() const;
   std::mutex& serverListLock() const { return _serverListLock; }
 
   // The key this device's client sends in every CS_ message. On the hosting device it is a

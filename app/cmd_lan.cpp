@@ -1,0 +1,243 @@
+// "lan-host" and "lan-join": a headless LAN device. Runs the real LAN client, host and match
+// session with no window; an input bot plays this device's role through c2sKeyAction only; every
+// logic step prints the match digest, and the end prints the standings, so several devices can be
+// compared line by line.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Commands.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
+#include "lan/LanLinks.h"
+#include "lan/LocalClientLogic.h"
+#include "lan/LocalServerLogic.h"
+#include "lan/MsgStreamCtrl.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/MatchTemplates.h"
+#include "match/Role.h"
+
+namespace {
+
+int64_t MonoUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+}
+
+// Plays like a person with one button: holds the thruster for a while, lets go, now and then
+// reverses the turn. Decisions come from a seeded pattern, one per logic step seen.
+class InputBot {
+ public:
+  explicit InputBot(uint32_t seed) : _rng(seed) {}
+  // Returns the action to send at this step, or NULL_ for none.
+  KeyAction Decide() {
+    std::uniform_real_distribution<double> u(0, 1);
+    if (_cooldown > 0) {
+      --_cooldown;
+      return KeyAction::NULL_;
+    }
+    double r = u(_rng);
+    if (!_going && r < 0.06) {
+      _going = true;
+      _cooldown = 3;
+      return KeyAction::FIRE_GO;
+    }
+    if (_going && r < 0.05) {
+      _going = false;
+      _cooldown = 3;
+      return KeyAction::FIRE_STOP;
+    }
+    if (r > 0.985) {
+      _cooldown = 3;
+      return KeyAction::REDIR;
+    }
+    return KeyAction::NULL_;
+  }
+
+ private:
+  std::mt19937 _rng;
+  bool _going = false;
+  int _cooldown = 0;
+};
+
+int RunDevice(std::vector<std::string>& args, bool host) {
+  app::CommonStartup(args, true);
+  std::string v;
+  int players = 2;
+  std::string address;
+  uint32_t seed = host ? 1 : static_cast<uint32_t>(MonoUs());
+  double timeout = 120;
+  bool latencyLog = app::TakeFlag(args, "--latency-log");
+  if (app::TakeOption(args, "--players", v)) players = std::max(2, std::min(6, std::atoi(v.c_str())));
+  if (app::TakeOption(args, "--address", v)) address = v;
+  if (app::TakeOption(args, "--seed", v)) seed = static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
+  if (app::TakeOption(args, "--timeout", v)) timeout = std::atof(v.c_str());
+  if (!args.empty()) {
+    std::fprintf(stderr, "unknown argument: %s\n", args[0].c_str());
+    return 2;
+  }
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  GameLogic& gl = GameLogic::Instance();
+  gl.OnInit();
+  engine::GameObject* node = gl._gameLogicNode.lock().get();
+  if (node && !node->GetComponent<LocalClientLogic>()) node->AddComponent<LocalClientLogic>();
+  LocalClientLogic* client = LocalClientLogic::Instance();
+  if (!client) {
+    std::fprintf(stderr, "no LAN client\n");
+    return 1;
+  }
+  client->Init();
+  if (!client->isWork()) {
+    std::fprintf(stderr, "the LAN client could not open its port\n");
+    return 1;
+  }
+
+  std::vector<int> standings;
+  bool standingsIn = false;
+  MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& list, const std::map<int, engine::Color>&) {
+    standings.clear();
+    for (const Role* r : list) standings.push_back(r->_id);
+    standingsIn = true;
+  };
+
+  // Printed from the logic thread under the match lock, one line per step.
+  gl.stepObserver = [&gl, latencyLog] {
+    std::printf("digest %d %016" PRIx64 "\n", gl.xframe.load(), gl.StepHash());
+    if (latencyLog && gl._hasCurlogicFrame) {
+      int sub = gl._frameNum - 1;
+      if (sub >= 0 && sub < 3)
+        for (int s = 0; s < 6; ++s)
+          if (uint8_t a = gl._curlogicFrame.actions[s][sub])
+            std::printf("played %d %d %d %" PRId64 "\n", s + 1, a, gl.xframe.load(), MonoUs());
+    }
+  };
+
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+  auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
+  // The display's rate: 60 frames per second, as the game runs.
+  auto nextFrame = std::chrono::steady_clock::now();
+  auto frame = [&] {
+    engine::Engine::Instance().RunFrame();
+    nextFrame += std::chrono::microseconds(16667);
+    auto now = std::chrono::steady_clock::now();
+    if (nextFrame < now) nextFrame = now;
+    std::this_thread::sleep_until(nextFrame);
+  };
+
+  if (host) {
+    gl.CreateAsLanServer();
+    if (!gl._localServerLogic) {
+      std::fprintf(stderr, "the LAN host could not open its port\n");
+      return 1;
+    }
+  } else {
+    gl.CreateAsLanClient();
+    if (!address.empty()) {
+      if (!client->SelectServerByAddress(address)) return 2;
+    } else {
+      while (client->ServerListCopy().empty() && !timedOut()) frame();
+      if (timedOut()) {
+        std::fprintf(stderr, "no host announced itself\n");
+        return 1;
+      }
+      auto first = client->ServerListCopy().front();
+      std::printf("host %s %s\n", first.hostId.c_str(), first.hostName.c_str());
+      client->SelectServer(first.hostId);
+    }
+  }
+
+  // Seated once the host's reply has set the player id; the host player starts at N roles.
+  bool startSent = false;
+  while (!gl.startGame && !timedOut()) {
+    frame();
+    if (host && !startSent && gl.getPlayerId() > 0 && gl.getRoleCount() >= players) {
+      client->StartGame();
+      startSent = true;
+    }
+  }
+  if (!gl.startGame) {
+    std::fprintf(stderr, "the match did not start\n");
+    return 1;
+  }
+  std::printf("start player %d roles %d\n", gl.getPlayerId(), gl.getRoleCount());
+  double cpu0 = CpuSeconds();
+  auto t0 = std::chrono::steady_clock::now();
+
+  InputBot bot(seed + static_cast<uint32_t>(gl.getPlayerId()) * 7919u);
+  int lastStep = 0;
+  int inputs = 0;
+  while (!standingsIn && !timedOut()) {
+    frame();
+    int step = gl.xframe.load();
+    for (; lastStep < step; ++lastStep) {
+      KeyAction a = bot.Decide();
+      if (a == KeyAction::NULL_ || !gl.startGame) continue;
+      if (latencyLog) std::printf("input %d %d %" PRId64 "\n", gl.getPlayerId(), static_cast<int>(a), MonoUs());
+      client->c2sKeyAction(gl.getPlayerId(), a);
+      ++inputs;
+    }
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double cpu = CpuSeconds() - cpu0;
+  if (!standingsIn) {
+    std::fprintf(stderr, "the match did not end in time\n");
+    return 1;
+  }
+  std::printf("standings");
+  for (int id : standings) std::printf(" %d", id);
+  std::printf("\n");
+  {
+    std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
+    std::printf("final %s\n", gl.StepDigest().c_str());
+  }
+  uint64_t sent = client->stream()->bytesSent();
+  uint64_t recv = client->stream()->bytesReceived();
+  if (host && gl._localServerLogic) {
+    sent += gl._localServerLogic->stream()->bytesSent();
+    recv += gl._localServerLogic->stream()->bytesReceived();
+  }
+  std::printf("stats seconds %.2f steps %d inputs %d sent %" PRIu64 " recv %" PRIu64 " cpu %.1f%%\n", seconds,
+              gl.xframe.load(), inputs, sent, recv, 100.0 * cpu / std::max(seconds, 1e-3));
+  // A host stays a little longer: its stream still acknowledges and re-sends the last frames to
+  // devices that lost them.
+  if (host) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (std::chrono::steady_clock::now() < until) frame();
+  }
+  gl.stepObserver = nullptr;
+  gl.Clear();
+  engine::MainThreadQueue::Instance().RunFrame();
+  client->SocketQuit();
+  return 0;
+}
+
+app::CommandRegistrar hostCmd({"lan-host", "headless LAN host device: --players N [--seed S] [--timeout SEC]",
+                               [](const std::vector<std::string>& a) {
+                                 auto args = a;
+                                 return RunDevice(args, true);
+                               }});
+app::CommandRegistrar joinCmd({"lan-join", "headless LAN device joining the first announced host or --address A",
+                               [](const std::vector<std::string>& a) {
+                                 auto args = a;
+                                 return RunDevice(args, false);
+                               }});
+
+}  // namespace

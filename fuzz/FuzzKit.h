@@ -1,0 +1,23 @@
+// Set-up shared by the LAN fuzz targets: an in-memory network, manual streams, quiet logs and
+// hooks that keep the match session and the front end out of the way.
+#pragma once
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "lan/MsgStreamCtrl.h"
+#include "lan/TestNetwork.h"
+
+namespace fuzzkit {
+
+inline std::shared_ptr<lan::TestNetwork>& Net() {
+  static std::shared_ptr<lan::TestNetwork> net = [] {
+    engine::Log::SetEcho(false);
+    MsgStreamCtrl::SetManualForTests(true);
+    auto n = lan::TestNetwork::Create();
+    n->SetTap([](const lan::TestNetwork::Datagram&) { return false; });  // nothing is delivered
+    lan::SetSocketFactory(n->FactoryAt(0x0A000001));
+    return n;
+  }();
+  return net;
+}
+
+}  // namespace fuzzkit

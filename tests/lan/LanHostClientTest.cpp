@@ -1,0 +1,533 @@
+// Host and client handlers: seats and every refusal, start, inputs, frame messages, the server
+// list, join replies, frame staleness, and the client's checks of who is speaking.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "LanTestKit.h"
+#include "engine/Settings.h"
+#include "lan/LocalClientLogic.h"
+#include "lan/LocalServerLogic.h"
+
+using namespace lantest;
+
+namespace {
+
+constexpr int kHostKey = 150000001;
+
+// A host in manual mode at 10.0.0.1:17789, and raw peers playing clients.
+class HostFixture : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    host = std::make_unique<LocalServerLogic>();
+    host->SetHostKey(kHostKey);
+    host->SetHostPlayerKey(kHostKey);
+    ASSERT_TRUE(host->isWork());
+  }
+  void TearDown() override {
+    host.reset();
+    NetFixture::TearDown();
+  }
+  // Runs the host's stream worker once (arrivals and dispatch).
+  void Pump() { host->stream()->Pump(now += 10); }
+  std::unique_ptr<RawPeer> Peer(int i) { return std::make_unique<RawPeer>(*net, 0x0A000010u + i, 17787); }
+  // Sends a reliable message from a raw peer with its own next id.
+  void Send(RawPeer& p, MessageBuffer m) {
+    m.setId(ids[p.ep().ToString()]++);
+    p.Send(hostEp, m);
+  }
+  void Join(RawPeer& p, int key, const std::string& name = "p") {
+    MessageBuffer m(MsgType::CS_JOIN);
+    m.WriteInt(key);
+    m.WriteString(name);
+    Send(p, m);
+    Pump();
+  }
+  void Start(RawPeer& p, int key) {
+    MessageBuffer m(MsgType::CS_START);
+    m.WriteInt(key);
+    Send(p, m);
+    Pump();
+  }
+  void Action(RawPeer& p, int key, int slot, KeyAction a) {
+    MessageBuffer m(MsgType::CS_ACTION);
+    m.WriteInt(key);
+    m.WriteByte(slot);
+    m.WriteKeyAction(a);
+    Send(p, m);
+    Pump();
+  }
+  // What the host sent this peer, acknowledgements left out.
+  // What the host sent this peer, one copy per sequence id, acknowledgements left out.
+  std::vector<MessageBuffer> Got(RawPeer& p) {
+    std::vector<MessageBuffer> out;
+    auto& seen = seenIds[p.ep().ToString()];
+    for (auto& m : p.Drain())
+      if (TypeOf(m) != MsgType::SET_HIT_MSG && seen.insert(m.getId()).second) out.push_back(m);
+    return out;
+  }
+  std::map<std::string, std::set<int>> seenIds;
+  std::vector<MessageBuffer> OfType(RawPeer& p, MsgType t) {
+    auto all = Got(p);
+    std::vector<MessageBuffer> out;
+    for (auto& m : all)
+      if (TypeOf(m) == t) out.push_back(m);
+    return out;
+  }
+
+  lan::IPEndPoint hostEp{kHostAddr, 17789};
+  std::unique_ptr<LocalServerLogic> host;
+  std::map<std::string, int> ids;
+  int64_t now = 0;
+};
+
+}  // namespace
+
+TEST_F(HostFixture, FirstJoinerBecomesHostPlayerAndOthersAreTold) {
+  auto a = Peer(1), b = Peer(2);
+  Join(*a, 111);
+  auto r = OfType(*a, MsgType::SC_JOIN);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(CodeOf(r[0]), ErrorCode::GOOD);
+  auto body = Body(r[0]);
+  EXPECT_EQ(body.ReadInt(), kHostKey);
+  EXPECT_EQ(body.ReadByte(), 0);
+  EXPECT_EQ(body.ReadByte(), 1);  // host player
+  EXPECT_EQ(host->hostPlayerKey(), 111);
+
+  Join(*b, 222, "bee");
+  auto rb = OfType(*b, MsgType::SC_JOIN);
+  ASSERT_EQ(rb.size(), 1u);
+  auto bb = Body(rb[0]);
+  bb.ReadInt();
+  EXPECT_EQ(bb.ReadByte(), 1);
+  EXPECT_EQ(bb.ReadByte(), 0);
+  auto toA = Got(*a);
+  // A hears the new list and the other join.
+  bool sawList = false, sawOther = false;
+  for (auto& m : toA) {
+    auto bd = Body(m);
+    EXPECT_EQ(bd.ReadInt(), kHostKey);
+    if (TypeOf(m) == MsgType::SC_UPDATE_PLAYER_LIST && Body(m).Size() > 20) {
+      sawList = true;
+      ASSERT_EQ(bd.ReadInt(), 2);
+      EXPECT_EQ(bd.ReadByte(), 0);
+      EXPECT_EQ(bd.ReadString(), "p");
+      EXPECT_EQ(bd.ReadByte(), 1);
+      EXPECT_EQ(bd.ReadString(), "bee");
+    }
+    if (TypeOf(m) == MsgType::SC_OTHER_JOIN) {
+      sawOther = true;
+      EXPECT_EQ(bd.ReadByte(), 1);
+    }
+  }
+  EXPECT_TRUE(sawList);
+  EXPECT_TRUE(sawOther);
+}
+
+TEST_F(HostFixture, RefusalCodes) {
+  std::vector<std::unique_ptr<RawPeer>> p;
+  for (int i = 0; i < 8; ++i) p.push_back(Peer(i));
+  // CS_START with one player: PLAYER_LOW.
+  Join(*p[0], 1000);
+  Got(*p[0]);
+  Start(*p[0], 1000);
+  auto low = OfType(*p[0], MsgType::SC_START);
+  ASSERT_EQ(low.size(), 1u);
+  EXPECT_EQ(CodeOf(low[0]), ErrorCode::PLAYER_LOW);
+  for (int i = 1; i < 6; ++i) Join(*p[i], 1000 + i);
+  // A seventh distinct key: PLAYER_FULL.
+  Join(*p[6], 1006);
+  auto full = OfType(*p[6], MsgType::SC_JOIN);
+  ASSERT_EQ(full.size(), 1u);
+  EXPECT_EQ(CodeOf(full[0]), ErrorCode::PLAYER_FULL);
+  EXPECT_EQ(full[0].Size(), 10);  // head and host key only
+  // A known key from a new address: REJOIN with its old slot, endpoint updated, others told.
+  for (auto& q : p) Got(*q);
+  Join(*p[7], 1003);
+  auto re = OfType(*p[7], MsgType::SC_JOIN);
+  ASSERT_EQ(re.size(), 1u);
+  EXPECT_EQ(CodeOf(re[0]), ErrorCode::REJOIN);
+  auto rb = Body(re[0]);
+  rb.ReadInt();
+  EXPECT_EQ(rb.ReadByte(), 3);
+  EXPECT_EQ(host->player(3)->udpEndPoint, p[7]->ep());
+  EXPECT_EQ(OfType(*p[0], MsgType::SC_OTHER_JOIN).size(), 1u);
+  // CS_START from someone other than the host player: no answer.
+  Start(*p[1], 1001);
+  EXPECT_TRUE(OfType(*p[1], MsgType::SC_START).empty());
+  EXPECT_EQ(host->state(), LogicServerState::WaitPlayer);
+  // The host player starts; a second start is an ERROR; joins are now NOT_WAIT_PLAYER.
+  Start(*p[0], 1000);
+  EXPECT_EQ(host->state(), LogicServerState::Runing);
+  EXPECT_TRUE(OfType(*p[0], MsgType::SC_START).empty());  // the frame thread's first act answers
+  Start(*p[0], 1000);
+  auto err = OfType(*p[0], MsgType::SC_START);
+  ASSERT_EQ(err.size(), 1u);
+  EXPECT_EQ(CodeOf(err[0]), ErrorCode::ERROR);
+  Join(*p[6], 1006);
+  auto late = OfType(*p[6], MsgType::SC_JOIN);
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(CodeOf(late[0]), ErrorCode::NOT_WAIT_PLAYER);
+}
+
+TEST_F(HostFixture, FramesCarryTheNewestFiveAndInputsLandInTheirSubStep) {
+  auto a = Peer(1), b = Peer(2);
+  Join(*a, 111);
+  Join(*b, 222);
+  Action(*a, 111, 0, KeyAction::FIRE_GO);  // before the start: dropped
+  Start(*a, 111);
+  host->SendStart();
+  Got(*a);
+  // Sub-step 0 of frame 0: two inputs of one player, the later one stays.
+  Action(*a, 111, 0, KeyAction::FIRE_GO);
+  Action(*a, 111, 0, KeyAction::REDIR);
+  // Wrong key, empty slot, out-of-range slot: dropped.
+  Action(*b, 999, 1, KeyAction::FIRE_GO);
+  Action(*b, 222, 4, KeyAction::FIRE_GO);
+  Action(*b, 222, 200, KeyAction::FIRE_GO);
+  host->Tick();
+  Action(*b, 222, 1, KeyAction::FIRE_STOP);  // sub-step 1
+  std::vector<std::vector<int>> idsPerMsg;
+  std::vector<int> numbers;
+  for (int t = 1; t < 3 * 7; ++t) host->Tick();
+  Pump();
+  for (auto& m : OfType(*a, MsgType::SC_LOGIC_FRAME)) {
+    auto bd = Body(m);
+    EXPECT_EQ(bd.ReadInt(), kHostKey);
+    numbers.push_back(bd.ReadInt());
+    int n = bd.ReadInt();
+    std::vector<int> ids;
+    for (int i = 0; i < n; ++i) ids.push_back(bd.ReadLogicFrame().id);
+    EXPECT_FALSE(bd.CanRead());
+    idsPerMsg.push_back(ids);
+  }
+  // Retransmissions repeat messages: keep the first copy of each number.
+  std::vector<std::vector<int>> firstCopies(8);
+  for (size_t i = 0; i < numbers.size(); ++i)
+    if (numbers[i] >= 1 && numbers[i] <= 7 && firstCopies[numbers[i]].empty()) firstCopies[numbers[i]] = idsPerMsg[i];
+  EXPECT_EQ(firstCopies[1], (std::vector<int>{0}));
+  EXPECT_EQ(firstCopies[5], (std::vector<int>{4, 3, 2, 1, 0}));
+  EXPECT_EQ(firstCopies[6], (std::vector<int>{5, 4, 3, 2, 1}));
+  auto frames = host->closedFrames();
+  ASSERT_GE(frames.size(), 1u);
+  LogicFrame want;
+  want.Set(0, 0, KeyAction::REDIR);
+  want.Set(1, 1, KeyAction::FIRE_STOP);
+  EXPECT_EQ(frames[0], want);
+}
+
+TEST_F(HostFixture, PingIsEchoedAndRecordsTheSendersAddressEvenAfterGameOver) {
+  auto a = Peer(1), a2 = Peer(9);
+  Join(*a, 111);
+  host->GameOver();
+  MessageBuffer ping(MsgType::UDP_PING);
+  ping.WriteInt(111);
+  ping.WriteLong(4242);
+  Send(*a2, ping);
+  Pump();
+  auto echo = OfType(*a2, MsgType::UDP_PING);
+  ASSERT_EQ(echo.size(), 1u);
+  auto bd = Body(echo[0]);
+  EXPECT_EQ(bd.ReadInt(), 111);
+  EXPECT_EQ(bd.ReadLong(), 4242);
+  EXPECT_EQ(host->player(0)->udpEndPoint, a2->ep());
+}
+
+TEST_F(HostFixture, WaitingHostAnnouncesItsKeyAndName) {
+  engine::Settings::Instance().Set("lan.announceTarget", "10.0.0.99");
+  RawPeer listener(*net, 0x0A000063, 17787);
+  LanLinks::hooks().deviceModelName = [] { return std::string("box"); };
+  host->Announce();
+  auto got = listener.Drain();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].getId(), -1);
+  EXPECT_EQ(TypeOf(got[0]), MsgType::CS_SERVER_ADDRESS);
+  auto bd = Body(got[0]);
+  EXPECT_EQ(bd.ReadInt(), kHostKey);
+  engine::Settings::Instance().Reset();
+}
+
+// ---- client ----
+
+namespace {
+
+class ClientFixture : public NetFixture {
+ protected:
+  void SetUp() override {
+    NetFixture::SetUp();
+    UseAddress(kClientAddr);
+    client = std::make_unique<LocalClientLogic>();
+    client->Init();
+    ASSERT_TRUE(client->isWork());
+    auto& h = LanLinks::hooks();
+    h.updateServerList = [this] { ++refreshes; };
+    h.setPlayerId = [this](int id) { calls.push_back("player " + std::to_string(id)); };
+    h.addRoleLabelled = [this](int id, const std::string& l) { calls.push_back("role " + std::to_string(id) + " " + l); };
+    h.addRole = [this](int id) { calls.push_back("role " + std::to_string(id)); };
+    h.openControls = [this](bool s) { calls.push_back(std::string("controls ") + (s ? "start" : "nostart")); };
+    h.startGame = [this] { calls.push_back("start"); };
+    h.popupText = [this](const std::string& k) { calls.push_back("popup " + k); };
+    h.addLogicFrames = [this](const std::vector<LogicFrame>& f) { batches.push_back(f); };
+    h.majorEvent = [this](const std::string& e) { calls.push_back("event " + e); };
+    host = std::make_unique<RawPeer>(*net, kHostAddr, 17789);
+  }
+  void TearDown() override {
+    client.reset();
+    NetFixture::TearDown();
+  }
+  // Feeds a message to the client's stream as if it came from `from`, runs it and the main queue.
+  void Deliver(MessageBuffer m, const lan::IPEndPoint& from, bool reliable = true) {
+    m.setId(reliable ? ids[from.ToString()]++ : -1);
+    client->stream()->OnDatagram(m.Bytes().data(), m.Bytes().size(), from);
+    client->stream()->Pass(now += 10);
+    engine::MainThreadQueue::Instance().RunFrame(1e9);
+  }
+  void Announce(const lan::IPEndPoint& from, int key, const std::string& name) {
+    MessageBuffer m(MsgType::CS_SERVER_ADDRESS);
+    m.WriteInt(key);
+    m.WriteString(name);
+    Deliver(m, from, false);
+  }
+  MessageBuffer Join(int key, int slot, int hostPlayer, ErrorCode c = ErrorCode::GOOD) {
+    MessageBuffer m(MsgType::SC_JOIN, c);
+    m.WriteInt(key);
+    m.WriteByte(slot);
+    m.WriteByte(hostPlayer);
+    return m;
+  }
+  MessageBuffer Frames(int key, int number, std::vector<int> frameIds) {
+    MessageBuffer m(MsgType::SC_LOGIC_FRAME);
+    m.WriteInt(key);
+    m.WriteInt(number);
+    m.WriteInt(static_cast<int>(frameIds.size()));
+    for (int id : frameIds) {
+      LogicFrame f;
+      f.id = id;
+      m.WriteLogicFrame(f);
+    }
+    return m;
+  }
+  std::vector<MessageBuffer> SentToHost() {
+    std::vector<MessageBuffer> out;
+    for (auto& m : host->Drain())
+      if (TypeOf(m) != MsgType::SET_HIT_MSG) out.push_back(m);
+    return out;
+  }
+
+  std::unique_ptr<LocalClientLogic> client;
+  std::unique_ptr<RawPeer> host;
+  lan::IPEndPoint hostEp{kHostAddr, 17789};
+  std::map<std::string, int> ids;
+  std::vector<std::string> calls;
+  std::vector<std::vector<LogicFrame>> batches;
+  int refreshes = 0;
+  int64_t now = 0;
+};
+
+}  // namespace
+
+TEST_F(ClientFixture, AnnouncementsKeepOneEntryPerSender) {
+  for (int i = 0; i < 10; ++i) Announce(hostEp, kHostKey, "box");
+  EXPECT_EQ(client->ServerListCopy().size(), 1u);
+  EXPECT_EQ(refreshes, 1);
+  Announce(hostEp, kHostKey + 1, "box2");  // a restarted host: new key, same entry, no refresh
+  auto list = client->ServerListCopy();
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].hostKey, kHostKey + 1);
+  EXPECT_EQ(list[0].hostId, "10.0.0.1:17789");
+  EXPECT_EQ(list[0].hostName, "box2");
+  EXPECT_EQ(refreshes, 1);
+}
+
+TEST_F(ClientFixture, SelectServerJoinsOnlyListedHosts) {
+  client->SelectServer("10.0.0.1:17789");
+  EXPECT_TRUE(SentToHost().empty());
+  EXPECT_FALSE(client->hasChosenHost());
+  EXPECT_EQ(calls, std::vector<std::string>{"event Wifi Game Address Valid"});
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  auto sent = SentToHost();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(TypeOf(sent[0]), MsgType::CS_JOIN);
+  auto bd = Body(sent[0]);
+  EXPECT_EQ(bd.ReadInt(), client->clientKey());
+  EXPECT_EQ(client->chosenHostKey(), kHostKey);
+}
+
+TEST_F(ClientFixture, JoinRepliesFromTheChosenHostOnly) {
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  calls.clear();
+  Deliver(Join(kHostKey + 5, 0, 1), hostEp);                        // another host's key
+  Deliver(Join(kHostKey, 0, 1), {0x0A0000AA, 17789});                // right key, wrong sender
+  Deliver(Join(kHostKey, 0, 1, ErrorCode::PLAYER_FULL), hostEp);    // refusal: ignored
+  EXPECT_TRUE(calls.empty());
+  Deliver(Join(kHostKey, 0, 1), hostEp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"player 1", "role 1 本机", "controls start"}));
+  calls.clear();
+  Deliver(Join(kHostKey, 2, 0, ErrorCode::REJOIN), hostEp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"player 3", "role 3 本机", "controls nostart"}));
+  // Slot 0 is player 1: its inputs go out as slot 0.
+  SentToHost();
+  client->c2sKeyAction(1, KeyAction::REDIR);
+  auto sent = SentToHost();
+  ASSERT_EQ(sent.size(), 1u);
+  auto bd = Body(sent[0]);
+  EXPECT_EQ(bd.ReadInt(), client->clientKey());
+  EXPECT_EQ(bd.ReadByte(), 0);
+  EXPECT_EQ(bd.ReadByte(), 3);
+}
+
+TEST_F(ClientFixture, OtherJoinsListsAndStartFromTheChosenHost) {
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  calls.clear();
+  MessageBuffer other(MsgType::SC_OTHER_JOIN);
+  other.WriteInt(kHostKey);
+  other.WriteByte(4);
+  Deliver(other, hostEp);
+  MessageBuffer list(MsgType::SC_UPDATE_PLAYER_LIST);
+  list.WriteInt(kHostKey);
+  list.WriteInt(2);
+  list.WriteByte(0);
+  list.WriteString("a");
+  list.WriteByte(4);
+  list.WriteString("b");
+  Deliver(list, hostEp);
+  MessageBuffer start(MsgType::SC_START, ErrorCode::PLAYER_LOW);  // result codes are not examined
+  start.WriteInt(kHostKey);
+  Deliver(start, hostEp);
+  EXPECT_EQ(calls, (std::vector<std::string>{"role 5", "role 1", "role 5", "start", "popup popup.06"}));
+}
+
+TEST_F(ClientFixture, StaleFrameMessagesAreDroppedWholeAndCleanStartsAgain) {
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  for (int n = 1; n <= 7; ++n) Deliver(Frames(kHostKey, n, {n - 1}), hostEp);
+  EXPECT_EQ(client->preFrameDataId(), 7);
+  batches.clear();
+  Deliver(Frames(kHostKey, 7, {6}), hostEp);
+  Deliver(Frames(kHostKey, 3, {2}), hostEp);
+  EXPECT_TRUE(batches.empty());
+  Deliver(Frames(kHostKey, 8, {6, 5, 4}), hostEp);  // accepted though every frame is known
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(batches[0].size(), 3u);
+  EXPECT_EQ(batches[0][0].id, 6);
+  client->Clean();
+  EXPECT_TRUE(client->ServerListCopy().empty());
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  batches.clear();
+  Deliver(Frames(kHostKey, 1, {0}), hostEp);
+  EXPECT_EQ(batches.size(), 1u);
+}
+
+TEST_F(ClientFixture, JoinByAddressLearnsTheKeyFromTheFirstReply) {
+  EXPECT_FALSE(client->SelectServerByAddress("not an address"));
+  ASSERT_TRUE(client->SelectServerByAddress("10.0.0.1"));
+  EXPECT_EQ(client->chosenEndPoint(), hostEp);
+  auto sent = SentToHost();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(TypeOf(sent[0]), MsgType::CS_JOIN);
+  calls.clear();
+  Deliver(Join(kHostKey, 1, 0), {0x0A0000AA, 17789});  // not from that endpoint: no key learned
+  EXPECT_EQ(client->chosenHostKey(), 0);
+  Deliver(Join(kHostKey, 1, 0), hostEp);
+  EXPECT_EQ(client->chosenHostKey(), kHostKey);
+  EXPECT_EQ(calls, (std::vector<std::string>{"player 2", "role 2 本机", "controls nostart"}));
+}
+
+TEST_F(ClientFixture, SendsWithoutAChosenHostAreReportedAndGoNowhere) {
+  LogCatcher log;
+  client->StartGame();
+  client->c2sKeyAction(1, KeyAction::FIRE_GO);
+  EXPECT_TRUE(SentToHost().empty());
+  EXPECT_EQ(log.count("no host chosen"), 2u);
+}
+
+TEST_F(ClientFixture, LocalServerIsJoinedOverLoopbackWithTheClientsOwnKey) {
+  LanLinks::hooks().deviceHostKey = [] { return kHostKey; };
+  client->SelectLocalServer();
+  EXPECT_EQ(client->chosenEndPoint(), lan::IPEndPoint::Loopback(17789));
+  EXPECT_EQ(client->chosenHostKey(), kHostKey);
+  // The announced host key never doubles as this device's player key.
+  EXPECT_NE(client->clientKey(), kHostKey);
+  EXPECT_GE(client->clientKey(), 100000000);
+  EXPECT_LT(client->clientKey(), 200000000);
+}
+
+// Every message either side handles, cut at every length: dropped with a log line, nothing
+// crashes, and the stream still hands on the next message.
+TEST_F(ClientFixture, EveryMessageTruncatedAtEveryLengthIsDropped) {
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  LocalServerLogic server;  // at 10.0.0.2:17789 beside the client
+  server.SetHostKey(kHostKey);
+  std::vector<MessageBuffer> full = {Join(kHostKey, 0, 1), Frames(kHostKey, 1, {0, 1})};
+  MessageBuffer list(MsgType::SC_UPDATE_PLAYER_LIST);
+  list.WriteInt(kHostKey);
+  list.WriteInt(1);
+  list.WriteByte(0);
+  list.WriteString("name");
+  full.push_back(list);
+  MessageBuffer other(MsgType::SC_OTHER_JOIN);
+  other.WriteInt(kHostKey);
+  other.WriteByte(1);
+  full.push_back(other);
+  MessageBuffer ping(MsgType::UDP_PING);
+  ping.WriteInt(1);
+  ping.WriteLong(2);
+  full.push_back(ping);
+  MessageBuffer cj(MsgType::CS_JOIN);
+  cj.WriteInt(5);
+  cj.WriteString("x");
+  full.push_back(cj);
+  MessageBuffer ann(MsgType::CS_SERVER_ADDRESS);
+  ann.WriteInt(kHostKey);
+  ann.WriteString("box");
+  full.push_back(ann);
+  // Huge counts and unknown types.
+  MessageBuffer hugeList(MsgType::SC_UPDATE_PLAYER_LIST);
+  hugeList.WriteInt(kHostKey);
+  hugeList.WriteInt(0x7FFFFFFF);
+  MessageBuffer hugeFrames(MsgType::SC_LOGIC_FRAME);
+  hugeFrames.WriteInt(kHostKey);
+  hugeFrames.WriteInt(100);
+  hugeFrames.WriteInt(0x40000000);
+  MessageBuffer hugeName(MsgType::CS_JOIN);
+  hugeName.WriteInt(5);
+  hugeName.WriteInt(0x7FFFFFFF);
+  LogCatcher log;
+  size_t expected = 0;
+  auto feedBoth = [&](const std::vector<uint8_t>& bytes) {
+    MessageBuffer m(bytes);
+    Deliver(m, hostEp);
+    MessageBuffer s(bytes);
+    s.setId(ids["srv"]++);
+    server.stream()->OnDatagram(s.Bytes().data(), s.Bytes().size(), {kClientAddr, 17787});
+    server.stream()->Pass(now);
+  };
+  for (auto& m : full)
+    for (int len = MessageBuffer::HeadSize; len < m.Size(); ++len) {
+      std::vector<uint8_t> cut(m.Bytes().begin(), m.Bytes().begin() + len);
+      feedBoth(cut);
+    }
+  for (auto* m : {&hugeList, &hugeFrames, &hugeName}) feedBoth(m->Bytes());
+  for (int t : {0, 2, 7, 12, 16, 99, 255}) {
+    MessageBuffer u(static_cast<MsgType>(t));
+    u.WriteInt(kHostKey);
+    feedBoth(u.Bytes());
+  }
+  expected = log.count("pass abandoned") + log.count("dropped a datagram");
+  EXPECT_GT(expected, 20u);
+  for (auto& l : log.lines()) EXPECT_TRUE(l.find("LocalClientLogic#") == 0 || l.find("LocalServerLogic#") == 0) << l;
+  // Both still work.
+  // Each failing handler abandoned the rest of its pass; later passes work the backlog off.
+  batches.clear();
+  Deliver(Frames(kHostKey, 500, {3}), hostEp);  // above the huge-count message's number
+  for (int i = 0; i < 200 && batches.empty(); ++i) client->stream()->Pass(now += 10);
+  EXPECT_EQ(batches.size(), 1u);
+}
