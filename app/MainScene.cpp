@@ -2,6 +2,7 @@
 // match session looks for, and the entry component.
 #include "app/MainScene.h"
 
+#include "app/layouts/UiRoot.h"
 #include "app/world/MainWorld.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
@@ -16,8 +17,8 @@ void BuildMainScene() {
   GameObject* root = Scene::Root();
   world::MainWorld w = world::BuildMainWorld(root);
   for (const char* n : {"GameLogic", "TempNode", "Role", "Area"}) GameObject::Create(n, root);
-  // The screens' layout may have placed the UI manager already; hand it the world objects it
-  // switches, unless the layout chose its own.
+  layouts::BuildUiRoot(root);
+  // Hand the UI manager the world objects it switches, where its layout did not find them.
   if (auto* ui = UIManger::Instance()) {
     if (!ui->planeGame) ui->planeGame = w.planeGame;
     if (!ui->pingtai) ui->pingtai = w.pingtai;

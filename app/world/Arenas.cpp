@@ -123,30 +123,20 @@ void AddRock(MeshBuilder& b, const ArenaLook& look, Rng& rng) {
   b.ResetTransform();
 }
 
-// The far ground under the arena (sea, lava, dunes...): bright at the centre, fading into the
-// sky's lower half at its rim through vertex colours.
+// The far ground under the arena (sea, lava, dunes...): bright at the centre, its rim fading
+// into the sky's lower half in rings of falling opacity (one colour per triangle).
 engine::MeshPtr BelowMesh(const ArenaLook& look) {
-  auto m = std::make_shared<engine::Mesh>();
-  const int seg = 20;
-  const float radii[3] = {0, 240, 420};
-  // The rim fades out so the far ground melts into the sky behind it.
-  const Color cols[3] = {look.belowRim, look.below, Color(look.below.r, look.below.g, look.below.b, 0)};
-  for (int ring = 0; ring < 3; ++ring)
-    for (int i = 0; i < seg; ++i) {
-      float a = i * 6.2832f / seg;
-      m->positions.push_back(Vec3(radii[ring] * std::sin(a), -150, radii[ring] * std::cos(a)));
-      m->colors.push_back(cols[ring]);
-    }
-  for (int ring = 0; ring < 2; ++ring)
-    for (int i = 0; i < seg; ++i) {
-      uint32_t a = ring * seg + i, b = ring * seg + (i + 1) % seg, c = (ring + 1) * seg + (i + 1) % seg,
-               d = (ring + 1) * seg + i;
-      if (ring > 0) m->indices.insert(m->indices.end(), {a, b, c});
-      m->indices.insert(m->indices.end(), {a, c, d});
-    }
-  m->doubleSided = true;
-  m->RecalculateBounds();
-  return m;
+  MeshBuilder b;
+  const float y = -150;
+  b.SetColor(look.belowRim).AddDisc({0, y, 0}, 90, 20);
+  const float radii[] = {90, 160, 240, 300, 350, 390, 420};
+  for (int i = 0; i + 1 < int(sizeof radii / sizeof radii[0]); ++i) {
+    float t = std::min(1.0f, i / 2.0f);
+    Color c = Color::Lerp(look.belowRim, look.below, t);
+    if (i >= 3) c.a = 1.0f - (i - 2) * 0.25f;
+    b.SetColor(c).AddRing({0, y, 0}, radii[i], radii[i + 1], 20);
+  }
+  return b.Build(true);
 }
 
 // Pylons at the four corners, outside the square, each with a lamp.

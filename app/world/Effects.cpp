@@ -67,10 +67,10 @@ GameObjectPtr BuildDieBomb() {
   auto root = GameObject::Create("DieBomb");
   root->AddComponent<AutoDestroy>()->seconds = 2.4f;
   // Fireball: an opaque orange body that swells and thins out, inside a hot additive halo.
-  auto* ball = Glow(root.get(), "Fireball", engine::mesh::Sphere(4.5f, 10, 6), Color(1, 0.55f, 0.1f, 1), false);
-  AddPulse(ball, 0.7f, 3.0f, 0.6f, false, Color(1, 0.75f, 0.25f, 1), Color(0.5f, 0.12f, 0.02f, 0), true);
-  auto* halo = Glow(root.get(), "Halo", engine::mesh::Sphere(6.0f, 10, 6), Color(1, 0.5f, 0.1f, 1));
-  AddPulse(halo, 0.8f, 3.6f, 0.45f, false, Color(1, 0.6f, 0.2f, 1), Color(0.4f, 0.05f, 0, 0), true);
+  auto* ball = Glow(root.get(), "Fireball", engine::mesh::Sphere(6.0f, 10, 6), Color(1, 0.55f, 0.1f, 1), false);
+  AddPulse(ball, 0.8f, 3.0f, 0.9f, false, Color(1, 0.6f, 0.12f, 1), Color(0.5f, 0.1f, 0.04f, 0), true);
+  auto* core = Glow(root.get(), "Core", engine::mesh::Sphere(3.5f, 8, 5), Color(1, 1, 0.8f, 1), false);
+  AddPulse(core, 1.0f, 2.0f, 0.3f, false, Color(1, 1, 0.85f, 1), Color(1, 0.7f, 0.2f, 0), true);
   // Shock ring spreading over the floor (the burst is created 5 above the role holder).
   auto* ring = Glow(root.get(), "Shock", engine::mesh::Ring(0.75f, 1.0f, 28), Color(1, 0.6f, 0.2f, 1));
   ring->transform.localPosition = Vec3(0, -6.8f, 0);
@@ -81,16 +81,16 @@ GameObjectPtr BuildDieBomb() {
   sparks->loop = false;
   sparks->duration = 0.15f;
   sparks->rate = 0;
-  sparks->burst = 90;
+  sparks->burst = 60;
   sparks->lifetime = 1.0f;
-  sparks->speed = 55;
+  sparks->speed = 65;
   sparks->spread = 85;
-  sparks->size = 3.6f;
+  sparks->size = 4.5f;
   sparks->endSize = 0.4f;
   sparks->lengthScale = 2.0f;
   sparks->gravity = 45;
-  sparks->startColor = Color(1, 0.85f, 0.3f, 1);
-  sparks->endColor = Color(1, 0.2f, 0.0f, 0);
+  sparks->startColor = Color(1, 0.6f, 0.15f, 1);  // overlapping sparks add up to yellow, not white
+  sparks->endColor = Color(0.9f, 0.15f, 0.0f, 0);
   sparks->seed = 777;
   auto* debris = AddParticles(root.get(), "Debris");
   debris->loop = false;
@@ -157,7 +157,7 @@ GameObjectPtr BuildNewItem() {
   pad->transform.localPosition = Vec3(0, 0.1f, 0);
   pad->GetComponent<engine::MeshRenderer>()->sortingOrder = kLayerOnFloor;
   AddPulse(pad, 0.85f, 1.2f, 0.8f, true, Color(0.2f, 0.6f, 0.8f, 1), cyan, true);
-  auto* crystal = Glow(root.get(), "Crystal", engine::mesh::Sphere(3.0f, 4, 3), Color(0.4f, 0.8f, 1, 1));
+  auto* crystal = Glow(root.get(), "Crystal", engine::mesh::Sphere(3.0f, 4, 3), Color(0.35f, 0.8f, 1, 0.9f), false);
   crystal->transform.localPosition = Vec3(0, 7, 0);
   crystal->transform.localScale = Vec3(0.8f, 1.4f, 0.8f);
   auto* spin = crystal->AddComponent<Spin>();

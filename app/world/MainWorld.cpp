@@ -38,11 +38,12 @@ GameObject* MakeCamera(GameObject* root, const char* name, float fov) {
   return cam.get();
 }
 
-// A dome of dusk colours, light at the horizon and deep below the arena, with cloud bands and
-// stars; it turns with the sky material. Vertex colours give a smooth gradient.
+// A dome of dusk colours, light at the horizon and deep below the arena, with soft clouds and
+// stars; it turns with the sky material. Every triangle has one colour (the software renderer's
+// fast path), so the gradient is made of many thin latitude bands.
 engine::MeshPtr SkyMesh() {
   auto m = std::make_shared<engine::Mesh>();
-  const int seg = 18, rings = 9;
+  const int seg = 18, bands = 24;
   const float R = 1100;
   auto gradient = [](float lat) {  // lat in -1 (nadir) .. 1 (zenith)
     const Color zenith = Color::Hex(0x26306e), horizon = Color::Hex(0xf0a6a0), low = Color::Hex(0x5b4a8c),
@@ -51,49 +52,57 @@ engine::MeshPtr SkyMesh() {
     if (lat > -0.35f) return Color::Lerp(horizon, low, -lat / 0.35f);
     return Color::Lerp(low, nadir, (-lat - 0.35f) / 0.65f);
   };
-  for (int r = 0; r <= rings; ++r) {
-    float lat = 1.0f - 2.0f * r / rings;
-    float phi = lat * 1.5708f;
+  auto tri = [&](Vec3 a, Vec3 b, Vec3 c, Color col) {
+    uint32_t base = uint32_t(m->positions.size());
+    m->positions.insert(m->positions.end(), {a, b, c});
+    m->colors.insert(m->colors.end(), {col, col, col});
+    m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+  };
+  // Bands are denser near the horizon, where the colour changes fastest.
+  auto latAt = [&](int i) {
+    float u = 1.0f - 2.0f * i / bands;
+    return u * std::fabs(u) * 0.5f + u * 0.5f;
+  };
+  auto P = [&](float lat, int i) {
+    float phi = lat * 1.5708f, a = i * 6.2832f / seg;
+    return Vec3(R * std::cos(phi) * std::sin(a), R * std::sin(phi), R * std::cos(phi) * std::cos(a));
+  };
+  for (int b = 0; b < bands; ++b) {
+    float l0 = latAt(b), l1 = latAt(b + 1);
+    Color col = gradient((l0 + l1) * 0.5f);
     for (int i = 0; i < seg; ++i) {
-      float a = i * 6.2832f / seg;
-      m->positions.push_back(Vec3(R * std::cos(phi) * std::sin(a), R * std::sin(phi), R * std::cos(phi) * std::cos(a)));
-      m->colors.push_back(gradient(lat));
+      tri(P(l0, i), P(l0, i + 1), P(l1, i + 1), col);
+      tri(P(l0, i), P(l1, i + 1), P(l1, i), col);
     }
   }
-  for (int r = 0; r < rings; ++r)
-    for (int i = 0; i < seg; ++i) {
-      uint32_t a = r * seg + i, b = r * seg + (i + 1) % seg, c = (r + 1) * seg + (i + 1) % seg, d = (r + 1) * seg + i;
-      m->indices.insert(m->indices.end(), {a, b, c, a, c, d});
-    }
-  // Clouds: soft bands around and below the horizon, stars above it.
   uint32_t s = 12345;
   auto rnd = [&] {
     s = s * 1664525u + 1013904223u;
     return float(s >> 8) / 16777216.0f;
   };
-  auto quad = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Color c0, Color c1) {
-    uint32_t base = uint32_t(m->positions.size());
-    m->positions.insert(m->positions.end(), {p0, p1, p2, p3});
-    m->colors.insert(m->colors.end(), {c0, c0, c1, c1});
-    m->indices.insert(m->indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  };
-  // Soft puffs: a fan whose rim is transparent, several side by side make one cloud.
+  // Soft puffs: an ellipse with two fainter rims; several side by side make one cloud.
   auto puff = [&](Vec3 c, Vec3 right, Vec3 up, Color col) {
-    uint32_t base = uint32_t(m->positions.size());
-    m->positions.push_back(c);
-    m->colors.push_back(col);
-    const int n = 10;
-    for (int k = 0; k < n; ++k) {
-      float a = k * 6.2832f / n;
-      m->positions.push_back(c + right * std::cos(a) + up * std::sin(a));
-      m->colors.push_back(Color(col.r, col.g, col.b, 0));
+    const int n = 12;
+    const float scale[4] = {0, 0.6f, 0.85f, 1.0f}, alpha[3] = {1.0f, 0.6f, 0.3f};
+    for (int ring = 0; ring < 3; ++ring) {
+      Color rc(col.r, col.g, col.b, col.a * alpha[ring]);
+      for (int k = 0; k < n; ++k) {
+        float a0 = k * 6.2832f / n, a1 = (k + 1) * 6.2832f / n;
+        Vec3 d0 = right * std::cos(a0) + up * std::sin(a0), d1 = right * std::cos(a1) + up * std::sin(a1);
+        if (ring == 0) {
+          tri(c, c + d0 * scale[1], c + d1 * scale[1], rc);
+        } else {
+          Vec3 i0 = c + d0 * scale[ring], i1 = c + d1 * scale[ring], o0 = c + d0 * scale[ring + 1], o1 = c + d1 * scale[ring + 1];
+          tri(i0, o0, o1, rc);
+          tri(i0, o1, i1, rc);
+        }
+      }
     }
-    for (int k = 0; k < n; ++k) m->indices.insert(m->indices.end(), {base, base + 1 + k, base + 1 + (k + 1) % n});
   };
-  for (int i = 0; i < 16; ++i) {
+  for (int i = 0; i < 14; ++i) {
     float a = rnd() * 6.2832f, h = -380 + rnd() * 520, r = 1000 - std::fabs(h) * 0.25f;
     Color col = Color::Lerp(Color::Hex(0xb3a8f0), Color::Hex(0xffd6d6), rnd());
-    col.a = 0.55f + 0.3f * rnd();
+    col.a = 0.45f + 0.25f * rnd();
     Vec3 tangent(std::cos(a), 0, -std::sin(a));
     int parts = 3 + int(rnd() * 3);
     float size = 45 + rnd() * 40;
@@ -109,7 +118,8 @@ engine::MeshPtr SkyMesh() {
     float a = rnd() * 6.2832f, e = 0.2f + rnd() * 1.3f, r = 1060, k = 4 + rnd() * 6;
     Vec3 c(r * std::cos(e) * std::sin(a), r * std::sin(e), r * std::cos(e) * std::cos(a));
     Color sc = Color::Hex(0xfff6d8);
-    quad(c + Vec3(-k, 0, 0), c + Vec3(0, -k, 0), c + Vec3(k, 0, 0), c + Vec3(0, k, 0), sc, sc);
+    tri(c + Vec3(-k, 0, 0), c + Vec3(0, -k, 0), c + Vec3(k, 0, 0), sc);
+    tri(c + Vec3(-k, 0, 0), c + Vec3(k, 0, 0), c + Vec3(0, k, 0), sc);
   }
   m->doubleSided = true;
   m->RecalculateBounds();

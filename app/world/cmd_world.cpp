@@ -14,6 +14,7 @@
 #include "app/world/Arenas.h"
 #include "app/world/Looks.h"
 #include "app/world/MainWorld.h"
+#include "app/world/MatchStage.h"
 #include "app/world/WorldAssets.h"
 #include "data/MallData.h"
 #include "engine/Clock.h"
@@ -131,17 +132,7 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
   engine::Renderer renderer;
   if (!renderer.CreateOffscreen(W, H)) return 1;
 
-  engine::TestClock clock;
-  clock.Set(1000.0);
-  engine::Clock* previousClock = &engine::Time::clock();
-  engine::Time::SetClock(&clock);
-
   Shooter s{&renderer, out, std::ofstream(out + "/probes.txt"), 0};
-  auto& hooks = MatchLinks::hooks();
-  auto savedHooks = hooks;
-  hooks.openPanelScore = [](const std::vector<Role*>&, const std::map<int, Color>&) {};
-  hooks.roleEatProp = [](int, int) {};
-  hooks.popup = [](const std::string&) {};
 
   auto entries = world::ArenaEntries();
   int failures = 0;
@@ -150,35 +141,14 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
     if (!only.empty() && std::to_string(entry.groundId) != only) continue;
     const auto& look = world::ArenaLookAt(entry.lookIndex);
     const std::string tag = std::to_string(entry.groundId);
-    hooks.usePtId = [&entry] { return entry.groundId; };
-    hooks.useModelId = [&entry] { return entry.groundId + 1; };
-
-    engine::Scene::Reset();
-    GameLogic::ResetInstance();
-    GameObject* root = engine::Scene::Root();
-    world::BuildMainWorld(root);
-    for (const char* n : {"GameLogic", "TempNode", "Role", "Area"}) GameObject::Create(n, root);
-    if (auto* plane = root->Find("PlaneGame")) plane->SetActive(true);
-
-    GameLogic& gl = GameLogic::Instance();
-    gl.manualLogic = true;
-    gl._stopwatch.Start();
-    gl.FindSceneNodes();
-    gl.ChangeArea();
-    gl.CreateAsMulti();
-    for (int id = 1; id <= 6; ++id) gl.addRoleInScene(id);
-    for (int id = 1; id <= 6; ++id) gl.roleAutoOpen(id);
-    engine::Engine::Instance().RunFrame();
-    gl.gamestartNotice();
+    world::MatchStage stage(entry.groundId);
+    GameLogic& gl = stage.logic();
 
     Watch seen;
     const bool effects = ai == 0 || !only.empty();
     std::weak_ptr<GameObject> lastFlash;
     int flashAt = -1, crashAt = -1, auraAt = -1, matchShotAt = -1;
-    for (int step = 1; step <= 1400 && gl.startGame; ++step) {
-      clock.AdvanceMs(GameLogic::frameTimeLen);
-      gl.LogicTurn();
-      engine::Engine::Instance().RunFrame();
+    for (int step = 1; step <= 1400 && stage.Step(); ++step) {
 
       // The match pictures wait until most roles are thrusting with a trail behind them.
       int trailing = 0;
@@ -224,7 +194,12 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
           if (crashAt < 0) crashAt = step;
           if (step == crashAt + 6) {
             s.Shot("effect_crash_burst.png");
-            s.Probe("effect_crash_burst.png", cam, fx->WorldPosition(), "warm", Color(1, 0.6f, 0.2f), "crash", 1);
+            // White-hot at the heart, orange fire around it.
+            s.Probe("effect_crash_burst.png", cam, fx->WorldPosition(), "bright", Color::White(), "crash-core", 1);
+            for (int k = 0; k < 8; ++k)
+              s.Probe("effect_crash_burst.png", cam,
+                      fx->WorldPosition() + Vec3(8.5f * std::sin(k * 0.785f), 0, 8.5f * std::cos(k * 0.785f)), "warm",
+                      Color(1, 0.6f, 0.2f), "crash", 2);
             seen.crash = true;
           }
         }
@@ -267,14 +242,7 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
           ++failures;
         }
     }
-    gl.stepObserver = nullptr;
-    gl.Clear();
-    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
-    gl.manualLogic = false;
   }
-  engine::Scene::Reset();
-  hooks = savedHooks;
-  engine::Time::SetClock(previousClock);
   std::printf("world-shots: %d pictures in %s\n", s.shots, out.c_str());
   return failures ? 1 : 0;
 }

@@ -1,0 +1,34 @@
+// A six-role match on the test clock in the real world scene, for the screenshot command, the
+// tests and the benchmark: the arena and heroes of one catalogue arena, every role on the
+// autopilot, one logic step and one engine frame per Step().
+#pragma once
+#include <memory>
+
+#include "engine/Clock.h"
+#include "match/MatchLinks.h"
+
+class GameLogic;
+
+namespace world {
+
+class MatchStage {
+ public:
+  // Builds the scene (light, sky, cameras, shop stage, match nodes) and starts the match.
+  explicit MatchStage(int groundId);
+  ~MatchStage();
+  MatchStage(const MatchStage&) = delete;
+  MatchStage& operator=(const MatchStage&) = delete;
+
+  // One 20 ms logic step and one frame; false once the match has ended.
+  bool Step();
+  GameLogic& logic();
+  engine::TestClock& clock() { return _clock; }
+
+ private:
+  engine::TestClock _clock;
+  engine::Clock* _previousClock;
+  MatchLinks::Hooks _savedHooks;
+  int _groundId;
+};
+
+}  // namespace world

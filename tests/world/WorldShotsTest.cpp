@@ -1,0 +1,135 @@
+// The scripted world pictures: the game binary plays a six-role match in every arena and saves
+// what both match cameras see, then the collision flash, crash burst, pickup and aura. Each
+// picture must show the role colours on the rings where the roles stand, the glowing crash
+// edge on every side, and the effects in their colours where the match put them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgb {
+  int r, g, b;
+};
+
+class Picture {
+ public:
+  explicit Picture(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) return;
+    _s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+  }
+  ~Picture() {
+    if (_s) SDL_FreeSurface(_s);
+  }
+  bool ok() const { return _s != nullptr; }
+  int w() const { return _s->w; }
+  int h() const { return _s->h; }
+  Rgb At(int x, int y) const {
+    const uint8_t* p = static_cast<const uint8_t*>(_s->pixels) + y * _s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+
+ private:
+  SDL_Surface* _s = nullptr;
+};
+
+bool Passes(const std::string& kind, Rgb got, Rgb want) {
+  if (kind == "color")
+    return std::abs(got.r - want.r) <= 40 && std::abs(got.g - want.g) <= 40 && std::abs(got.b - want.b) <= 40;
+  int mx = std::max({got.r, got.g, got.b});
+  if (kind == "bright") return mx >= 200 && got.r + got.g + got.b >= 560;
+  if (kind == "blue") return got.b >= 150 && got.b > got.r + 30;
+  if (kind == "warm") return got.r >= 170 && got.r > got.b + 40;
+  return false;
+}
+
+class WorldShots : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::path(WB_BIN_DIR).parent_path() / "world-shots";
+    fs::remove_all(dir);
+    std::string cmd = std::string(WB_BIN_DIR) + "/whirlbump world-shots --out " + dir.string() + " > " +
+                      (dir.parent_path() / "world-shots.log").string() + " 2>&1";
+    exitCode = std::system(cmd.c_str());
+  }
+  static fs::path dir;
+  static int exitCode;
+};
+fs::path WorldShots::dir;
+int WorldShots::exitCode = -1;
+
+TEST_F(WorldShots, EveryArenaAndEffectIsPhotographed) {
+  ASSERT_EQ(exitCode, 0) << "see world-shots.log beside " << dir;
+  for (const char* name : {"effect_collision_flash.png", "effect_crash_burst.png", "effect_pickup_appearing.png",
+                           "effect_pickup_ready.png", "effect_energy_aura.png"})
+    EXPECT_TRUE(fs::exists(dir / name)) << name;
+  int arenas = 0;
+  for (auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n.rfind("arena_", 0) == 0 && n.find("_cam45.png") != std::string::npos) {
+      ++arenas;
+      EXPECT_TRUE(fs::exists(dir / (n.substr(0, n.size() - 10) + "_cam90.png"))) << n;
+    }
+  }
+  EXPECT_GE(arenas, 3);  // the catalogue sells at least three arenas
+}
+
+TEST_F(WorldShots, RolesEdgesAndEffectsShowWhereTheyAre) {
+  ASSERT_EQ(exitCode, 0);
+  std::ifstream in(dir / "probes.txt");
+  ASSERT_TRUE(in) << "no probes.txt";
+  struct Group {
+    int need = 1, pass = 0, total = 0;
+    std::string sample;
+  };
+  std::map<std::string, Group> groups;
+  std::map<std::string, std::unique_ptr<Picture>> pictures;
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream ls(line);
+    std::string png, kind, group;
+    int x, y, r, g, b, need;
+    ASSERT_TRUE(ls >> png >> x >> y >> kind >> r >> g >> b >> group >> need) << line;
+    auto& pic = pictures[png];
+    if (!pic) pic = std::make_unique<Picture>((dir / png).string());
+    ASSERT_TRUE(pic->ok()) << png;
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < pic->w() && y < pic->h()) << line;
+    Rgb got = pic->At(x, y);
+    auto& gr = groups[group];
+    gr.need = need;
+    ++gr.total;
+    if (Passes(kind, got, {r, g, b})) {
+      ++gr.pass;
+    } else if (gr.sample.empty()) {
+      std::ostringstream os;
+      os << "at " << x << "," << y << " got " << got.r << "," << got.g << "," << got.b << " want " << kind << " "
+         << r << "," << g << "," << b;
+      gr.sample = os.str();
+    }
+  }
+  int roleGroups = 0, edgeGroups = 0;
+  for (auto& [name, gr] : groups) {
+    EXPECT_GE(gr.pass, std::min(gr.need, gr.total)) << name << ": " << gr.pass << " of " << gr.total << " ("
+                                                    << gr.sample << ")";
+    roleGroups += name.find(":role") != std::string::npos;
+    edgeGroups += name.find(":edge") != std::string::npos;
+  }
+  // Six roles and four sides in both views of every arena.
+  EXPECT_GE(roleGroups, 3 * 2 * 6);
+  EXPECT_GE(edgeGroups, 3 * 2 * 4);
+  for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "aura"}) EXPECT_TRUE(groups.count(fx)) << fx;
+}
+
+}  // namespace
