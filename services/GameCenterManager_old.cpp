@@ -5,6 +5,7 @@
 
 #include "data/DataCenter.h"
 #include "engine/Log.h"
+#include "ui/State_Main.h"
 
 // ---- the service where there is none ----
 
@@ -167,12 +168,20 @@ void GameCenterManager_old::HandleScoreReported(bool success) {
   engine::Log::Info("*** HandleScoreReported: success = ", success ? "True" : "False");
 }
 
+// Where the platform has no service at all, its screens are the game's own panels, so the
+// menu's entries still lead somewhere.
 void GameCenterManager_old::ShowAchievements() {
-  if (SignedIn()) _service->ShowAchievementsUI();
+  if (SignedIn())
+    _service->ShowAchievementsUI();
+  else if (!IosPlatform())
+    State_Main::Instance()->ShowAchieventPanel();
 }
 
 void GameCenterManager_old::ShowLeaderboard() {
-  if (SignedIn()) _service->ShowLeaderboardUI();
+  if (SignedIn())
+    _service->ShowLeaderboardUI();
+  else if (!IosPlatform())
+    State_Main::Instance()->ShowTopListPanel();
 }
 
 void GameCenterManager_old::DeleteAllAchievements() {

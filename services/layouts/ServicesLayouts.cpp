@@ -96,6 +96,9 @@ GameObject* ScrollList(GameObject* panel, Vec2 viewSize, Vec2 itemSize, int spac
   GameObject* content = CreateUIObject("Content", viewport, {viewSize.x, viewSize.y});
   RT(content)->SetAnchor({0.5f, 1});
   GameObject* item = CreateUIObject("ItemTemplate", sv, itemSize);
+  // Items hang from the top edge of the content, placed by their centres.
+  RT(item)->anchorMin = RT(item)->anchorMax = {0.5f, 1};
+  RT(item)->pivot = {0.5f, 0.5f};
   item->SetActive(false);
   auto* view = sv->AddComponent<UguiScrollView>();
   view->viewType = ScrollViewType::Vertical;
@@ -159,7 +162,7 @@ GameObjectPtr BuildVideoRECManage() {
   EnsureSprites();
   auto root = GameObject::Create("VideoRECManage");
   auto* rt = root->AddComponent<RectTransform>();
-  rt->SetSize({92, 420});
+  rt->SetSize({92, 330});
   rt->SetAnchor({1, 0.5f});
   rt->SetAnchoredPosition({-16, 0});
   AddImage(root.get(), "Services/Card", Color(0.08f, 0.09f, 0.15f, 0.72f));
@@ -169,24 +172,23 @@ GameObjectPtr BuildVideoRECManage() {
     Color color;
     const char* glyph;
     bool shown;
+    int slot;
   };
-  // Glyphs only: no words on the recording strip.
+  // Glyphs only: no words on the recording strip. Start and stop take turns in the top slot.
   const B buttons[] = {
-      {"BtnStart", "Services/Dot", Rec(), "", true},
-      {"BtnStop", "Services/Square", Rec(), "", false},
-      {"BtnEdit", "Services/Dot", Row(0.2f), "\xE2\x96\xB6", false},   // play triangle
-      {"BtnShare", "Services/Dot", Row(0.2f), "\xE2\x86\x97", false},  // arrow up-right
-      {"BtnFaceCam", "Services/Dot", Row(0.2f), "\xE2\x97\x89", true}, // fisheye
+      {"BtnStart", "Services/Dot", Rec(), "", true, 0},
+      {"BtnStop", "Services/Square", Rec(), "", false, 0},
+      {"BtnEdit", "Services/Dot", Row(0.2f), "\xE2\x96\xB6", false, 1},   // play triangle
+      {"BtnShare", "Services/Dot", Row(0.2f), "\xE2\x86\x97", false, 2},  // arrow up-right
+      {"BtnFaceCam", "Services/Dot", Row(0.2f), "\xE2\x97\x89", true, 3}, // fisheye
   };
-  float y = -20;
   for (const B& b : buttons) {
     GameObject* o = CreateUIObject(b.name, root.get(), {64, 64});
-    Place(o, {0.5f, 1}, {0, y});
+    Place(o, {0.5f, 1}, {0, -20.0f - 78.0f * b.slot});
     AddImage(o, b.sprite, b.color);
     o->AddComponent<Button>();
     if (*b.glyph) AddLabel(o, "Glyph", {64, 64}, 28, Light(), TextAnchor::MiddleCenter, b.glyph);
     o->SetActive(b.shown);
-    y -= 78;
   }
   GameObject* make = CreateUIObject("FaceCamMake", root->Find("BtnFaceCam"), {18, 18});
   Place(make, {1, 1}, {0, 0});

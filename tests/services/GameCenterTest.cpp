@@ -5,6 +5,7 @@
 #include "data/PreferencesStore.h"
 #include "tests/services/ServicesTestUtil.h"
 #include "engine/Log.h"
+#include "ui/State_Main.h"
 #include "services/GameCenterManager_old.h"
 
 namespace {
@@ -95,8 +96,6 @@ TEST_F(GameCenterTest, WithoutTheServiceOnlyLocalRecordsChange) {
   gc.ReportAchievementProgress("com.nimbragame.arnqs.Custom", 66.7);
   gc.ReportAchievementProgress("com.nimbragame.arnqs.Almost", 99.9);
   gc.ReportScore(4, 12345);
-  gc.ShowAchievements();
-  gc.ShowLeaderboard();
   gc.DeleteAllAchievements();
   EXPECT_TRUE(svc->calls.empty());
   EXPECT_TRUE(svc->reports.empty());
@@ -201,4 +200,26 @@ TEST(GameCenterPlayerStore, DefaultRecordsLiveInThePlayerStore) {
   DataCenter::ResetForTests();
   std::filesystem::remove_all(dir);
   engine::Log::SetEcho(true);
+}
+
+TEST_F(GameCenterTest, WithoutAnyServiceTheMenuEntriesOpenTheGamesOwnPanels) {
+  State_Main::ResetForTests();
+  int topList = 0, achievements = 0;
+  State_Main::Instance()->ShowTopListPanelEvent.Subscribe([&] { ++topList; });
+  State_Main::Instance()->ShowAchieventPanelEvent.Subscribe([&] { ++achievements; });
+  gc.ShowLeaderboard();
+  gc.ShowAchievements();
+  EXPECT_EQ(topList, 1);
+  EXPECT_EQ(achievements, 1);
+  // On the service's platform, signed out: nothing opens; signed in: the service's screens.
+  auto svc = std::make_shared<FakeService>();
+  gc.SetService(svc);
+  gc.ShowLeaderboard();
+  EXPECT_EQ(topList, 1);
+  gc.Init();
+  gc.ShowLeaderboard();
+  gc.ShowAchievements();
+  EXPECT_EQ(topList, 1);
+  EXPECT_EQ(svc->calls.back(), "showAchievements");
+  State_Main::ResetForTests();
 }
