@@ -6,6 +6,7 @@
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/EnergyBar.h"
 #include "ui/FrontLinks.h"
 #include "ui/OnButtonPressed.h"
@@ -109,6 +110,7 @@ void PanelGameCtrl::Update() {
     }
   }
   ReadSeatKeys();
+  RefreshBars();
   // A LAN match that has gone quiet: say so once per silence; the match keeps waiting.
   double quiet = frontlink::SecondsSinceLastFrame();
   if (quiet >= kHostSilentSeconds) {
@@ -153,5 +155,34 @@ void PanelGameCtrl::ReadSeatKeys() {
     };
     if (Input::GetKeyDown(keys.reverse) || Input::GetKeyDown(padRe)) tap(button("Roate"));
     if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto)) tap(button("Auto"));
+  }
+}
+
+void PanelGameCtrl::RefreshBars() {
+  // A bar shows while its role is in the arena (network roles arrive after the panel opens);
+  // the shown ones close up from the left and their strip fits them.
+  int shown = 0;
+  bool changed = false;
+  for (EnergyBar* bar : groupEnergyBar) {
+    bool show = Scene::Find("Role/Role_" + std::to_string(bar->iEnergyID)) != nullptr;
+    changed |= bar->gameObject()->activeSelf() != show;
+    viewbits::Show(bar->gameObject(), show);
+    shown += show;
+  }
+  if (!changed || groupEnergyBar.empty()) return;
+  constexpr float kPad = 14, kGap = 10;
+  GameObject* strip = groupEnergyBar[0]->gameObject()->parent();
+  int i = 0;
+  float w = 0;
+  for (EnergyBar* bar : groupEnergyBar) {
+    GameObject* o = bar->gameObject();
+    w = ui::RT(o)->size().x;
+    if (!o->activeSelf()) continue;
+    ui::RT(o)->SetAnchoredPosition({kPad + i * (w + kGap), ui::RT(o)->anchoredPosition().y});
+    ++i;
+  }
+  if (strip) {
+    viewbits::Show(strip, shown > 0);
+    ui::RT(strip)->SetWidth(2 * kPad + shown * w + (shown > 0 ? (shown - 1) * kGap : 0));
   }
 }

@@ -34,6 +34,7 @@ class PanelGameCtrl : public engine::Component {
  private:
   // Desktop seat keys and controllers press the buttons of the seats that have controls.
   void ReadSeatKeys();
+  void RefreshBars();
   Subscription _subEnergy;
   bool _keyHeld[7] = {};
   bool _hostSilentShown = false;

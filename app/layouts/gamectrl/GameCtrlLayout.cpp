@@ -60,10 +60,11 @@ void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftS
   Label(turn, "Icon", "\xE2\x86\xBB", 52, TextLight(), true);  // clockwise arrow
   KeyHint(turn, keys.reverse, {0.5f, 0}, {0, -4});
 
-  GameObject* autoBtn = RoleButton(g, "Auto", seat, {128, 46}, "UI/Pill", Color(0.07f, 0.08f, 0.14f, 0.8f));
-  Place(autoBtn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 196, 12});
-  KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true);
-  KeyHint(autoBtn, keys.autopilot, leftSide ? Vec2{1, 0.5f} : Vec2{0, 0.5f}, {side * 22, 0});
+  GameObject* autoBtn = RoleButton(g, "Auto", seat, {150, 46}, "UI/Pill", Color(0.07f, 0.08f, 0.14f, 0.8f));
+  Place(autoBtn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 192, 12});
+  GameObject* autoLabel = KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true, {104, 40});
+  Place(autoLabel, {0, 0.5f}, {10, 0});
+  KeyHint(autoBtn, keys.autopilot, {1, 0.5f}, {-8, 0});
 
   g->SetActive(false);
 }

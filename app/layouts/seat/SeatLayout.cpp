@@ -19,7 +19,7 @@ using namespace layouts::style;
 
 namespace {
 
-constexpr float kCardW = 264, kCardH = 400;
+constexpr float kCardW = 240, kCardH = 400, kGap = 18;
 
 void BuildSeat(GameObject* parent, int seat, float x) {
   GameObject* card = CreateUIObject("Seat_" + std::to_string(seat), parent, {kCardW, kCardH});
@@ -67,13 +67,13 @@ void BuildSeat(GameObject* parent, int seat, float x) {
 
   // The seat's desktop keys.
   seatkeys::Keys k = seatkeys::ForSeat(seat);
-  GameObject* keys = CreateUIObject("Keys", card, {240, 74});
+  GameObject* keys = CreateUIObject("Keys", card, {228, 74});
   Place(keys, {0.5f, 0}, {0, 14});
   const char* caps[3] = {"seat.go", "seat.turn", "seat.auto"};
   int codes[3] = {k.go, k.reverse, k.autopilot};
   for (int i = 0; i < 3; ++i) {
     GameObject* cap = KeyCap(keys, "Key" + std::to_string(i), KeyName(codes[i]), caps[i]);
-    Place(cap, {0.5f, 0.5f}, {(i - 1) * 80.0f, 0});
+    Place(cap, {0.5f, 0.5f}, {(i - 1) * 74.0f, 0});
   }
 }
 
@@ -85,9 +85,9 @@ GameObjectPtr Build() {
   AddImage(root.get(), "", Color(0.02f, 0.03f, 0.07f, 0.42f))->raycastTarget = false;
   root->AddComponent<RoleManage>();
 
-  GameObject* seats = CreateUIObject("Seats", root.get(), {4 * kCardW + 3 * 26, kCardH});
+  GameObject* seats = CreateUIObject("Seats", root.get(), {4 * kCardW + 3 * kGap, kCardH});
   Place(seats, {0.5f, 0.5f}, {0, 18});
-  for (int s = 1; s <= 4; ++s) BuildSeat(seats, s, (s - 2.5f) * (kCardW + 26));
+  for (int s = 1; s <= 4; ++s) BuildSeat(seats, s, (s - 2.5f) * (kCardW + kGap));
 
   GameObject* exit = Button(root.get(), "ButtonExit", {76, 76}, "UI/Round", Shade(0.5f));
   Place(exit, {0, 1}, {24, -22});

@@ -11,7 +11,7 @@ using namespace engine::ui;
 void EnsureSprites() {
   if (sprites::Get("Seat/Card")) return;
   sprites::Register(sprites::RoundedRect("Seat/Card", 96, 96, 28));
-  sprites::Register(sprites::GradientRoundedRect("Seat/Fill", 96, 192, 28, Color(1, 1, 1, 1), Color(0.62f, 0.62f, 0.66f, 1)));
+  sprites::Register(sprites::GradientRoundedRect("Seat/Fill", 96, 192, 28, Color(1, 1, 1, 1), Color(0.58f, 0.58f, 0.62f, 1)));
   sprites::Register(sprites::RoundedRect("Seat/Key", 48, 48, 10, Color(1, 1, 1, 1), 3, Color(0.8f, 0.8f, 0.85f, 1)));
   sprites::Register(sprites::Circle("Seat/Ring", 256, Color(1, 1, 1, 1)));
   sprites::Register(sprites::GradientRoundedRect("Seat/Gold", 96, 96, 44, Color(1.0f, 0.88f, 0.42f, 1), Color(0.95f, 0.62f, 0.12f, 1)));
@@ -66,7 +66,9 @@ GameObject* KeyCap(GameObject* parent, const std::string& name, const std::strin
   Place(cap, {0.5f, 1}, {0, 0});
   AddImage(cap, "Seat/Key", Color(1, 1, 1, 0.92f));
   Label(cap, "Key", key, 24, Ink(), true);
-  GameObject* c = KeyLabel(box, "Caption", captionKey, 15, TextDim(), false, {74, 20});
+  // Captions sit on the seat's colour band: dark ink reads on every seat colour.
+  GameObject* c = KeyLabel(box, "Caption", captionKey, 15, Color(0.05f, 0.06f, 0.1f, 0.85f), true, {74, 20});
+  c->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.25f);
   Place(c, {0.5f, 0}, {0, 2});
   return box;
 }
