@@ -131,6 +131,10 @@ FontInstance* Fonts::Open(const FontFace& face, int px) {
 }
 
 std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int px, const std::string& family) {
+  // Labels ask every frame; fontconfig answers take far longer than a frame allows.
+  static std::map<std::string, std::vector<FontInstance*>> cache;
+  std::string key = tag + "|" + g_defaultLang + "|" + (bold ? "b" : "r") + "|" + std::to_string(px) + "|" + family;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::vector<FontInstance*> out;
   if (auto* a = Open(FaceFor(tag, bold, family), px)) out.push_back(a);
   // Fallbacks: the CJK face for the language (or Simplified Chinese), then any sans face.
@@ -138,6 +142,7 @@ std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int p
   if (auto* b = Open(FaceFor(IsCjkLang(lang) ? tag : "zh-Hans", bold), px); b && std::find(out.begin(), out.end(), b) == out.end())
     out.push_back(b);
   if (auto* c = Open(Match("DejaVu Sans", "", bold), px); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  cache[key] = out;
   return out;
 }
 

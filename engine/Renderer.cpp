@@ -40,7 +40,8 @@ struct Tri {
 };
 
 struct GlyphSlot {
-  int x = 0, y = 0, w = 0, h = 0;
+  int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle of the glyph's ink
+  int ox = 0, oy = 0;              // ink offset from the pen position / line top
   bool ok = false;
 };
 
@@ -52,7 +53,18 @@ struct Atlas {
   std::unordered_map<uint32_t, GlyphSlot> slots;
 };
 
-constexpr int kAtlasSize = 1024;
+constexpr int kAtlasSize = 512;
+
+// Glyph pages per font and colour: pre-coloured glyphs blit without colour modulation,
+// which is the software blitter's fast path.
+struct AtlasKey {
+  FontInstance* font;
+  uint32_t rgb;
+  bool operator==(const AtlasKey&) const = default;
+};
+struct AtlasKeyHash {
+  size_t operator()(const AtlasKey& k) const { return std::hash<void*>()(k.font) ^ (size_t(k.rgb) * 0x9E3779B97F4A7C15ull); }
+};
 }  // namespace
 
 struct Renderer::Impl {
@@ -63,7 +75,7 @@ struct Renderer::Impl {
     int w = 0, h = 0;
   };
   std::unordered_map<uint64_t, Tex> textures;
-  std::unordered_map<FontInstance*, Atlas> atlases;
+  std::unordered_map<AtlasKey, Atlas, AtlasKeyHash> atlases;
   SDL_Texture* glow = nullptr;   // soft round spot (particles, shadows)
   SDL_Texture* white = nullptr;
   std::vector<Tri> tris;
@@ -158,6 +170,14 @@ struct Renderer::Impl {
     Vec3 p[3] = {v.view.TransformPoint(w[0]), v.view.TransformPoint(w[1]), v.view.TransformPoint(w[2])};
     int inside = (p[0].z > v.nearZ) + (p[1].z > v.nearZ) + (p[2].z > v.nearZ);
     if (inside == 0) return;
+    Color flat[3];
+    if (!tex && self->_software) {
+      // One colour per triangle takes the software rasteriser's fast fill path.
+      Color avg((c[0].r + c[1].r + c[2].r) / 3, (c[0].g + c[1].g + c[2].g) / 3, (c[0].b + c[1].b + c[2].b) / 3,
+                (c[0].a + c[1].a + c[2].a) / 3);
+      flat[0] = flat[1] = flat[2] = avg;
+      c = flat;
+    }
     auto emit = [&](const Vec3* q, const Color* cc, const float* t) {
       Tri tri;
       for (int i = 0; i < 3; ++i) {
@@ -229,8 +249,11 @@ struct Renderer::Impl {
     Color tint = mr.material.color;
     Vec3 toLight = (v.lightDir * -1.0f).Normalized();
     static const float uv0[6] = {0, 0, 0, 0, 0, 0};
-    SDL_BlendMode blend = mr.material.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    // Opaque surfaces skip blending: the software rasteriser fills them several times faster.
     size_t nc = m.colors.size();
+    bool translucent = tint.a < 0.999f;
+    for (size_t i = 0; i < nc && !translucent; ++i) translucent = m.colors[i].a < 0.999f;
+    SDL_BlendMode blend = mr.material.additive ? SDL_BLENDMODE_ADD : translucent ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
     for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
       uint32_t ia = m.indices[i], ib = m.indices[i + 1], ic = m.indices[i + 2];
       if (ia >= m.positions.size() || ib >= m.positions.size() || ic >= m.positions.size()) continue;
@@ -270,17 +293,22 @@ struct Renderer::Impl {
     }
   }
 
+  // Vertical gradient as thin bands of plain fills: as smooth as 8-bit colour allows and
+  // far cheaper for the software rasteriser than interpolated triangles.
   void DrawBackground(float x, float y, float w, float h, Color c) {
     Color top(std::min(1.0f, c.r * 1.35f + 0.03f), std::min(1.0f, c.g * 1.35f + 0.03f), std::min(1.0f, c.b * 1.35f + 0.05f), 1);
     Color bottom(c.r * 0.6f, c.g * 0.6f, c.b * 0.65f, 1);
-    SDL_Vertex q[6];
-    SDL_FPoint p[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    SDL_Color cs[4] = {ToSDL(top), ToSDL(top), ToSDL(bottom), ToSDL(bottom)};
-    int ord[6] = {0, 1, 2, 0, 2, 3};
-    for (int i = 0; i < 6; ++i) q[i] = {p[ord[i]], cs[ord[i]], {0, 0}};
     SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_NONE);
-    SDL_RenderGeometry(self->_r, nullptr, q, 6, nullptr, 0);
+    const int bands = std::max(1, std::min(180, int(h / 4)));
+    for (int i = 0; i < bands; ++i) {
+      float y0 = y + h * i / bands, y1 = y + h * (i + 1) / bands;
+      Color k = Color::Lerp(top, bottom, (i + 0.5f) / bands);
+      SDL_SetRenderDrawColor(self->_r, U8(k.r), U8(k.g), U8(k.b), 255);
+      SDL_FRect r{x, std::floor(y0), w, std::ceil(y1) - std::floor(y0)};
+      SDL_RenderFillRectF(self->_r, &r);
+    }
     self->_stats.drawCalls++;
+    SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_BLEND);
   }
 
   void DrawCamera(Camera& cam, const Light* light) {
@@ -322,13 +350,22 @@ struct Renderer::Impl {
     for (auto* s : shadows) {
       if (!s->enabled || !s->gameObject()->activeInHierarchy()) continue;
       Vec3 p = s->gameObject()->WorldPosition();
-      float r = s->radius, y = s->groundY + 0.02f;
-      Color c(0.02f, 0.03f, 0.08f, std::clamp(s->opacity, 0.0f, 1.0f));
-      scratch.clear();
-      WorldVertex a{{p.x - r, y, p.z - r}, c, 0, 0}, b{{p.x + r, y, p.z - r}, c, 1, 0}, d{{p.x + r, y, p.z + r}, c, 1, 1},
-          e{{p.x - r, y, p.z + r}, c, 0, 1};
-      scratch.insert(scratch.end(), {a, d, b, a, e, d});
-      AddQuads(v, scratch, glow, SDL_BLENDMODE_BLEND, -5);
+      float y = s->groundY + 0.02f;
+      // Three stacked translucent discs make a soft edge with plain fills only.
+      const float radii[3] = {1.0f, 0.78f, 0.56f};
+      const float alphas[3] = {0.28f, 0.35f, 0.45f};
+      for (int k = 0; k < 3; ++k) {
+        float r = s->radius * radii[k];
+        Color c(0.03f, 0.04f, 0.1f, std::clamp(s->opacity * alphas[k] * 1.6f, 0.0f, 1.0f));
+        const int seg = 18;
+        static const float uv[6] = {0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < seg; ++i) {
+          float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
+          Vec3 w[3] = {{p.x, y, p.z}, {p.x + std::cos(a0) * r, y, p.z + std::sin(a0) * r}, {p.x + std::cos(a1) * r, y, p.z + std::sin(a1) * r}};
+          Color cc[3] = {c, c, c};
+          AddTri(v, w, cc, uv, nullptr, SDL_BLENDMODE_BLEND, -5 + k);
+        }
+      }
     }
 
     std::vector<TrailRenderer*> trails;
@@ -375,7 +412,18 @@ struct Renderer::Impl {
         if (ps->lengthScale != 1.0f) stretch = std::max(0.05f, ps->lengthScale);
         BuildBillboard(pos, size, c, v.right, v.up, scratch, vel, stretch);
       }
-      AddQuads(v, scratch, glow, ps->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND, 1);
+      // Sparks are flat low-poly diamonds (the quad's edge midpoints): crisp, and plain fills.
+      for (size_t q = 0; q + 5 < scratch.size(); q += 6) {
+        WorldVertex a = scratch[q], b = scratch[q + 1], d = scratch[q + 2], e = scratch[q + 5];
+        Vec3 m0 = (a.pos + b.pos) * 0.5f, m1 = (b.pos + d.pos) * 0.5f, m2 = (d.pos + e.pos) * 0.5f, m3 = (e.pos + a.pos) * 0.5f;
+        Color c = a.color;
+        Color cc[3] = {c, c, c};
+        static const float uv[6] = {0, 0, 0, 0, 0, 0};
+        Vec3 t0[3] = {m0, m1, m2}, t1[3] = {m0, m2, m3};
+        SDL_BlendMode bm = ps->additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        AddTri(v, t0, cc, uv, nullptr, bm, 1);
+        AddTri(v, t1, cc, uv, nullptr, bm, 1);
+      }
     }
 
     self->_stats.worldTriangles += int(tris.size());
@@ -401,39 +449,52 @@ struct Renderer::Impl {
 
   // ---- UI ----
 
-  const GlyphSlot* Glyph(FontInstance* f, uint32_t cp) {
-    Atlas& a = atlases[f];
+  const GlyphSlot* Glyph(const AtlasKey& key, uint32_t cp) {
+    FontInstance* f = key.font;
+    Atlas& a = atlases[key];
     if (!a.surf) {
       a.surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSize, kAtlasSize, 32, SDL_PIXELFORMAT_ARGB8888);
       if (!a.surf) return nullptr;
-      SDL_FillRect(a.surf, nullptr, 0x00FFFFFFu);
+      SDL_FillRect(a.surf, nullptr, key.rgb & 0xFFFFFFu);
       SDL_SetSurfaceBlendMode(a.surf, SDL_BLENDMODE_NONE);
     }
     auto it = a.slots.find(cp);
     if (it != a.slots.end()) return &it->second;
     GlyphSlot slot;
-    SDL_Surface* g = TTF_RenderGlyph32_Blended(f->ttf(), cp, SDL_Color{255, 255, 255, 255});
+    SDL_Color col{Uint8(key.rgb >> 16), Uint8(key.rgb >> 8), Uint8(key.rgb), Uint8(key.rgb >> 24)};
+    SDL_Surface* g = TTF_RenderGlyph32_Blended(f->ttf(), cp, col);
     if (g) {
-      if (a.penX + g->w + 1 > kAtlasSize) {
-        a.penX = 0;
-        a.penY += a.rowH + 1;
-        a.rowH = 0;
-      }
-      if (a.penY + g->h + 1 > kAtlasSize) {
-        // Full: start the page again (rare; labels re-request what they need).
-        SDL_FillRect(a.surf, nullptr, 0x00FFFFFFu);
-        a.slots.clear();
-        a.penX = a.penY = a.rowH = 0;
-      }
+      // A full page starts again (rare; labels re-request what they need).
       SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
       if (conv) {
-        SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
-        SDL_Rect dst{a.penX, a.penY, conv->w, conv->h};
-        SDL_BlitSurface(conv, nullptr, a.surf, &dst);
-        slot = {a.penX, a.penY, conv->w, conv->h, true};
-        a.penX += conv->w + 1;
-        a.rowH = std::max(a.rowH, conv->h);
-        a.dirty = true;
+        // Keep only the ink: the blank margins of the line box would cost blending time.
+        int x0 = conv->w, y0 = conv->h, x1 = -1, y1 = -1;
+        for (int y = 0; y < conv->h; ++y) {
+          auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(conv->pixels) + y * conv->pitch);
+          for (int x = 0; x < conv->w; ++x)
+            if (row[x] >> 24) { x0 = std::min(x0, x); x1 = std::max(x1, x); y0 = std::min(y0, y); y1 = std::max(y1, y); }
+        }
+        if (x1 >= x0 && y1 >= y0) {
+          int w = x1 - x0 + 1, h = y1 - y0 + 1;
+          if (a.penX + w + 1 > kAtlasSize) {
+            a.penX = 0;
+            a.penY += a.rowH + 1;
+            a.rowH = 0;
+          }
+          if (a.penY + h + 1 > kAtlasSize) {
+            SDL_FillRect(a.surf, nullptr, key.rgb & 0xFFFFFFu);
+            a.slots.clear();
+            a.penX = a.penY = a.rowH = 0;
+          }
+          SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
+          SDL_Rect src{x0, y0, w, h};
+          SDL_Rect dst{a.penX, a.penY, w, h};
+          SDL_BlitSurface(conv, &src, a.surf, &dst);
+          slot = {a.penX, a.penY, w, h, x0, y0, true};
+          a.penX += w + 1;
+          a.rowH = std::max(a.rowH, h);
+          a.dirty = true;
+        }
         SDL_FreeSurface(conv);
       }
       SDL_FreeSurface(g);
@@ -441,8 +502,8 @@ struct Renderer::Impl {
     return &(a.slots[cp] = slot);
   }
 
-  SDL_Texture* AtlasTexture(FontInstance* f) {
-    Atlas& a = atlases[f];
+  SDL_Texture* AtlasTexture(const AtlasKey& key) {
+    Atlas& a = atlases[key];
     if (!a.surf) return nullptr;
     if (!a.tex) {
       a.tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
@@ -508,26 +569,46 @@ struct Renderer::Impl {
     std::vector<FontInstance*> fonts;
     for (auto& g : L.glyphs)
       if (std::find(fonts.begin(), fonts.end(), g.font) == fonts.end()) fonts.push_back(g.font);
+    std::vector<std::pair<const GlyphPlacement*, const GlyphSlot*>> todo;
     for (auto& pass : passes) {
-      SDL_Color sc = ToSDL(pass.c);
+      // Steady labels bake the pass alpha (soft shadows) into the page as well; fading ones
+      // modulate instead, so a fade does not make a page per step.
+      bool bake = alpha >= 0.999f;
+      Uint8 a8 = bake ? U8(pass.c.a) : 255;
+      uint32_t rgb = (uint32_t(a8) << 24) | (uint32_t(U8(pass.c.r)) << 16) | (uint32_t(U8(pass.c.g)) << 8) | U8(pass.c.b);
       for (FontInstance* f : fonts) {
-        batch.clear();
+        AtlasKey key{f, rgb};
+        // Rasterise what is missing first, so the page is uploaded once.
+        todo.clear();
         for (auto& g : L.glyphs) {
           if (g.font != f || g.codepoint == ' ') continue;
-          const GlyphSlot* s = Glyph(f, g.codepoint);
-          if (!s || !s->ok) continue;
+          const GlyphSlot* s = Glyph(key, g.codepoint);
+          if (s && s->ok) todo.push_back({&g, s});
+        }
+        if (todo.empty()) continue;
+        SDL_Texture* atlasTex = AtlasTexture(key);
+        if (!atlasTex) continue;
+        SDL_SetTextureColorMod(atlasTex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(atlasTex, bake ? 255 : U8(pass.c.a));
+        SDL_SetTextureBlendMode(atlasTex, SDL_BLENDMODE_BLEND);
+        for (auto& [gp, s] : todo) {
+          const GlyphPlacement& g = *gp;
           size_t line = lineH > 0 ? size_t(std::max(0.0f, (g.y + 0.5f * lineH) / lineH)) : 0;
           if (line >= L.lineWidths.size()) line = L.lineWidths.size() - 1;
-          float x0 = lineX(line) + g.x * k + pass.dx, y0 = top + g.y * k + pass.dy;
-          float x1 = x0 + s->w * k, y1 = y0 + s->h * k;
-          if (clip && (x1 < clip->x || x0 > clip->x + clip->w || y1 < clip->y || y0 > clip->y + clip->h)) continue;
-          float u0 = float(s->x) / kAtlasSize, v0 = float(s->y) / kAtlasSize;
-          float u1 = float(s->x + s->w) / kAtlasSize, v1 = float(s->y + s->h) / kAtlasSize;
-          SDL_Vertex a{{x0, y0}, sc, {u0, v0}}, b{{x1, y0}, sc, {u1, v0}}, d{{x1, y1}, sc, {u1, v1}}, e{{x0, y1}, sc, {u0, v1}};
-          batch.insert(batch.end(), {a, b, d, a, d, e});
+          float x0 = lineX(line) + (g.x + s->ox) * k + pass.dx, y0 = top + (g.y + s->oy) * k + pass.dy;
+          float w = s->w * k, h = s->h * k;
+          if (clip && (x0 + w < clip->x || x0 > clip->x + clip->w || y0 + h < clip->y || y0 > clip->y + clip->h)) continue;
+          if (k > 0.999f && k < 1.001f) {
+            // Whole pixels keep glyphs sharp and take the unscaled blit path.
+            x0 = std::round(x0);
+            y0 = std::round(y0);
+          }
+          SDL_Rect src{s->x, s->y, s->w, s->h};
+          SDL_FRect dst{x0, y0, w, h};
+          SDL_RenderCopyF(self->_r, atlasTex, &src, &dst);
           self->_stats.uiQuads++;
         }
-        if (!batch.empty()) FlushBatch(AtlasTexture(f), SDL_BLENDMODE_BLEND);
+        self->_stats.drawCalls++;
       }
     }
   }
@@ -595,8 +676,52 @@ struct Renderer::Impl {
     Copy(tex, &src, SDL_FRect{rect.x, rect.y, rect.w, rect.h});
   }
 
+  // One colour over a sprite region, or nothing when the pixels differ (cached per sprite).
+  struct Uniform {
+    uint32_t version = ~0u;
+    bool uniform = false;
+    uint32_t rgba = 0;
+  };
+  std::unordered_map<uint64_t, Uniform> uniformCentres;
+  const Uniform& CentreOf(const ui::Sprite& sp) {
+    Uniform& u = uniformCentres[sp.id];
+    if (u.version == sp.version) return u;
+    u.version = sp.version;
+    int x0 = int(sp.borderLeft), x1 = sp.width - int(sp.borderRight), y0 = int(sp.borderTop), y1 = sp.height - int(sp.borderBottom);
+    u.uniform = x1 > x0 && y1 > y0 && sp.pixels.size() >= size_t(sp.width) * sp.height;
+    if (u.uniform) {
+      u.rgba = sp.Pixel(x0, y0);
+      for (int y = y0; y < y1 && u.uniform; ++y)
+        for (int x = x0; x < x1; ++x)
+          if (sp.Pixel(x, y) != u.rgba) { u.uniform = false; break; }
+    }
+    return u;
+  }
+
   void DrawSliced(SDL_Texture* tex, const ui::Sprite& sp, const ui::Rect& rect, float scale) {
-    for (auto& p : ui::NineSlice(sp, rect, scale)) {
+    const Uniform& centre = CentreOf(sp);
+    Uint8 mr = 255, mg = 255, mb = 255, ma = 255;
+    SDL_GetTextureColorMod(tex, &mr, &mg, &mb);
+    SDL_GetTextureAlphaMod(tex, &ma);
+    auto pieces = ui::NineSlice(sp, rect, scale);
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      auto& p = pieces[i];
+      bool isCentre = p.src.x == sp.borderLeft && p.src.y == sp.borderTop &&
+                      p.src.w == sp.width - sp.borderLeft - sp.borderRight && p.src.h == sp.height - sp.borderTop - sp.borderBottom;
+      if (isCentre && centre.uniform) {
+        // A plain centre is a fill: much cheaper than a stretched blit on the software path.
+        uint32_t c = centre.rgba;
+        int a = int((c & 255) * ma / 255);
+        if (a == 0) continue;
+        SDL_SetRenderDrawBlendMode(self->_r, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(self->_r, Uint8((c >> 24) * mr / 255), Uint8(((c >> 16) & 255) * mg / 255),
+                               Uint8(((c >> 8) & 255) * mb / 255), Uint8(a));
+        SDL_FRect d{p.dst.x, p.dst.y, p.dst.w, p.dst.h};
+        SDL_RenderFillRectF(self->_r, &d);
+        SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_BLEND);
+        self->_stats.drawCalls++;
+        continue;
+      }
       SDL_Rect s{int(p.src.x), int(p.src.y), int(p.src.w), int(p.src.h)};
       Copy(tex, &s, SDL_FRect{p.dst.x, p.dst.y, p.dst.w, p.dst.h});
     }
@@ -690,6 +815,20 @@ Renderer::Renderer() : _impl(std::make_unique<Impl>()) { _impl->self = this; }
 Renderer::~Renderer() { Shutdown(); }
 
 Renderer* Renderer::Current() { return g_current; }
+
+bool Renderer::WorldToScreen(const Camera& cam, Vec3 world, int w, int h, Vec2& out) {
+  GameObject* co = cam.gameObject();
+  if (!co) return false;
+  Mat4 W = co->WorldMatrix();
+  Vec3 p = W.InverseRigid().TransformPoint(world);
+  if (p.z <= std::max(0.01f, cam.nearClip)) return false;
+  float vx = cam.viewport[0] * w, vw = cam.viewport[2] * w, vh = cam.viewport[3] * h;
+  float vy = (1.0f - cam.viewport[1] - cam.viewport[3]) * h;
+  float f = 1.0f / std::tan(std::clamp(cam.fieldOfView, 1.0f, 170.0f) * kDeg * 0.5f);
+  float aspect = vh > 0 ? vw / vh : 1;
+  out = {vx + vw * 0.5f + p.x * f / aspect / p.z * vw * 0.5f, vy + vh * 0.5f - p.y * f / p.z * vh * 0.5f};
+  return true;
+}
 
 bool Renderer::CreateOffscreen(int w, int h) {
   Shutdown();

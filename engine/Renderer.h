@@ -61,6 +61,9 @@ class Renderer : public System {
   const Stats& stats() const { return _stats; }
 
   static Renderer* Current();
+  // Screen pixel of a world point seen by a camera on a w x h output (false: behind it).
+  // Floating labels over roles use it.
+  static bool WorldToScreen(const Camera& cam, Vec3 world, int w, int h, Vec2& out);
 
  private:
   struct Impl;

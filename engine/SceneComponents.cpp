@@ -60,8 +60,9 @@ void ParticleSystem::Update() {
 void TrailRenderer::LateUpdate() {
   double now = Time::time();
   Vec3 head = gameObject()->WorldPosition();
+  // Laid points stay where they were laid; the renderer joins the last one to the object, so
+  // the ribbon follows it between points without dragging its tail along.
   if (_points.empty() || (_points.back().pos - head).Length() >= minVertexDistance) _points.push_back({head, now});
-  else _points.back().pos = head;
   while (!_points.empty() && now - _points.front().t > time) _points.erase(_points.begin());
 }
 

@@ -1,0 +1,283 @@
+// SDL window and input translation.
+#include "engine/Platform.h"
+
+#include <SDL.h>
+
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Resources.h"
+
+namespace engine {
+
+PlatformWindow::~PlatformWindow() { Shutdown(); }
+
+bool PlatformWindow::Open(const WindowOptions& o, Renderer& renderer) {
+  // Touch screens: no mouse copies of fingers, no finger copies of the mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Error("cannot start the video system: ", SDL_GetError());
+    return false;
+  }
+  _videoInit = true;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, o.width),
+                             std::max(200, o.height), flags);
+  if (!_window) {
+    Log::Error("cannot open the window: ", SDL_GetError());
+    return false;
+  }
+  SDL_SetWindowMinimumSize(_window, 480, 270);
+  _fullscreen = o.fullscreen;
+  _renderer = &renderer;
+  if (!renderer.CreateForWindow(_window, o.renderer)) return false;
+  InitControllers();
+  SDL_StartTextInput();
+  return true;
+}
+
+void PlatformWindow::InitControllers() {
+  if (_padsInit) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    Log::Warning("game controllers unavailable: ", SDL_GetError());
+    return;
+  }
+  _padsInit = true;
+  // SDL has a built-in database; a file shipped with the game or named by the player adds to it.
+  if (auto file = Resources::ContentFile("Config/gamecontrollerdb.txt")) {
+    int n = SDL_GameControllerAddMappingsFromFile(file->c_str());
+    if (n < 0) Log::Warning("controller database unreadable: ", SDL_GetError());
+    else Log::Info("controller mappings loaded: ", n);
+  }
+  if (const char* extra = SDL_getenv("WHIRLBUMP_CONTROLLERDB"))
+    if (SDL_GameControllerAddMappingsFromFile(extra) < 0) Log::Warning("controller database unreadable: ", extra);
+  // Pads present at start arrive as device-added events too.
+}
+
+void PlatformWindow::Shutdown() {
+  for (auto& [id, p] : _pads)
+    if (p.pad) SDL_GameControllerClose(p.pad);
+  _pads.clear();
+  if (_renderer) _renderer->Shutdown();
+  _renderer = nullptr;
+  if (_window) SDL_DestroyWindow(_window);
+  _window = nullptr;
+}
+
+int PlatformWindow::MapKey(int k) {
+  switch (k) {
+    case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: case SDLK_SELECT: return KeyCode::Confirm;
+    case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: break;
+  }
+  if (k >= SDLK_F1 && k <= SDLK_F12) return KeyCode::F1 + (k - SDLK_F1);
+  if ((k >= 'a' && k <= 'z') || (k >= '0' && k <= '9')) return k;
+  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return '1' + (k - SDLK_KP_1);
+  if (k == SDLK_KP_0) return '0';
+  if (k == '-' || k == '=' || k == ',' || k == '.' || k == '/' || k == ';' || k == '\'' || k == '[' || k == ']') return k;
+  return 0;
+}
+
+std::vector<int> PlatformWindow::MapControllerButton(int b, int slot) {
+  std::vector<int> out;
+  if (b < 0 || b >= KeyCode::JoystickStride) return out;
+  out.push_back(KeyCode::Joystick(slot, b));
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A:
+      out.push_back(KeyCode::Confirm);
+      out.push_back(KeyCode::JoystickButton0);
+      break;
+    case SDL_CONTROLLER_BUTTON_B: out.push_back(KeyCode::Escape); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: out.push_back(KeyCode::UpArrow); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: out.push_back(KeyCode::DownArrow); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out.push_back(KeyCode::LeftArrow); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: out.push_back(KeyCode::RightArrow); break;
+    default: break;
+  }
+  return out;
+}
+
+int PlatformWindow::SlotForGuid(const std::string& guid) {
+  auto it = _guidSlots.find(guid);
+  if (it != _guidSlots.end()) {
+    // Two identical pads share a GUID: the second one takes a fresh slot while the first is in.
+    bool taken = false;
+    for (auto& [id, p] : _pads) taken |= p.slot == it->second;
+    if (!taken) return it->second;
+  }
+  int slot = 0;
+  for (;; ++slot) {
+    bool used = false;
+    for (auto& [g, s] : _guidSlots) used |= s == slot;
+    if (!used) break;
+  }
+  if (it == _guidSlots.end()) _guidSlots[guid] = slot;
+  return slot;
+}
+
+void PlatformWindow::AddController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+  if (!pad) {
+    Log::Warning("cannot open controller: ", SDL_GetError());
+    return;
+  }
+  SDL_Joystick* js = SDL_GameControllerGetJoystick(pad);
+  int id = SDL_JoystickInstanceID(js);
+  if (_pads.count(id)) {
+    SDL_GameControllerClose(pad);
+    return;
+  }
+  char guid[64];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(js), guid, sizeof guid);
+  int slot = SlotForGuid(guid);
+  _pads[id] = {pad, slot};
+  const char* name = SDL_GameControllerName(pad);
+  Log::Info("controller connected: ", name ? name : "?", " (", guid, ") as pad ", slot + 1);
+}
+
+void PlatformWindow::RemoveController(int instanceId) {
+  auto it = _pads.find(instanceId);
+  if (it == _pads.end()) return;
+  Log::Info("controller disconnected: pad ", it->second.slot + 1);
+  SDL_GameControllerClose(it->second.pad);
+  _pads.erase(it);
+}
+
+Vec2 PlatformWindow::ToOutput(float x, float y) const {
+  if (!_window || !_renderer) return {x, y};
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(_window, &ww, &wh);
+  if (ww <= 0 || wh <= 0) return {x, y};
+  return {x * _renderer->width() / ww, y * _renderer->height() / wh};
+}
+
+int PlatformWindow::FingerId(long long touch, long long finger, bool create) {
+  auto key = std::make_pair(touch, finger);
+  auto it = _fingers.find(key);
+  if (it != _fingers.end()) return it->second;
+  if (!create) return -1;
+  int id = 1;
+  for (bool used = true; used; ) {
+    used = false;
+    for (auto& [k, v] : _fingers)
+      if (v == id) { used = true; ++id; }
+  }
+  _fingers[key] = id;
+  return id;
+}
+
+void PlatformWindow::SetFullscreen(bool on) {
+  _fullscreen = on;
+  if (_window) SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (_renderer) _renderer->UpdateOutputSize();
+}
+
+void PlatformWindow::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT: Engine::Instance().Quit(0); break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      SDL_Keycode k = e.key.keysym.sym;
+      bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (alt || _altEnterDown)) {
+        // Alt+Enter is the fullscreen switch, not a confirm.
+        if (down && !e.key.repeat) ToggleFullscreen();
+        _altEnterDown = down;
+        break;
+      }
+      if (k == SDLK_F11) {
+        if (down && !e.key.repeat) ToggleFullscreen();
+        break;
+      }
+      if (e.key.repeat) break;
+      if (int code = MapKey(k)) Input::FeedKey(code, down);
+      break;
+    }
+    case SDL_TEXTINPUT: Input::FeedText(e.text.text); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      PointerEvent p;
+      p.type = e.type == SDL_MOUSEBUTTONDOWN ? PointerType::Down : PointerType::Up;
+      p.id = 0;
+      p.pos = ToOutput(float(e.button.x), float(e.button.y));
+      Input::FeedPointer(p);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      PointerEvent p;
+      p.type = PointerType::Move;
+      p.pos = ToOutput(float(e.motion.x), float(e.motion.y));
+      Input::FeedPointer(p);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+      PointerEvent p;
+      p.type = PointerType::Scroll;
+      p.pos = Input::PointerPosition();
+      float dy = e.wheel.preciseY;
+      if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) dy = -dy;
+      p.scroll = dy;
+      Input::FeedPointer(p);
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      int id = FingerId(e.tfinger.touchId, e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+      if (id < 0) break;
+      PointerEvent p;
+      p.type = e.type == SDL_FINGERDOWN ? PointerType::Down : e.type == SDL_FINGERUP ? PointerType::Up : PointerType::Move;
+      p.id = id;
+      float w = _renderer && _renderer->width() > 0 ? float(_renderer->width()) : 1280.0f;
+      float h = _renderer && _renderer->height() > 0 ? float(_renderer->height()) : 720.0f;
+      p.pos = {e.tfinger.x * w, e.tfinger.y * h};
+      Input::FeedPointer(p);
+      if (e.type == SDL_FINGERUP) _fingers.erase({e.tfinger.touchId, e.tfinger.fingerId});
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: AddController(e.cdevice.which); break;
+    case SDL_CONTROLLERDEVICEREMOVED: RemoveController(e.cdevice.which); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      auto it = _pads.find(e.cbutton.which);
+      int slot = it != _pads.end() ? it->second.slot : 0;
+      for (int code : MapControllerButton(e.cbutton.button, slot)) Input::FeedKey(code, e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+        if (_renderer) _renderer->UpdateOutputSize();
+      break;
+    default: break;
+  }
+}
+
+void PlatformWindow::PollInput() {
+  if (!_videoInit && !_padsInit) return;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// The desktop window and its input: SDL events become engine::Input keys and pointers the way
+// players expect them on a PC, a touch screen, a TV remote or a game controller.
+//   * Return, keypad Enter, Select and controller A give the confirm key (10); Escape,
+//     AC Back and controller B give escape (27); the D-pad gives the arrows.
+//   * Touches are pointers of their own (ids 1, 2, ...); SDL's mouse copies of touches are
+//     dropped, so a tap is never a double press.
+//   * Controllers may come and go while the game runs; each keeps its slot (the index in
+//     KeyCode::Joystick) by GUID, so a re-plugged pad is the same player again.
+//   * F11 and Alt+Enter switch desktop fullscreen; the renderer follows resizes and high-DPI
+//     output sizes.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/Math.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct _SDL_GameController;
+
+namespace engine {
+
+class Renderer;
+
+struct WindowOptions {
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string renderer = "auto";  // auto, software, hardware
+  std::string title = "Whirlbump";
+};
+
+class PlatformWindow : public System {
+ public:
+  ~PlatformWindow() override;
+  const char* Name() const override { return "window"; }
+
+  // Opens SDL video, the window and its renderer (owned by the caller and passed in).
+  bool Open(const WindowOptions& o, Renderer& renderer);
+  // Controllers and their database without a window (headless runs may still read pads).
+  void InitControllers();
+
+  void PollInput() override;
+  void Shutdown() override;
+
+  // Handles one SDL event (the poll loop; tests feed synthetic events).
+  void HandleEvent(const SDL_Event& e);
+
+  void SetFullscreen(bool on);
+  void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
+  bool fullscreen() const { return _fullscreen; }
+  SDL_Window* window() const { return _window; }
+
+  // Slot of a controller GUID (assigned on first sight, kept for the run).
+  int SlotForGuid(const std::string& guid);
+  int connectedControllers() const { return int(_pads.size()); }
+
+  // SDL key code to the game's key code (0 for keys the game does not use).
+  static int MapKey(int sdlKey);
+  // Game key codes a controller button gives (SDL_GameControllerButton), for slot.
+  static std::vector<int> MapControllerButton(int sdlButton, int slot);
+
+ private:
+  Vec2 ToOutput(float windowX, float windowY) const;
+  int FingerId(long long touchId, long long fingerId, bool create);
+  void AddController(int deviceIndex);
+  void RemoveController(int instanceId);
+
+  SDL_Window* _window = nullptr;
+  Renderer* _renderer = nullptr;
+  bool _fullscreen = false;
+  bool _videoInit = false, _padsInit = false;
+  bool _altEnterDown = false;
+  std::map<std::string, int> _guidSlots;
+  struct Pad {
+    _SDL_GameController* pad = nullptr;
+    int slot = 0;
+  };
+  std::map<int, Pad> _pads;  // by joystick instance id
+  std::map<std::pair<long long, long long>, int> _fingers;
+};
+
+}  // namespace engine
