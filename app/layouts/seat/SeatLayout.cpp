@@ -98,7 +98,7 @@ GameObjectPtr Build() {
   GameObject* startLabel = KeyLabel(start, "Label", "seat.start", 40, Ink(), true);
   startLabel->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.35f);
 
-  GameObject* label = Label(root.get(), "TextTime", "", 160, TextLight(), true, {900, 220});
+  GameObject* label = Label(root.get(), "TextTime", "", 124, TextLight(), true, {1000, 200});
   Place(label, {0.5f, 0.5f}, {0, 20});
   auto* t = label->GetComponent<Text>();
   t->outline = 5;

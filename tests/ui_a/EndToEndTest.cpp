@@ -1,0 +1,96 @@
+// The real game driven by a script: main menu, seat panel with two seats (one on the
+// autopilot), countdown, match. The screenshots stay in the build tree as artefacts
+// (build/.../shots/ui_a) and a few pixels of each are checked against what must be on screen.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shot {
+  SDL_Surface* s = nullptr;
+  explicit Shot(const fs::path& p) {
+    SDL_Surface* raw = IMG_Load(p.string().c_str());
+    if (raw) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Shot() {
+    if (s) SDL_FreeSurface(s);
+  }
+  bool ok() const { return s != nullptr; }
+  std::array<int, 3> At(int x, int y) const {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // How many pixels of a box are near-white (labels).
+  int WhiteIn(int x0, int y0, int w, int h) const {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        auto c = At(x, y);
+        n += c[0] > 225 && c[1] > 225 && c[2] > 225;
+      }
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST(EndToEnd, SameScreenMatchFromTheMenuThroughTheCountdown) {
+  fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
+  ASSERT_TRUE(fs::exists(bin)) << bin;
+  fs::path script = fs::path(WB_SOURCE_DIR) / "tests/ui_a/scripts/same_screen.script";
+  fs::path out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_a";
+  fs::create_directories(out);
+  for (auto& e : fs::directory_iterator(out)) fs::remove(e.path());
+  fs::path log = out / "run.log";
+  int port = 30000 + static_cast<int>(getpid() % 5000) * 2;
+  std::string cmd = "cd '" + out.string() + "' && timeout 240 '" + bin.string() + "' --headless --script '" +
+                    script.string() + "' --set lan.announceTarget=127.0.0.1 --set lan.clientPort=" +
+                    std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" +
+                    log.string() + "' 2>&1";
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << "see " << log;
+  std::string text;
+  if (FILE* f = std::fopen(log.string().c_str(), "r")) {
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+  EXPECT_EQ(text.find("no active UI element"), std::string::npos) << text;
+  EXPECT_NE(text.find("script finished"), std::string::npos) << text;
+
+  Shot seats(out / "ui_a_02_seats_two_one_auto.png");
+  Shot three(out / "ui_a_04_countdown_3.png");
+  Shot match(out / "ui_a_07_match.png");
+  ASSERT_TRUE(seats.ok() && three.ok() && match.ok()) << IMG_GetError();
+  int w = seats.s->w, h = seats.s->h;
+  ASSERT_EQ(w, 1280);
+  ASSERT_EQ(h, 720);
+  // Seat 1 taken: its card is filled with role 1's colour (red); seat 3 is still a dark card.
+  auto c1 = seats.At(253, 250), c3 = seats.At(672, 250);
+  EXPECT_GT(c1[0], 150);
+  EXPECT_LT(c1[1], 80);
+  EXPECT_LT(c3[0] + c3[1] + c3[2], 160);
+  // The countdown's big digit sits in the middle.
+  EXPECT_GT(three.WhiteIn(560, 260, 160, 200), 2000);
+  // The match: seat 1's Go button in the bottom-left corner, ringed in red; no seat-2 controls.
+  auto ring = match.At(30, 605);
+  EXPECT_GT(ring[0], 150);
+  EXPECT_LT(ring[1], 80);
+  EXPECT_GT(match.WhiteIn(60, 580, 110, 50), 150) << "the Go label";
+}
