@@ -123,20 +123,20 @@ void AddRock(MeshBuilder& b, const ArenaLook& look, Rng& rng) {
   b.ResetTransform();
 }
 
-// The far ground under the arena (sea, lava, dunes...): bright at the centre, its rim fading
-// into the sky's lower half in rings of falling opacity (one colour per triangle).
+// The far ground under the arena (sea, lava, dunes...): bright at the centre, darkening to its
+// rim in opaque rings (one colour per triangle, no blending: the cheap fill on software).
 engine::MeshPtr BelowMesh(const ArenaLook& look) {
   MeshBuilder b;
   const float y = -150;
-  b.SetColor(look.belowRim).AddDisc({0, y, 0}, 90, 20);
-  const float radii[] = {90, 160, 240, 300, 350, 390, 420};
+  b.SetColor(look.belowRim).AddDisc({0, y, 0}, 90, 16);
+  // Out to the horizon of the match cameras, hazing into the dusk at the far rings.
+  const float radii[] = {90, 170, 260, 360, 480, 640, 1000};
+  const Color dusk = Color::Hex(0x8c7fc4);
   for (int i = 0; i + 1 < int(sizeof radii / sizeof radii[0]); ++i) {
-    float t = std::min(1.0f, i / 2.0f);
-    Color c = Color::Lerp(look.belowRim, look.below, t);
-    if (i >= 3) c.a = 1.0f - (i - 2) * 0.25f;
-    b.SetColor(c).AddRing({0, y, 0}, radii[i], radii[i + 1], 20);
+    Color c = i < 2 ? Color::Lerp(look.belowRim, look.below, (i + 1) / 2.0f) : Color::Lerp(look.below, dusk, (i - 1) * 0.16f);
+    b.SetColor(c).AddRing({0, y, 0}, radii[i], radii[i + 1], 16);
   }
-  return b.Build(true);
+  return b.Build();
 }
 
 // Pylons at the four corners, outside the square, each with a lamp.

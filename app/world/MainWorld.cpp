@@ -34,92 +34,50 @@ GameObject* MakeCamera(GameObject* root, const char* name, float fov) {
   c->fieldOfView = fov;
   c->nearClip = 1.0f;
   c->farClip = 1400.0f;
-  c->clearColor = Color::Hex(0x141a33);
+  c->clearColor = Color::Hex(0x2c3170);  // the high sky above the dome's band
   return cam.get();
 }
 
-// A dome of dusk colours, light at the horizon and deep below the arena, with soft clouds and
-// stars; it turns with the sky material. Every triangle has one colour (the software renderer's
-// fast path), so the gradient is made of many thin latitude bands.
-engine::MeshPtr SkyMesh() {
+// The turning sky: a ring of soft clouds far out over the arena's ground, drifting as the sky
+// material turns. The high sky is the camera's background gradient (the match cameras look
+// down, so that strip is all of it they ever show); only the clouds cost drawing.
+engine::MeshPtr CloudRing() {
   auto m = std::make_shared<engine::Mesh>();
-  const int seg = 18, bands = 24;
-  const float R = 1100;
-  auto gradient = [](float lat) {  // lat in -1 (nadir) .. 1 (zenith)
-    const Color zenith = Color::Hex(0x26306e), horizon = Color::Hex(0xf0a6a0), low = Color::Hex(0x5b4a8c),
-                nadir = Color::Hex(0x0d0f26);
-    if (lat > 0) return Color::Lerp(horizon, zenith, std::pow(lat, 0.6f));
-    if (lat > -0.35f) return Color::Lerp(horizon, low, -lat / 0.35f);
-    return Color::Lerp(low, nadir, (-lat - 0.35f) / 0.65f);
-  };
   auto tri = [&](Vec3 a, Vec3 b, Vec3 c, Color col) {
     uint32_t base = uint32_t(m->positions.size());
     m->positions.insert(m->positions.end(), {a, b, c});
     m->colors.insert(m->colors.end(), {col, col, col});
     m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
   };
-  // Bands are denser near the horizon, where the colour changes fastest.
-  auto latAt = [&](int i) {
-    float u = 1.0f - 2.0f * i / bands;
-    return u * std::fabs(u) * 0.5f + u * 0.5f;
-  };
-  auto P = [&](float lat, int i) {
-    float phi = lat * 1.5708f, a = i * 6.2832f / seg;
-    return Vec3(R * std::cos(phi) * std::sin(a), R * std::sin(phi), R * std::cos(phi) * std::cos(a));
-  };
-  for (int b = 0; b < bands; ++b) {
-    float l0 = latAt(b), l1 = latAt(b + 1);
-    Color col = gradient((l0 + l1) * 0.5f);
-    for (int i = 0; i < seg; ++i) {
-      tri(P(l0, i), P(l0, i + 1), P(l1, i + 1), col);
-      tri(P(l0, i), P(l1, i + 1), P(l1, i), col);
-    }
-  }
   uint32_t s = 12345;
   auto rnd = [&] {
     s = s * 1664525u + 1013904223u;
     return float(s >> 8) / 16777216.0f;
   };
-  // Soft puffs: an ellipse with two fainter rims; several side by side make one cloud.
-  auto puff = [&](Vec3 c, Vec3 right, Vec3 up, Color col) {
-    const int n = 12;
-    const float scale[4] = {0, 0.6f, 0.85f, 1.0f}, alpha[3] = {1.0f, 0.6f, 0.3f};
-    for (int ring = 0; ring < 3; ++ring) {
-      Color rc(col.r, col.g, col.b, col.a * alpha[ring]);
-      for (int k = 0; k < n; ++k) {
-        float a0 = k * 6.2832f / n, a1 = (k + 1) * 6.2832f / n;
-        Vec3 d0 = right * std::cos(a0) + up * std::sin(a0), d1 = right * std::cos(a1) + up * std::sin(a1);
-        if (ring == 0) {
-          tri(c, c + d0 * scale[1], c + d1 * scale[1], rc);
-        } else {
-          Vec3 i0 = c + d0 * scale[ring], i1 = c + d1 * scale[ring], o0 = c + d0 * scale[ring + 1], o1 = c + d1 * scale[ring + 1];
-          tri(i0, o0, o1, rc);
-          tri(i0, o1, i1, rc);
-        }
-      }
+  // A flat puff lying over the ground: a body and a fainter rim, one colour per triangle.
+  auto puff = [&](Vec3 c, float rx, float rz, Color col) {
+    Color rim(col.r, col.g, col.b, col.a * 0.45f);
+    const int n = 10;
+    for (int i = 0; i < n; ++i) {
+      float t0 = i * 6.2832f / n, t1 = (i + 1) * 6.2832f / n;
+      Vec3 i0 = c + Vec3(rx * 0.65f * std::cos(t0), 0, rz * 0.65f * std::sin(t0));
+      Vec3 i1 = c + Vec3(rx * 0.65f * std::cos(t1), 0, rz * 0.65f * std::sin(t1));
+      Vec3 o0 = c + Vec3(rx * std::cos(t0), 0, rz * std::sin(t0)), o1 = c + Vec3(rx * std::cos(t1), 0, rz * std::sin(t1));
+      tri(c, i1, i0, col);
+      tri(i0, o1, o0, rim);
+      tri(i0, i1, o1, rim);
     }
   };
-  for (int i = 0; i < 14; ++i) {
-    float a = rnd() * 6.2832f, h = -380 + rnd() * 520, r = 1000 - std::fabs(h) * 0.25f;
-    Color col = Color::Lerp(Color::Hex(0xb3a8f0), Color::Hex(0xffd6d6), rnd());
-    col.a = 0.45f + 0.25f * rnd();
-    Vec3 tangent(std::cos(a), 0, -std::sin(a));
-    int parts = 3 + int(rnd() * 3);
-    float size = 45 + rnd() * 40;
-    for (int k = 0; k < parts; ++k) {
-      float off = (k - parts * 0.5f) * size * 0.9f;
-      Vec3 c(r * std::sin(a), h + rnd() * size * 0.3f, r * std::cos(a));
-      c = c + tangent * off;
-      float s2 = size * (0.7f + 0.5f * rnd());
-      puff(c, tangent * s2 * 1.4f, Vec3(0, s2 * 0.55f, 0), col);
+  for (int k = 0; k < 10; ++k) {
+    float a = (k + rnd() * 0.6f) * 6.2832f / 10, r = 360 + rnd() * 260, h = -110 + rnd() * 40;
+    Color col = Color::Lerp(Color::Hex(0xd9d2ff), Color::Hex(0xfff0f0), rnd());
+    col.a = 0.5f + 0.2f * rnd();
+    Vec3 tangent(std::cos(a), 0, -std::sin(a)), radial(std::sin(a), 0, std::cos(a));
+    int parts = 2 + int(rnd() * 3);
+    for (int p = 0; p < parts; ++p) {
+      Vec3 c = radial * r + tangent * ((p - parts * 0.5f) * 38) + Vec3(0, h + p * 2.0f, 0);
+      puff(c, 40 + rnd() * 25, 22 + rnd() * 12, col);
     }
-  }
-  for (int i = 0; i < 70; ++i) {
-    float a = rnd() * 6.2832f, e = 0.2f + rnd() * 1.3f, r = 1060, k = 4 + rnd() * 6;
-    Vec3 c(r * std::cos(e) * std::sin(a), r * std::sin(e), r * std::cos(e) * std::cos(a));
-    Color sc = Color::Hex(0xfff6d8);
-    tri(c + Vec3(-k, 0, 0), c + Vec3(0, -k, 0), c + Vec3(k, 0, 0), sc);
-    tri(c + Vec3(-k, 0, 0), c + Vec3(k, 0, 0), c + Vec3(0, k, 0), sc);
   }
   m->doubleSided = true;
   m->RecalculateBounds();
@@ -164,11 +122,11 @@ MainWorld BuildMainWorld(GameObject* root) {
   auto sky = GameObject::Create("Sky", root);
   AttachSkyParts(sky.get());
   auto dome = GameObject::Create("Dome", sky.get());
-  auto* dr = dome->AddComponent<engine::MeshRenderer>();
-  dr->mesh = SkyMesh();
-  dr->material.unlit = true;
-  dr->sortingOrder = -100;  // behind everything
   dome->AddComponent<SkyDome>();
+  auto* dr = dome->AddComponent<engine::MeshRenderer>();
+  dr->mesh = CloudRing();
+  dr->material.unlit = true;
+  dr->sortingOrder = -19;  // over the far ground, under everything else
 
   // Six roles in the 45-degree view: the whole square with its near rim, the far side up high.
   w.camera45 = MakeCamera(root, "Camera_45", 45);

@@ -16,10 +16,10 @@ namespace world {
 namespace {
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kRate = 44100;
-// Music is mellow enough for a lower rate, which halves the time it takes to make.
-constexpr int kMusicRate = 32000;
+// Music at the effects' rate: the hat filters go unstable at lower rates and the loops fall silent.
+constexpr int kMusicRate = 44100;
 // Bump when any sound changes so cached copies are made again.
-constexpr int kSoundVersion = 1;
+constexpr int kSoundVersion = 2;
 
 // Thrust start: a short ignition thump under a swelling rush of air.
 engine::AudioClipPtr FireGo() {

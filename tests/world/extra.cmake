@@ -1,0 +1,1 @@
+add_dependencies(test_world whirlbump)  # the picture test runs the game binary
