@@ -42,16 +42,16 @@ class Reburst : public Cloneable<Reburst> {
 
 MeshPtr ArenaMesh() {
   MeshBuilder b;
-  // Top: rings of two calm blues with a bright edge, on a dark base that tapers down.
+  // Top: rings of two calm blues with a bright edge, on a dark rim.
   const float R = 8.0f;
-  b.SetColor(Color::Hex(0x3b5b92)).AddDisc({0, 0.6f, 0}, 2.2f, 40);
+  b.SetColor(Color::Hex(0x3b5b92)).AddDisc({0, 0.6f, 0}, 1.2f, 16);
+  b.SetColor(Color::Hex(0x3b5b92)).AddRing({0, 0.6f, 0}, 1.2f, 2.2f, 32);
   for (int i = 0; i < 5; ++i) {
     float r0 = 2.2f + i * 1.1f, r1 = r0 + 1.1f;
-    b.SetColor(Color::Hex(i % 2 ? 0x3b5b92 : 0x46699f)).AddRing({0, 0.6f, 0}, r0, std::min(r1, R - 0.35f), 48);
+    b.SetColor(Color::Hex(i % 2 ? 0x3b5b92 : 0x46699f)).AddRing({0, 0.6f, 0}, r0, std::min(r1, R - 0.35f), 40);
   }
-  b.SetColor(Color::Hex(0xffd27a)).AddRing({0, 0.6f, 0}, R - 0.35f, R, 56);
-  b.ClearTopColor().SetColor(Color::Hex(0x2a3557)).AddCylinder({0, -0.2f, 0}, R, 0.8f, 56, false);
-  b.SetColor(Color::Hex(0x1f2745)).AddFrustum({0, -2.2f, 0}, R * 0.55f, R, 2.0f, 56, false);
+  b.SetColor(Color::Hex(0xffd27a)).AddRing({0, 0.6f, 0}, R - 0.35f, R, 48);
+  b.ClearTopColor().SetColor(Color::Hex(0x2a3557)).AddCylinder({0, -0.4f, 0}, R, 1.0f, 48, false);
   return b.Build();
 }
 
@@ -141,14 +141,14 @@ void Build(bool moving) {
   burst->transform.localPosition = {2.5f, 1.0f, 1.5f};
   auto* ps = burst->AddComponent<ParticleSystem>();
   ps->loop = false;
-  ps->burst = 70;
+  ps->burst = 48;
   ps->rate = 0;
   ps->duration = 0.2f;
   ps->lifetime = 0.9f;
   ps->speed = 5.5f;
   ps->spread = 75;
   ps->gravity = 6;
-  ps->size = 0.55f;
+  ps->size = 0.45f;
   ps->endSize = 0.1f;
   ps->lengthScale = 2.2f;
   ps->startColor = Color(1.0f, 0.78f, 0.35f, 1);
@@ -158,15 +158,15 @@ void Build(bool moving) {
   // UI: a glass panel with a title, two labels and an energy bar; a play button.
   auto canvas = ui::CreateCanvasObject("DemoCanvas");
   root->AddChild(canvas);
-  // A soft shadow from two offset translucent copies of the panel shape.
-  for (int i = 0; i < 2; ++i) {
-    GameObject* shadow = ui::CreateUIObject(i ? "PanelShadow2" : "PanelShadow", canvas.get(), {480.0f + i * 12, 210.0f + i * 12});
+  // A shadow: a darker copy of the panel shape, offset down.
+  {
+    GameObject* shadow = ui::CreateUIObject("PanelShadow", canvas.get(), {488, 214});
     ui::RT(shadow)->SetAnchor({0, 1});
-    ui::RT(shadow)->SetAnchoredPosition({36.0f - i * 6, -44.0f + i * 6});
+    ui::RT(shadow)->SetAnchoredPosition({32, -44});
     auto* si = shadow->AddComponent<ui::Image>();
     si->sprite = ui::sprites::Get("UI/Panel");
     si->type = ui::ImageType::Sliced;
-    si->color = Color(0.0f, 0.0f, 0.05f, i ? 0.14f : 0.22f);
+    si->color = Color(0.0f, 0.0f, 0.05f, 0.3f);
     si->raycastTarget = false;
   }
 

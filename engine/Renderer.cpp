@@ -94,6 +94,9 @@ struct Renderer::Impl {
       if (a.surf) SDL_FreeSurface(a.surf);
     }
     atlases.clear();
+    for (auto& [k, b] : baked)
+      if (b.tex) SDL_DestroyTexture(b.tex);
+    baked.clear();
     if (glow) SDL_DestroyTexture(glow);
     if (white) SDL_DestroyTexture(white);
     glow = white = nullptr;
@@ -351,13 +354,13 @@ struct Renderer::Impl {
       if (!s->enabled || !s->gameObject()->activeInHierarchy()) continue;
       Vec3 p = s->gameObject()->WorldPosition();
       float y = s->groundY + 0.02f;
-      // Three stacked translucent discs make a soft edge with plain fills only.
-      const float radii[3] = {1.0f, 0.78f, 0.56f};
-      const float alphas[3] = {0.28f, 0.35f, 0.45f};
-      for (int k = 0; k < 3; ++k) {
+      // Two stacked translucent discs make a soft edge with plain fills only.
+      const float radii[2] = {1.0f, 0.7f};
+      const float alphas[2] = {0.45f, 0.6f};
+      for (int k = 0; k < 2; ++k) {
         float r = s->radius * radii[k];
-        Color c(0.03f, 0.04f, 0.1f, std::clamp(s->opacity * alphas[k] * 1.6f, 0.0f, 1.0f));
-        const int seg = 18;
+        Color c(0.03f, 0.04f, 0.1f, std::clamp(s->opacity * alphas[k], 0.0f, 1.0f));
+        const int seg = 12;
         static const float uv[6] = {0, 0, 0, 0, 0, 0};
         for (int i = 0; i < seg; ++i) {
           float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
@@ -624,6 +627,27 @@ struct Renderer::Impl {
     c.a = img.DrawAlpha() * img.stateTint.a;
     if (c.a <= 0.003f || rect.w <= 0 || rect.h <= 0) return;
     ui::Sprite* sp = img.sprite.get();
+    bool filled0 = img.type == ui::ImageType::Filled;
+    if (!sp && !(filled0 && img.fillMethod == ui::FillMethod::Radial360)) {
+      // A plain rectangle is a fill.
+      ui::Rect r = rect;
+      float amount = filled0 ? std::clamp(img.fillAmount, 0.0f, 1.0f) : 1.0f;
+      if (filled0 && img.fillMethod == ui::FillMethod::Horizontal) {
+        if (img.fillOrigin == 1) r.x += r.w * (1 - amount);
+        r.w *= amount;
+      } else if (filled0) {
+        if (img.fillOrigin == 0) r.y += r.h * (1 - amount);
+        r.h *= amount;
+      }
+      if (r.w <= 0 || r.h <= 0) return;
+      SDL_SetRenderDrawBlendMode(self->_r, c.a >= 0.999f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(self->_r, U8(c.r), U8(c.g), U8(c.b), U8(c.a));
+      SDL_FRect d{r.x, r.y, r.w, r.h};
+      SDL_RenderFillRectF(self->_r, &d);
+      SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_BLEND);
+      self->_stats.drawCalls++;
+      return;
+    }
     SDL_Texture* tex = sp ? SpriteTexture(*sp) : white;
     if (!tex) return;
     SDL_SetTextureColorMod(tex, U8(c.r), U8(c.g), U8(c.b));
@@ -665,15 +689,138 @@ struct Renderer::Impl {
         rect.h = h;
       }
       if (sliced) {
-        DrawSliced(tex, *sp, rect, scale);
+        if (!DrawBaked(&img, *sp, rect, scale, c, true)) DrawSliced(tex, *sp, rect, scale);
         return;
       }
     }
     if ((img.type == ui::ImageType::Sliced || filled) && sp && sp->hasBorder()) {
-      DrawSliced(tex, *sp, rect, scale);
+      if (!DrawBaked(&img, *sp, rect, scale, c, true)) DrawSliced(tex, *sp, rect, scale);
       return;
     }
+    bool whole = src.x == 0 && src.y == 0 && src.w == sw && src.h == sh;
+    if (sp && whole && (std::fabs(rect.w - sw) > 0.5f || std::fabs(rect.h - sh) > 0.5f || c.r < 1 || c.g < 1 || c.b < 1) &&
+        DrawBaked(&img, *sp, rect, scale, c, false))
+      return;
     Copy(tex, &src, SDL_FRect{rect.x, rect.y, rect.w, rect.h});
+  }
+
+  // Sliced and scaled sprites baked at their drawn pixel size and colour: one unscaled blit
+  // per image afterwards, the software blitter's fast path. Unused bakes are dropped.
+  struct BakeKey {
+    uint64_t id;
+    uint32_t version, rgb;
+    int w, h, scale100;
+    bool sliced;
+    bool operator==(const BakeKey&) const = default;
+  };
+  struct BakeKeyHash {
+    size_t operator()(const BakeKey& k) const {
+      size_t h = std::hash<uint64_t>()(k.id);
+      for (size_t v : {size_t(k.version), size_t(k.rgb), size_t(k.w), size_t(k.h), size_t(k.scale100), size_t(k.sliced)})
+        h = h * 1000003u ^ v;
+      return h;
+    }
+  };
+  struct Baked {
+    SDL_Texture* tex = nullptr;
+    long long lastUsed = 0;
+  };
+  std::unordered_map<BakeKey, Baked, BakeKeyHash> baked;
+  long long frameNo = 0;
+
+  SDL_Texture* Bake(const ui::Sprite& sp, int w, int h, float scale, uint32_t rgb, bool sliced) {
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || sp.pixels.size() < size_t(sp.width) * sp.height) return nullptr;
+    BakeKey key{sp.id, sp.version, rgb, w, h, int(std::lround(scale * 100)), sliced};
+    auto it = baked.find(key);
+    if (it != baked.end()) {
+      it->second.lastUsed = frameNo;
+      return it->second.tex;
+    }
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sp.pixels.data()), sp.width, sp.height, 32,
+                                                          sp.width * 4, SDL_PIXELFORMAT_RGBA8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Texture* tex = nullptr;
+    if (src && dst) {
+      SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+      SDL_FillRect(dst, nullptr, 0);
+      auto blit = [&](SDL_Rect s, SDL_Rect d) {
+        if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) return;
+        if (s.w == d.w && s.h == d.h) SDL_BlitSurface(src, &s, dst, &d);
+        else SDL_BlitScaled(src, &s, dst, &d);
+      };
+      if (sliced) {
+        for (auto& p : ui::NineSlice(sp, ui::Rect{0, 0, float(w), float(h)}, scale)) {
+          int x0 = int(std::lround(p.dst.x)), y0 = int(std::lround(p.dst.y));
+          int x1 = int(std::lround(p.dst.x + p.dst.w)), y1 = int(std::lround(p.dst.y + p.dst.h));
+          blit(SDL_Rect{int(p.src.x), int(p.src.y), int(p.src.w), int(p.src.h)}, SDL_Rect{x0, y0, x1 - x0, y1 - y0});
+        }
+      } else {
+        blit(SDL_Rect{0, 0, sp.width, sp.height}, SDL_Rect{0, 0, w, h});
+      }
+      uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255, a = rgb >> 24;
+      if (rgb != 0xFFFFFFFFu)
+        for (int y = 0; y < h; ++y) {
+          auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+          for (int x = 0; x < w; ++x) {
+            uint32_t px = row[x];
+            row[x] = (((px >> 24) * a / 255) << 24) | ((((px >> 16) & 255) * r / 255) << 16) | ((((px >> 8) & 255) * g / 255) << 8) |
+                     ((px & 255) * b / 255);
+          }
+        }
+      tex = SDL_CreateTextureFromSurface(self->_r, dst);
+      if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    }
+    if (src) SDL_FreeSurface(src);
+    if (dst) SDL_FreeSurface(dst);
+    baked[key] = {tex, frameNo};
+    return tex;
+  }
+
+  void EvictBakes() {
+    if (++frameNo % 60) return;
+    for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
+      it = frameNo - it->second.changed > 600 && it->second.alpha == 255 ? alphaSeen.erase(it) : std::next(it);
+    for (auto it = baked.begin(); it != baked.end();) {
+      if (frameNo - it->second.lastUsed > 300) {
+        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+        it = baked.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  // Alpha of each image over recent frames: steady images bake their alpha in (no
+  // modulation at all when blitting), fading ones modulate a bake at full alpha.
+  struct AlphaSeen {
+    Uint8 alpha = 0;
+    long long changed = -1000;
+  };
+  std::unordered_map<const void*, AlphaSeen> alphaSeen;
+
+  // Draws a baked image at whole pixels; false when it could not be baked.
+  bool DrawBaked(const void* who, const ui::Sprite& sp, const ui::Rect& rect, float scale, Color c, bool sliced) {
+    int x0 = int(std::lround(rect.x)), y0 = int(std::lround(rect.y));
+    int x1 = int(std::lround(rect.x + rect.w)), y1 = int(std::lround(rect.y + rect.h));
+    Uint8 a8 = U8(c.a);
+    auto [sit, first] = alphaSeen.try_emplace(who);
+    AlphaSeen& seen = sit->second;
+    if (first) seen.alpha = a8;
+    if (seen.alpha != a8) {
+      seen.alpha = a8;
+      seen.changed = frameNo;
+    }
+    bool steady = frameNo - seen.changed > 10 || a8 == 255;
+    uint32_t rgb = (uint32_t(steady ? a8 : 255) << 24) | (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
+    SDL_Texture* tex = Bake(sp, x1 - x0, y1 - y0, scale, rgb, sliced);
+    if (!tex) return false;
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, steady ? 255 : a8);
+    SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderCopy(self->_r, tex, nullptr, &d);
+    self->_stats.drawCalls++;
+    self->_stats.uiQuads++;
+    return true;
   }
 
   // One colour over a sprite region, or nothing when the pixels differ (cached per sprite).
@@ -933,6 +1080,7 @@ void Renderer::DrawFrame() {
   for (GameObject* canvas : ui::UISystem::Instance().Canvases()) _impl->DrawNode(canvas, nullptr);
   _impl->DrawSelection();
   SDL_RenderSetClipRect(_r, nullptr);
+  _impl->EvictBakes();
 }
 
 void Renderer::Render() {
