@@ -53,7 +53,7 @@ void LocalClientLogic::Init() {
 
 bool LocalClientLogic::isWork() const { return _msgStreamCtrl->isWork(); }
 
-int LocalClientLogic::clientKey() const { return DrawClientKey(); }
+int LocalClientLogic::clientKey() const { return _clientKey ? _clientKey.load() : DrawClientKey(); }
 
 void LocalClientLogic::SelectServer(const std::string& key) {
   std::optional<ServerInfo> found;

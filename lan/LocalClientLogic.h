@@ -2,6 +2,7 @@
 // hosts, joins one, turns the host's replies into roles and controls, sends the local player's
 // inputs and hands the host's lockstep frames to the match session.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -70,6 +71,8 @@ class LocalClientLogic : public engine::Component {
   // separate random number, never announced, so that the announced host key cannot be used to
   // start the match or steer the host's role.
   int clientKey() const;
+  // Several clients in one process (benchmarks) need keys of their own.
+  void SetClientKeyForTests(int key) { _clientKey = key; }
   // The endpoint and host key currently chosen (tests, diagnostics).
   bool hasChosenHost() const;
   lan::IPEndPoint chosenEndPoint() const;
@@ -102,4 +105,5 @@ class LocalClientLogic : public engine::Component {
   int _preFrameDataId = 0;
   engine::Stopwatch _stopwatch;
   int64_t t1 = 0;
+  std::atomic<int> _clientKey{0};
 };
