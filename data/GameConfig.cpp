@@ -10,8 +10,16 @@
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
+#include "engine/ui/UISystem.h"
+#if __has_include("engine/Platform.h")
+#include <SDL.h>
+
+#include "engine/Platform.h"
+#define WB_HAS_WINDOW 1
+#endif
 
 namespace {
 std::unique_ptr<GameConfig>& Slot() {
@@ -32,14 +40,42 @@ std::string ReadDeviceModel() {
   return "Desktop";
 }
 
+#ifdef WB_HAS_WINDOW
+SDL_Window* GameWindow() {
+  auto* w = engine::Engine::Instance().GetSystem<engine::PlatformWindow>();
+  return w ? w->window() : nullptr;
+}
+#endif
+
+// The "screen" of a desktop build is the game's window: its size, and a new size for it. A
+// window in desktop fullscreen keeps the display's size.
 GameConfig::Display DefaultDisplay() {
   GameConfig::Display d;
   d.currentSize = [](int& w, int& h) {
-    auto& s = engine::Settings::Instance();
-    w = s.GetInt("display.width", 1280);
-    h = s.GetInt("display.height", 720);
+#ifdef WB_HAS_WINDOW
+    if (SDL_Window* win = GameWindow()) {
+      SDL_GetWindowSize(win, &w, &h);
+      return;
+    }
+#endif
+    engine::Vec2 s = engine::ui::UISystem::Instance().ScreenSize();
+    w = static_cast<int>(s.x);
+    h = static_cast<int>(s.y);
   };
-  d.setResolution = [](int w, int h, bool) { engine::Log::Info("display: render resolution ", w, "x", h); };
+  d.setResolution = [](int w, int h, bool) {
+#ifdef WB_HAS_WINDOW
+    if (SDL_Window* win = GameWindow()) {
+      if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) {
+        engine::Log::Info("display: ", w, "x", h, " asked while in fullscreen; the window keeps the display's size");
+        return;
+      }
+      SDL_SetWindowSize(win, w, h);
+      engine::Log::Info("display: window resized to ", w, "x", h);
+      return;
+    }
+#endif
+    engine::Log::Info("display: resolution ", w, "x", h, " (no window)");
+  };
   d.deviceModel = ReadDeviceModel;
   return d;
 }

@@ -254,14 +254,15 @@ TEST_F(Mall, TheRemoteDrivesTheShop) {
 }
 
 TEST_F(Mall, TheLayoutWorksAsACopyOfATemplate) {
-  // The menu screen is a template copied when opened: the copy binds its own controls.
-  auto templ = engine::ui::CreateCanvasObject("Template");
-  layouts::BuildMallPanel(templ.get());
-  auto copy = engine::Resources::Instantiate(templ.get(), engine::Scene::Root());
-  auto* copyPanel = copy->Find("PanelMall");
+  // The menu screen places a copy of the registered template among its sub-panels.
+  layouts::RegisterMallPanel();
+  auto copy = engine::Resources::InstantiatePath("Prefabs/PaneMall_new", canvas.get());
+  ASSERT_NE(copy, nullptr);
+  auto* copyPanel = copy.get();
   auto* copyMall = copyPanel->GetComponent<PaneMall_new>();
   ASSERT_NE(copyMall, nullptr);
   ASSERT_NE(copyMall, mall);
+  EXPECT_FALSE(copyPanel->activeSelf());
   Frame();
   Open();  // both panels listen
   EXPECT_TRUE(copyPanel->activeSelf());
