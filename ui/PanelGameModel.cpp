@@ -108,11 +108,9 @@ void PanelGameModel::SetSelectMode(int id) {
   if (models.empty() || id < 0 || id >= static_cast<int>(models.size())) return;
   if (id != curIndex) {
     Tint(models[curIndex], Color::White());
-    if (curIndex >= 0 && curIndex < static_cast<int>(models.size())) Tween::ScaleTo(models[curIndex], 1.0f, 0.12f);
     curIndex = id;
   }
   Tint(models[id], kSelected);
-  Tween::ScaleTo(models[id], 1.06f, 0.12f);
 }
 
 void PanelGameModel::EnterMode(int id) {

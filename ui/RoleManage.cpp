@@ -66,6 +66,33 @@ void RoleManage::Start() {
   }
   for (size_t i = 0; i < AddBtnGroup.size(); ++i)
     if (AddBtnGroup[i]) viewbits::SetColor(AddBtnGroup[i]->Find("Image"), frontlink::RoleColor(static_cast<int>(i) + 1));
+  if (bIsMulti) KeepRemoteSelection();
+}
+
+void RoleManage::KeepRemoteSelection() {
+  // A television remote has only arrows and confirm: keep a button of the panel selected so
+  // they always reach one. When the selected button hides (a seat was taken or freed), stay on
+  // the same seat.
+  auto& sys = ui::UISystem::Instance();
+  GameObject* sel = sys.selected();
+  for (size_t i = 0; i < AddBtnGroup.size(); ++i) {
+    GameObject* seat = AddBtnGroup[i];
+    for (GameObject* o = sel; o && seat; o = o->parent())
+      if (o == seat) _navSeat = static_cast<int>(i);
+  }
+  if (sel && sel->activeInHierarchy()) return;
+  std::vector<GameObject*> order;
+  if (_navSeat >= 0 && _navSeat < static_cast<int>(AddBtnGroup.size()) && AddBtnGroup[_navSeat])
+    for (const char* n : {"ButtonAdd", "ButtonOn", "ButtonOff", "ButtonDel"})
+      order.push_back(AddBtnGroup[_navSeat]->Find(n));
+  order.push_back(goBtnStart);
+  for (GameObject* seat : AddBtnGroup)
+    if (seat) order.push_back(seat->Find("ButtonAdd"));
+  for (GameObject* o : order)
+    if (o && o->activeInHierarchy()) {
+      sys.SetSelected(o);
+      return;
+    }
 }
 
 void RoleManage::Update() {
@@ -74,7 +101,10 @@ void RoleManage::Update() {
     ExitGame();
     return;  // this panel is gone
   }
-  if (_countdownStep < 0) return;
+  if (_countdownStep < 0) {
+    if (bIsMulti) KeepRemoteSelection();
+    return;
+  }
   double elapsed = Time::Now() - _stepStart;
   if (elapsed < kPulseSeconds) {
     double t = std::clamp(elapsed / kPulseSeconds, 0.0, 1.0);
@@ -118,6 +148,7 @@ void RoleManage::ExitGame() {
 }
 
 void RoleManage::playTextAnimation() {
+  ui::UISystem::Instance().SetSelected(nullptr);
   frontlink::LogClickBtnEvent("GameStart");
   if (auto* ui = UIManger::Instance()) ui->StopMusic();
   State_RoleCtrl::Instance()->GameReadyOk();

@@ -43,6 +43,8 @@ class RoleManage : public engine::Component {
  private:
   void SetLabel(const std::string& text);
   void SetLabelScale(float s);
+  void KeepRemoteSelection();
+  int _navSeat = 0;
   Subscription _subNumber;
   // Countdown timeline: step k of 0..3 is one pulse; the label grows from 1 to 1.5 over the
   // second of the step, then resetTime runs and it snaps back. -1: no countdown.

@@ -1,6 +1,7 @@
 // The front end's scene objects.
 #include "app/layouts/UiRoot.h"
 
+#include "app/layouts/mall/MallLayout.h"
 #include "app/layouts/main/MainLayout.h"
 #include "app/layouts/result/ResultLayout.h"
 
@@ -22,6 +23,7 @@ GameObject* BuildUiRoot(GameObject* sceneRoot) {
   if (!Resources::Has("Prefabs/PanelGameCtrl")) RegisterGameCtrlPanel();
   RegisterMainPanel();
   RegisterResultPanel();
+  RegisterMallPanel();
 
   GameObjectPtr canvas = CreateCanvasObject("UIRoot");
   sceneRoot->AddChild(canvas);

@@ -244,3 +244,22 @@ TEST(SeatKeys, FourSeatsHaveDistinctKeysClearOfTheScreenKeys) {
   }
   EXPECT_EQ(seatkeys::Hint(1), engine::KeyName('q') + " / " + engine::KeyName('w') + " / " + engine::KeyName('e'));
 }
+
+TEST_F(UiTest, RemoteArrowsAndConfirmSeatTwoPlayersAndStart) {
+  ui->StartMultiGame();
+  Frame();
+  Frame();
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(Seat(Panel(), 1)->_isExisit);
+  Tap(KeyCode::RightArrow);
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(Seat(Panel(), 2)->_isExisit);
+  EXPECT_FALSE(Seat(Panel(), 3)->_isExisit);
+  Tap(KeyCode::DownArrow);
+  EXPECT_EQ(engine::ui::UISystem::Instance().selected(), Find("ButtonStart"));
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(Panel()->GetComponent<RoleManage>()->countingDown());
+  RunFor(4.2);
+  EXPECT_EQ(Panel()->name(), "PanelGameCtrl");
+  EXPECT_EQ(engine::ui::UISystem::Instance().selected(), nullptr) << "the remote's arrows steer now";
+}

@@ -152,8 +152,8 @@ void BuildGrid(GameObject* root) {
       sw->SetName("Switch");
       auto* srt = RT(sw.get());
       srt->SetAnchor({1, 1});
-      srt->SetAnchoredPosition({-10, -10});
-      sw->transform.localScale = Vec3(0.7f, 0.7f, 1);
+      srt->SetAnchoredPosition({-12, -12});
+      sw->transform.localScale = Vec3(0.6f, 0.6f, 1);
     } else {
       // A plain switch shows and keeps the choice.
       GameObject* sw = Box(rec, "Switch", {56, 30}, {1, 1}, {-12, -12});
@@ -246,19 +246,19 @@ void BuildLevelChoice(GameObject* root) {
   RT(stars)->SetAnchor({0.5f, 1});
   RT(stars)->SetAnchoredPosition({0, -72});
 
-  GameObject* unlock = Box(t, "Unlock", {170, 130}, {0.5f, 0.5f}, {0, -36});
+  GameObject* unlock = Box(t, "Unlock", {171, 140}, {0.5f, 0.5f}, {0, -38});
   for (int k = 0; k < 2; ++k) {
     const char* nm = k == 0 ? "1star" : "3star";
-    GameObject* g = Box(unlock, nm, {170, 58}, {0.5f, 1}, {0, -k * 64.0f});
+    GameObject* g = Box(unlock, nm, {171, 66}, {0.5f, 1}, {0, -k * 72.0f});
     Img(g, "UI/Panel", Color(0, 0, 0, 0.28f));
-    GameObject* cap = Label(g, "Caption", k == 0 ? "\xE2\x98\x85 1 round" : "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85 3 rounds", 15,
-                            GoldColor(), {160, 20}, true);
+    GameObject* cap = Label(g, "Caption", k == 0 ? "\xE2\x98\x85" : "\xE2\x98\x85\xE2\x98\x85\xE2\x98\x85", 14, GoldColor(),
+                            {160, 18}, true);
     RT(cap)->SetAnchor({0.5f, 1});
-    RT(cap)->SetAnchoredPosition({0, -4});
-    GameObject* rec = Label(g, "TextRecord", "-", 16, TextLight(), {164, 30}, false);
+    RT(cap)->SetAnchoredPosition({0, -3});
+    GameObject* rec = Label(g, "TextRecord", "-", 15, TextLight(), {162, 44}, false);
     RT(rec)->SetAnchor({0.5f, 0});
-    RT(rec)->SetAnchoredPosition({0, 4});
-    rec->GetComponent<Text>()->horizontalOverflow = HorizontalWrap::Wrap;
+    RT(rec)->SetAnchoredPosition({0, 2});
+    rec->GetComponent<Text>()->lineSpacing = 0.95f;
   }
 
   GameObject* lock = Box(t, "LockImage", {170, 150}, {0.5f, 0.5f}, {0, -36});

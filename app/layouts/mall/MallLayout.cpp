@@ -5,6 +5,7 @@
 #include "data/DataCenter.h"
 #include "data/PaneMall_new.h"
 #include "data/TextLanguge_Set.h"
+#include "engine/Resources.h"
 #include "engine/ui/UI.h"
 
 namespace layouts {
@@ -45,8 +46,22 @@ GameObject* RoundButton(GameObject* parent, const std::string& name, const std::
 }  // namespace
 
 GameObject* BuildMallPanel(GameObject* parent) {
-  st::EnsureSprites();
   GameObject* panel = CreateUIObject("PanelMall", parent);
+  FillMallPanel(panel);
+  return panel;
+}
+
+void RegisterMallPanel() {
+  if (Resources::Has("Prefabs/PaneMall_new")) return;
+  Resources::RegisterBuilder("Prefabs/PaneMall_new", [] {
+    GameObjectPtr root = GameObject::Create("PaneMall_new");
+    FillMallPanel(root.get());
+    return root;
+  });
+}
+
+void FillMallPanel(GameObject* panel) {
+  st::EnsureSprites();
   RT(panel)->Stretch();
 
   // Top bar: back, title, gold.
@@ -94,7 +109,6 @@ GameObject* BuildMallPanel(GameObject* parent) {
 
   // Added last: the controller finds the parts above by name when it wakes.
   panel->AddComponent<PaneMall_new>();
-  return panel;
 }
 
 }  // namespace layouts

@@ -9,5 +9,9 @@ namespace layouts {
 // ShowStylePanelEvent. Children: "Back", "Title", "Gold", "Prev", "Next", "Num",
 // "BtnOnPt" ("Button (2)" with "Text" and "Image", and "Heroes"), "BtnOnPtChild" ("Text", "Image").
 engine::GameObject* BuildMallPanel(engine::GameObject* parent);
+// The same parts and controller on an existing stretched object.
+void FillMallPanel(engine::GameObject* panel);
+// Registers "Prefabs/PaneMall_new", the template the main menu places among its sub-panels.
+void RegisterMallPanel();
 
 }  // namespace layouts

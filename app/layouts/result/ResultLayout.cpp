@@ -124,7 +124,8 @@ GameObject* BuildRoundStrip(GameObject* uiParent) {
   if (!uiParent) return nullptr;
   EnsureSprites();
   const float w = 176, h = 50, gap = 14;
-  GameObject* strip = Box(uiParent, "ResultTitles", {3 * w + 2 * gap, h}, {0.5f, 1}, {0, -12});
+  // Below the in-match energy bars that run along the top edge.
+  GameObject* strip = Box(uiParent, "ResultTitles", {3 * w + 2 * gap, h}, {0.5f, 1}, {0, -68});
   for (int i = 0; i < 3; ++i) {
     GameObject* t = Box(strip, "Title" + std::to_string(i + 1), {w, h}, {0.5f, 0.5f}, {(i - 1) * (w + gap), 0});
     Img(t, "UI/Pill", Color(0.03f, 0.05f, 0.12f, 0.72f));
