@@ -72,6 +72,22 @@ int KeyFromName(const std::string& name) {
   std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
   auto it = Names().find(n);
   if (it != Names().end()) return it->second;
+  // "pad2 a", "pad1 up": a button of one controller (what KeyName shows as "Pad 2 A").
+  if (n.size() > 3 && n.compare(0, 3, "pad") == 0) {
+    static const char* buttons[] = {"a", "b", "x", "y", "back", "guide", "start", "ls", "rs", "lb", "rb", "up", "down", "left", "right"};
+    size_t i = 3;
+    while (i < n.size() && n[i] == ' ') ++i;
+    size_t d = i;
+    while (i < n.size() && std::isdigit(static_cast<unsigned char>(n[i]))) ++i;
+    if (i > d && i - d < 3) {
+      int pad = std::stoi(n.substr(d, i - d));
+      while (i < n.size() && n[i] == ' ') ++i;
+      std::string b = n.substr(i);
+      for (int k = 0; k < 15 && pad >= 1 && pad <= 8; ++k)
+        if (b == buttons[k]) return KeyCode::Joystick(pad - 1, k);
+    }
+    return 0;
+  }
   if (n.size() == 1 && n[0] > 32 && n[0] < 127) return n[0];
   if (!n.empty() && std::all_of(n.begin(), n.end(), ::isdigit)) return std::stoi(n);
   return 0;

@@ -5,6 +5,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Paths.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 
@@ -48,11 +49,15 @@ void PlatformWindow::InitControllers() {
   }
   _padsInit = true;
   // SDL has a built-in database; a file shipped with the game or named by the player adds to it.
-  if (auto file = Resources::ContentFile("Config/gamecontrollerdb.txt")) {
-    int n = SDL_GameControllerAddMappingsFromFile(file->c_str());
-    if (n < 0) Log::Warning("controller database unreadable: ", SDL_GetError());
-    else Log::Info("controller mappings loaded: ", n);
-  }
+  auto addFile = [](const std::string& file) {
+    int n = SDL_GameControllerAddMappingsFromFile(file.c_str());
+    if (n < 0) Log::Warning("controller database unreadable: ", file, ": ", SDL_GetError());
+    else Log::Info("controller mappings loaded from ", file, ": ", n);
+  };
+  if (auto file = Resources::ContentFile("Config/gamecontrollerdb.txt")) addFile(*file);
+  // The player's own mappings (a remote or pad SDL does not know) live next to the settings.
+  std::string own = Paths::ConfigDir() + "/gamecontrollerdb.txt";
+  if (Paths::Exists(own)) addFile(own);
   if (const char* extra = SDL_getenv("WHIRLBUMP_CONTROLLERDB"))
     if (SDL_GameControllerAddMappingsFromFile(extra) < 0) Log::Warning("controller database unreadable: ", extra);
   // Pads present at start arrive as device-added events too.
@@ -122,10 +127,13 @@ int PlatformWindow::SlotForGuid(const std::string& guid) {
     for (auto& [id, p] : _pads) taken |= p.slot == it->second;
     if (!taken) return it->second;
   }
+  // A fresh slot is one no GUID has claimed and no connected pad is using (a twin of a
+  // connected pad plays in a slot its GUID does not own).
   int slot = 0;
   for (;; ++slot) {
     bool used = false;
     for (auto& [g, s] : _guidSlots) used |= s == slot;
+    for (auto& [id, p] : _pads) used |= p.slot == slot;
     if (!used) break;
   }
   if (it == _guidSlots.end()) _guidSlots[guid] = slot;

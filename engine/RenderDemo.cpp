@@ -44,13 +44,16 @@ MeshPtr ArenaMesh() {
   MeshBuilder b;
   // Top: rings of two calm blues with a bright edge, on a dark rim.
   const float R = 8.0f;
-  b.SetColor(Color::Hex(0x3b5b92)).AddDisc({0, 0.6f, 0}, 1.2f, 16);
-  b.SetColor(Color::Hex(0x3b5b92)).AddRing({0, 0.6f, 0}, 1.2f, 2.2f, 32);
+  // One segment count for every ring: neighbouring rings then share their edge vertices
+  // exactly, and the rasteriser leaves no hairline cracks between them.
+  const int seg = 48;
+  b.SetColor(Color::Hex(0x3b5b92)).AddDisc({0, 0.6f, 0}, 1.2f, seg);
+  b.SetColor(Color::Hex(0x3b5b92)).AddRing({0, 0.6f, 0}, 1.2f, 2.2f, seg);
   for (int i = 0; i < 5; ++i) {
     float r0 = 2.2f + i * 1.1f, r1 = r0 + 1.1f;
-    b.SetColor(Color::Hex(i % 2 ? 0x3b5b92 : 0x46699f)).AddRing({0, 0.6f, 0}, r0, std::min(r1, R - 0.35f), 40);
+    b.SetColor(Color::Hex(i % 2 ? 0x3b5b92 : 0x46699f)).AddRing({0, 0.6f, 0}, r0, std::min(r1, R - 0.35f), seg);
   }
-  b.SetColor(Color::Hex(0xffd27a)).AddRing({0, 0.6f, 0}, R - 0.35f, R, 48);
+  b.SetColor(Color::Hex(0xffd27a)).AddRing({0, 0.6f, 0}, R - 0.35f, R, seg);
   b.ClearTopColor().SetColor(Color::Hex(0x2a3557)).AddCylinder({0, -0.4f, 0}, R, 1.0f, 48, false);
   return b.Build();
 }
@@ -130,10 +133,14 @@ void Build(bool moving) {
     tr->startColor = Color(col.r, col.g, col.b, 0.55f);
     tr->endColor = Color(col.r, col.g, col.b, 0.0f);
     if (moving) {
+      // Three lanes, two discs each on opposite sides: lanes are two units apart, so
+      // discs of 1.6 never cut through one another while they circle.
       auto* o = d->AddComponent<Orbit>();
-      o->radius = 1.8f + (i % 3) * 1.7f;
-      o->speed = (i % 2 ? 1.0f : -0.8f) * (0.9f + 0.1f * i);
-      o->phase = i * 1.05f;
+      int lane = i % 3;
+      o->radius = 2.0f + lane * 2.0f;
+      o->wobble = 0.15f;
+      o->speed = (lane == 1 ? -1.0f : 1.0f) * (1.1f - 0.2f * lane);
+      o->phase = (i / 3) * 3.14159265f + lane * 1.3f;
     }
   }
 
@@ -148,11 +155,14 @@ void Build(bool moving) {
   ps->speed = 5.5f;
   ps->spread = 75;
   ps->gravity = 6;
-  ps->size = 0.45f;
-  ps->endSize = 0.1f;
+  ps->size = 0.32f;
+  ps->endSize = 0.08f;
   ps->lengthScale = 2.2f;
-  ps->startColor = Color(1.0f, 0.78f, 0.35f, 1);
-  ps->endColor = Color(1.0f, 0.25f, 0.1f, 0);
+  // Blended, not added: over the light floor added sparks wash out to white, blended ones
+  // stay gold and cool to red as they fade.
+  ps->additive = false;
+  ps->startColor = Color(1.0f, 0.82f, 0.3f, 1.0f);
+  ps->endColor = Color(1.0f, 0.3f, 0.12f, 0);
   burst->AddComponent<Reburst>();
 
   // UI: a glass panel with a title, two labels and an energy bar; a play button.

@@ -360,7 +360,7 @@ struct Renderer::Impl {
       for (int k = 0; k < 2; ++k) {
         float r = s->radius * radii[k];
         Color c(0.03f, 0.04f, 0.1f, std::clamp(s->opacity * alphas[k], 0.0f, 1.0f));
-        const int seg = 12;
+        const int seg = 20;  // round enough to read as a soft shadow, not a polygon
         static const float uv[6] = {0, 0, 0, 0, 0, 0};
         for (int i = 0; i < seg; ++i) {
           float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
@@ -389,7 +389,7 @@ struct Renderer::Impl {
         c.push_back(Color::Lerp(t->startColor, t->endColor, age));
       }
       Vec3 head = t->gameObject()->WorldPosition();
-      if ((head - p.back()).Length() > 1e-3f) {
+      if (t->emitting && (head - p.back()).Length() > 1e-3f) {
         p.push_back(head);
         w.push_back(t->width);
         c.push_back(t->startColor);

@@ -62,7 +62,7 @@ void TrailRenderer::LateUpdate() {
   Vec3 head = gameObject()->WorldPosition();
   // Laid points stay where they were laid; the renderer joins the last one to the object, so
   // the ribbon follows it between points without dragging its tail along.
-  if (_points.empty() || (_points.back().pos - head).Length() >= minVertexDistance) _points.push_back({head, now});
+  if (emitting && (_points.empty() || (_points.back().pos - head).Length() >= minVertexDistance)) _points.push_back({head, now});
   while (!_points.empty() && now - _points.front().t > time) _points.erase(_points.begin());
 }
 

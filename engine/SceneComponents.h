@@ -76,6 +76,13 @@ class TrailRenderer : public Cloneable<TrailRenderer> {
   Color startColor = Color::White();
   Color endColor = Color::Clear();
   float minVertexDistance = 0.3f;
+  // Off: no new points are laid and the ribbon no longer reaches the object; what was laid
+  // fades out on its own time. On again starts a fresh ribbon from the object.
+  bool emitting = true;
+  void SetEmitting(bool on) {
+    if (on && !emitting) _points.clear();
+    emitting = on;
+  }
   void Clear() { _points.clear(); }
   void LateUpdate() override;
   struct Point {
