@@ -61,9 +61,12 @@ void PlayNote(Buffer& b, Instrument ins, const NoteSpec& n) {
       Osc saw(Wave::Saw), sub(Wave::Sine);
       Svf lp(Svf::Low, 1.6f);
       Decay pluck(14, rate);
+      // The sub sits an octave down only while that stays above what speakers can play; for the
+      // lowest notes it doubles the fundamental instead of eating headroom as unheard rumble.
+      const float subHz = f * 0.5f >= 40.0f ? f * 0.5f : f;
       for (int i = 0; i < frames; ++i) {
         float t = float(i) / rate;
-        float v = 0.7f * saw.Next(f, rate) + 0.8f * sub.Next(f * 0.5f, rate);
+        float v = 0.7f * saw.Next(f, rate) + 0.8f * sub.Next(subHz, rate);
         float cut = 180 + 1800 * pluck.Next();
         v = lp.Process(v, cut, rate);
         b.Add(s0 + i, v * env.At(t, n.hold) * n.velocity * 0.45f, n.pan);

@@ -19,7 +19,7 @@ constexpr int kRate = 44100;
 // Music at the effects' rate: the hat filters go unstable at lower rates and the loops fall silent.
 constexpr int kMusicRate = 44100;
 // Bump when any sound changes so cached copies are made again.
-constexpr int kSoundVersion = 2;
+constexpr int kSoundVersion = 3;
 
 // Thrust start: a short ignition thump under a swelling rush of air.
 engine::AudioClipPtr FireGo() {

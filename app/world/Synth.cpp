@@ -38,9 +38,13 @@ float Adsr::At(float t, float hold) const {
 
 void Svf::Tune(float cutoffHz, int rate) {
   // Moving cutoffs change every sample: a short series for sin is plenty below 0.7 rad.
-  float x = kPi * std::min(cutoffHz, rate * 0.22f) / rate;
+  float x = kPi * std::clamp(cutoffHz, 0.0f, rate * 0.22f) / rate;
   float x2 = x * x;
-  _f = 2.0f * x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f));
+  float f = 2.0f * x * (1.0f - x2 / 6.0f * (1.0f - x2 / 20.0f));
+  // The recursion's poles leave the unit circle once f^2 + 2 f damp reaches 4: a high cutoff
+  // with a strong resonance at a low rate would blow up to infinity and silence the whole mix.
+  // Keep f under that bound with a margin; only cutoffs the filter could not follow anyway move.
+  _f = std::min(f, 0.9f * (std::sqrt(_damp * _damp + 4.0f) - _damp));
   _lastCut = cutoffHz;
 }
 

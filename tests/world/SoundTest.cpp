@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "app/world/Sounds.h"
+#include "app/world/Synth.h"
 #include "engine/Audio.h"
 
 namespace {
@@ -109,6 +110,23 @@ TEST(Sounds, SynthesisIsRepeatableAndUnknownNamesGiveNothing) {
   ASSERT_TRUE(a && b);
   EXPECT_EQ(a->samples, b->samples);
   EXPECT_EQ(world::MakeSound("sound_Nope"), nullptr);
+}
+
+// A resonant filter tuned above what the rate allows once blew up to infinity and silenced a
+// whole music loop; at any rate and cutoff it must stay finite and near the input's level.
+TEST(Sounds, FiltersStayStableAtAnyRateAndCutoff) {
+  for (int rate : {11025, 22050, 32000, 44100, 48000})
+    for (float q : {0.6f, 0.8f, 1.5f, 3.0f})
+      for (float cutoff : {200.0f, 3200.0f, 7000.0f, 12000.0f, 30000.0f})
+        for (auto mode : {world::Svf::Low, world::Svf::Band, world::Svf::High}) {
+          SCOPED_TRACE(testing::Message() << rate << " Hz, q " << q << ", cutoff " << cutoff << ", mode " << mode);
+          world::Svf f(mode, q);
+          world::Noise n(7);
+          float peak = 0;
+          for (int i = 0; i < rate / 4; ++i) peak = std::max(peak, std::fabs(f.Process(n.Next(), cutoff, rate)));
+          ASSERT_TRUE(std::isfinite(peak));
+          EXPECT_LT(peak, 20.0f);
+        }
 }
 
 }  // namespace
