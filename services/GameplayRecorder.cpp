@@ -14,6 +14,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
+#include "engine/Settings.h"
 
 extern char** environ;
 
@@ -22,6 +23,9 @@ namespace {
 // Frames waiting for the encoder; past this the newest frame is dropped rather than the frame
 // loop held up (about a tenth of a second at 60 frames per second).
 constexpr int kSlots = 6;
+// A fixed-step run (headless, scripted) has no frame deadline, so it waits for the encoder
+// instead of dropping; bounded so a stuck encoder cannot hang the run.
+constexpr double kFixedStepWaitSeconds = 5.0;
 
 VideoRecordingService* gService = nullptr;
 
@@ -161,7 +165,9 @@ void GameplayRecorder::AfterRender() {
   }
   std::unique_ptr<Slot> slot;
   {
-    std::lock_guard<std::mutex> g(_lock);
+    std::unique_lock<std::mutex> g(_lock);
+    if (_free.empty() && engine::Engine::Instance().options().fixedStep)
+      _freeCv.wait_for(g, std::chrono::duration<double>(kFixedStepWaitSeconds), [&] { return !_free.empty(); });
     if (!_free.empty()) {
       slot = std::move(_free.back());
       _free.pop_back();
@@ -224,8 +230,11 @@ void GameplayRecorder::Worker(std::string path) {
     }
     if (!failed && writer.Write(slot->pixels.data(), slot->width, slot->height, slot->pitch, slot->layout, slot->pts))
       ++_encoded;
-    std::lock_guard<std::mutex> g(_lock);
-    _free.push_back(std::move(slot));
+    {
+      std::lock_guard<std::mutex> g(_lock);
+      _free.push_back(std::move(slot));
+    }
+    _freeCv.notify_one();
   }
   bool complete = writer.isOpen() && writer.Close();
   if (complete) {
@@ -263,9 +272,16 @@ bool GameplayRecorder::Launch(const std::vector<std::string>& argv) {
   return ok;
 }
 
+std::string GameplayRecorder::Opener() { return engine::Settings::Instance().Get("recording.opener", "xdg-open"); }
+
 void GameplayRecorder::OpenHome() {
   engine::Paths::Ensure(_outputDir);
-  Launch({"xdg-open", _outputDir});
+  std::string opener = Opener();
+  if (opener.empty()) {
+    engine::Log::Info("recording: no opener set (recording.opener); recordings are in ", _outputDir);
+    return;
+  }
+  Launch({opener, _outputDir});
 }
 
 void GameplayRecorder::PlayLastRecording() {
@@ -274,7 +290,12 @@ void GameplayRecorder::PlayLastRecording() {
     engine::Log::Info("recording: nothing recorded yet");
     return;
   }
-  Launch({"xdg-open", last});
+  std::string opener = Opener();
+  if (opener.empty()) {
+    engine::Log::Info("recording: no opener set (recording.opener); last recording is ", last);
+    return;
+  }
+  Launch({opener, last});
 }
 
 void GameplayRecorder::ShowShareDialog() {

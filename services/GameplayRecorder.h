@@ -59,6 +59,7 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   // false when there is none. Saves a copy compared with a FrameSource.
   using FrameReader = std::function<bool(std::vector<uint8_t>& into, int& width, int& height, PixelLayout& layout)>;
   // Runs a desktop program (argv[0] looked up on PATH) without a shell; false if it cannot start.
+  // argv[0] is the opener named by the setting "recording.opener" (default "xdg-open").
   using Launcher = std::function<bool(const std::vector<std::string>& argv)>;
 
   // The process-wide recorder, plugged into the frame loop by the platform start-up.
@@ -82,6 +83,9 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   // loop. Done by itself on the first support query or start when a renderer exists.
   bool AttachToRenderer(engine::Renderer* renderer = nullptr);
   void SetLauncher(Launcher launcher);
+  // The desktop's opener of files and folders: the setting "recording.opener", "xdg-open" when
+  // unset; empty means play and share open nothing.
+  static std::string Opener();
   // Folder of new recordings (default: the videos directory).
   void SetOutputDir(const std::string& dir);
   const std::string& outputDir() const { return _outputDir; }
@@ -135,7 +139,8 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   int64_t _lastPts = -1;
 
   mutable std::mutex _lock;
-  std::condition_variable _cv, _doneCv;
+  // _freeCv: a slot came back from the worker (a fixed-step run waits for one).
+  std::condition_variable _cv, _doneCv, _freeCv;
   std::vector<std::unique_ptr<Slot>> _free;
   std::deque<std::unique_ptr<Slot>> _ready;
   bool _stopWorker = false;

@@ -262,15 +262,23 @@ void RemoteLog::sendLog(const std::string& logString, const std::string& stackTr
 
   std::string url = EndpointUrl();
   if (url.empty()) {
-    WriteLocal(output, form[form.size() - 2].second);
+    WriteLocal(form[form.size() - 2].second, device ? deviceId : std::string());
     return;
   }
   SendPost(url, form);
 }
 
-void RemoteLog::WriteLocal(const std::string& header, const std::string& body) {
+void RemoteLog::WriteLocal(const std::string& body, const std::string& deviceId) {
+  // The device id identifies the player's installation; the log file is read by whoever gets
+  // hold of it, so it keeps only enough of the id to tell two devices apart.
+  std::string text = body;
+  if (deviceId.size() > 4) {
+    std::string masked = deviceId.substr(0, 4) + std::string(deviceId.size() - 4, '*');
+    for (size_t at = text.find(deviceId); at != std::string::npos; at = text.find(deviceId, at + masked.size()))
+      text.replace(at, deviceId.size(), masked);
+  }
   // Kind Log: the log file keeps it and the log callback leaves it alone.
-  engine::Log::Write(engine::LogType::Log, "remote log (no host set), would send:\n" + body);
+  engine::Log::Write(engine::LogType::Log, "remote log (no host set), would send:\n" + text);
 }
 
 void RemoteLog::SendPost(const std::string& url, const RemoteLogForm& form) {

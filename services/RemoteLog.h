@@ -80,7 +80,8 @@ class RemoteLog {
 
  private:
   RemoteLog();
-  void WriteLocal(const std::string& header, const std::string& body);
+  // The report into the local log file, device id masked.
+  void WriteLocal(const std::string& body, const std::string& deviceId);
   int _subscription = -1;
   std::shared_ptr<RemoteLogTransport> _transport;
   RemoteLogForm _lastForm;

@@ -31,6 +31,13 @@ std::string UtcStamp() {
   return buf;
 }
 
+// The app id is the account key of the analytics service: the journal and the log show only
+// enough of it to tell which configuration ran.
+std::string MaskedKey(const std::string& key) {
+  if (key.size() <= 8) return std::string(key.size(), '*');
+  return key.substr(0, 4) + std::string(key.size() - 4, '*');
+}
+
 bool IsDeviceId(const std::string& s) {
   if (s.size() != 32) return false;
   for (char c : s)
@@ -92,7 +99,7 @@ void LocalAnalyticsService::StartWithAppId(const std::string& appId, const std::
     _deviceId = id;
     _started = true;
   }
-  Append(nlohmann::json{{"ts", UtcStamp()}, {"kind", "start"}, {"appId", appId}, {"channel", channelId},
+  Append(nlohmann::json{{"ts", UtcStamp()}, {"kind", "start"}, {"appId", MaskedKey(appId)}, {"channel", channelId},
                         {"deviceId", id}}
              .dump());
 }
@@ -229,7 +236,7 @@ void ThirdSdk::StartService(const std::string& appId, const std::string& channel
   if (!s) return;
   bool hex = appId.size() == 32;
   for (char c : appId) hex = hex && std::isxdigit(static_cast<unsigned char>(c));
-  if (!hex) engine::Log::Warning("analytics: app id '", appId, "' is not 32 hexadecimal digits");
+  if (!hex) engine::Log::Warning("analytics: the app id (analytics.appId, ", appId.size(), " characters) is not 32 hexadecimal digits");
   s->SetVerboseLogging(false);
   s->StartWithAppId(appId, channelId);
   std::string id = s->DeviceId();

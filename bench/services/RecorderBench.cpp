@@ -4,6 +4,7 @@
 // under 16.7 ms for the file to keep every frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -47,12 +48,16 @@ void RunPaced(benchmark::State& state, GameplayRecorder& rec, const std::functio
   engine::Time::SetClock(&clock);
   rec.StartRecording();
   auto next = std::chrono::steady_clock::now();
+  // The slowest single frame: a mean under budget could hide stalls.
+  double worst = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (drawFrame) drawFrame();
     engine::Time::BeginFrame();
     state.ResumeTiming();
+    auto hookStart = std::chrono::steady_clock::now();
     rec.AfterRender();
+    worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - hookStart).count());
     state.PauseTiming();
     clock.Advance(1.0 / 60);
     next += std::chrono::microseconds(16667);
@@ -61,6 +66,7 @@ void RunPaced(benchmark::State& state, GameplayRecorder& rec, const std::functio
   }
   rec.StopRecording();
   rec.WaitUntilFinished(60);
+  state.counters["worst_ms"] = worst;
   state.counters["captured"] = static_cast<double>(rec.framesCaptured());
   state.counters["dropped"] = static_cast<double>(rec.framesDropped());
   state.counters["encoded"] = static_cast<double>(rec.framesEncoded());

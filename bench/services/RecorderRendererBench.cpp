@@ -3,6 +3,7 @@
 // per second. Drawing the scene itself is not timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -38,6 +39,8 @@ void BM_RecordHookFromRenderer(benchmark::State& state) {
     engine::Time::SetClock(&clock);
     rec.StartRecording();
     auto next = std::chrono::steady_clock::now();
+    // The slowest single frame: a mean under budget could hide stalls.
+    double worst = 0;
     long long frame = 1;
     for (auto _ : state) {
       state.PauseTiming();
@@ -45,7 +48,9 @@ void BM_RecordHookFromRenderer(benchmark::State& state) {
       engine::Scene::UpdateAll(++frame);
       renderer.DrawFrame();
       state.ResumeTiming();
+      auto hookStart = std::chrono::steady_clock::now();
       rec.AfterRender();
+      worst = std::max(worst, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - hookStart).count());
       state.PauseTiming();
       clock.Advance(1.0 / 60);
       next += std::chrono::microseconds(16667);
@@ -54,6 +59,7 @@ void BM_RecordHookFromRenderer(benchmark::State& state) {
     }
     rec.StopRecording();
     rec.WaitUntilFinished(60);
+    state.counters["worst_ms"] = worst;
     state.counters["captured"] = static_cast<double>(rec.framesCaptured());
     state.counters["dropped"] = static_cast<double>(rec.framesDropped());
     state.counters["encoded"] = static_cast<double>(rec.framesEncoded());

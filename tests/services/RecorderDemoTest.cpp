@@ -53,11 +53,15 @@ TEST(RecorderDemoTest, ThreeSecondsOfTheHeadlessDemoSceneArePlayable) {
     ASSERT_FALSE(file.empty());
     auto j = Probe(file);
     ASSERT_TRUE(j.is_object() && !j["streams"].empty()) << "ffprobe cannot read " << file;
-    EXPECT_EQ(j["streams"][0]["width"], engine::Renderer::Current()->width());
-    EXPECT_EQ(j["streams"][0]["height"], engine::Renderer::Current()->height());
+    // The headless target is the default window size.
+    EXPECT_EQ(engine::Renderer::Current()->width(), 1280);
+    EXPECT_EQ(engine::Renderer::Current()->height(), 720);
+    EXPECT_EQ(j["streams"][0]["width"], 1280);
+    EXPECT_EQ(j["streams"][0]["height"], 720);
     EXPECT_EQ(j["streams"][0]["codec_name"], "h264");
     EXPECT_NEAR(std::stod(j["format"]["duration"].get<std::string>()), 3.0, 0.1);
     EXPECT_EQ(recorder.framesCaptured(), 180);
+    EXPECT_EQ(recorder.framesDropped(), 0);
     EXPECT_EQ(std::stoll(j["streams"][0]["nb_read_frames"].get<std::string>()), recorder.framesEncoded());
     engine::Scene::Reset();
     engine.Shutdown();

@@ -10,6 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
 #include "services/GameplayRecorder.h"
 #include "tests/services/ServicesTestUtil.h"
 
@@ -112,7 +113,9 @@ TEST_F(RecorderTest, ThreeSecondsOfRenderedFramesMakeAPlayableFile) {
   RunMainQueue();
   EXPECT_EQ(events, (std::vector<std::string>{"ready", "started", "stopped"}));
   EXPECT_EQ(recorder->framesCaptured(), 180);
-  EXPECT_EQ(recorder->framesEncoded() + recorder->framesDropped(), 180);
+  // A fixed-step run has no frame deadline: it waits for the encoder instead of dropping.
+  EXPECT_EQ(recorder->framesDropped(), 0);
+  EXPECT_EQ(recorder->framesEncoded(), 180);
 
   std::string file = recorder->lastRecording();
   ASSERT_FALSE(file.empty());
@@ -129,6 +132,18 @@ TEST_F(RecorderTest, ThreeSecondsOfRenderedFramesMakeAPlayableFile) {
   recorder->ShowShareDialog();
   recorder->OpenHome();
   EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", file}, {"xdg-open", dir}, {"xdg-open", dir}}));
+}
+
+TEST_F(RecorderTest, TheOpenerIsASettingAndAnEmptyOneOpensNothing) {
+  auto& settings = engine::Settings::Instance();
+  settings.Set("recording.opener", "/opt/desk/bin/open-with");
+  recorder->ShowShareDialog();
+  settings.Set("recording.opener", "");
+  recorder->ShowShareDialog();
+  recorder->OpenHome();
+  settings.Reset();
+  recorder->OpenHome();
+  EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"/opt/desk/bin/open-with", dir}, {"xdg-open", dir}}));
 }
 
 TEST_F(RecorderTest, OddFrameSizesAndSizeChangesStillGiveAFile) {

@@ -181,6 +181,7 @@ TEST_F(RemoteLogTest, NoHostMeansNothingPostedAndTheReportStaysInTheLocalLog) {
   engine::Log::SetFile(dir + "/whirlbump.log");
   auto transport = std::make_shared<CountingTransport>();
   log.SetTransport(transport);
+  StartAnalyticsWithDeviceId();
   log.writeLog("lost texture", "Resources::Load");
   Frames();
   EXPECT_TRUE(transport->posts.empty());
@@ -190,6 +191,9 @@ TEST_F(RemoteLogTest, NoHostMeansNothingPostedAndTheReportStaysInTheLocalLog) {
   std::stringstream all;
   all << in.rdbuf();
   EXPECT_NE(all.str().find("writeLog.lost texture"), std::string::npos);
+  // The installation's id stays out of the log file; the model and a short prefix remain.
+  EXPECT_EQ(all.str().find("0a1b2c3d4e5f60718293a4b5c6d7e8f9"), std::string::npos);
+  EXPECT_NE(all.str().find("|TestBox 3|0a1b****"), std::string::npos);
   std::filesystem::remove_all(dir);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/Log.h"
@@ -125,6 +126,13 @@ TEST_F(ThirdSdkTest, LocalJournalKeepsEventsAndOneDeviceIdAcrossRuns) {
   EXPECT_EQ(lines[3]["params"]["onFailedLevel"], "die");
   EXPECT_TRUE(lines[4]["params"]["star"].is_number_integer());
   EXPECT_EQ(lines[5]["kind"], "end");
+  // The app id is a key of the service: the journal shows only its first characters.
+  EXPECT_EQ(lines[0]["appId"], "0123****************************");
+  {
+    std::ifstream in(journal);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("0123456789abcdef0123456789abcdef"), std::string::npos);
+  }
 
   // A second run reads the same id back.
   ThirdSdk::Instance().ResetForTests();
@@ -141,4 +149,13 @@ TEST_F(ThirdSdkTest, LocalJournalKeepsEventsAndOneDeviceIdAcrossRuns) {
   EXPECT_EQ(fresh.size(), 32u);
   EXPECT_NE(fresh, "not-an-id");
   std::filesystem::remove_all(dir);
+}
+
+TEST_F(ThirdSdkTest, TheJournalAndTheDeviceIdLiveUnderTheStateDirectory) {
+  LocalAnalyticsService local;
+  EXPECT_EQ(local.journalPath(), engine::Paths::StateDir() + "/analytics.jsonl");
+  EXPECT_EQ(local.deviceIdPath(), engine::Paths::StateDir() + "/analytics-device-id");
+  if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/') {
+    EXPECT_EQ(local.journalPath().rfind(xdg, 0), 0u);
+  }
 }
