@@ -292,6 +292,7 @@ void PaneMall_new::Update() {
     if (curState == 1) BuyPt();
     else BuyPtChild();
   }
-  if (curState == 1 && Input::GetKeyDown(273)) OnNextClick();
-  if (Input::GetKeyDown(27)) HideSelf();
+  // The menu's own convention: down opens, up goes back.
+  if (curState == 1 && Input::GetKeyDown(274)) OnNextClick();
+  else if (Input::GetKeyDown(273) || Input::GetKeyDown(27)) HideSelf();
 }

@@ -53,8 +53,8 @@ class PaneMall_new : public engine::Component {
   void InitData();
   void InitPtChildren();
 
-  // Remote and keyboard: left/right page, confirm buys or uses, up opens the heroes, escape
-  // goes back.
+  // Remote and keyboard: left/right page, confirm buys or uses, down opens the heroes, up or
+  // escape goes back.
   void Update() override;
   // Finds its parts by their names in the layout, binds the controls, builds the arena previews.
   void Awake() override;

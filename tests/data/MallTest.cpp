@@ -245,9 +245,15 @@ TEST_F(Mall, TheRemoteDrivesTheShop) {
   EXPECT_EQ(mall->curNum, 2);
   Tap(10);  // confirm: buy
   EXPECT_EQ(dc().GetPtRecordById(2010), 1);
-  Tap(273);  // up: the heroes
+  Tap(274);  // down: the heroes
   EXPECT_EQ(mall->curState, 2);
-  Tap(27);  // escape: back to the arenas, then out
+  Tap(274);  // down on the hero page does nothing
+  EXPECT_EQ(mall->curState, 2);
+  Tap(275);
+  Tap(10);  // confirm: buy the second hero
+  EXPECT_EQ(dc().GetMallRecordByID(2012), 0);  // no gold left
+  EXPECT_EQ(popups.back(), "Not enough gold.");
+  Tap(273);  // up: back to the arenas, then escape: out
   EXPECT_EQ(mall->curState, 1);
   Tap(27);
   EXPECT_FALSE(panel->activeSelf());

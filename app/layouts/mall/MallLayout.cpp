@@ -1,11 +1,14 @@
-// Shop panel layout: the centre stays clear for the 3D preview the shop camera shows.
+// Shop panel layout. The menu's info bar (level, title, gold) stays on top while the shop is
+// open, so the shop starts under it; the centre stays clear for the 3D preview the shop camera
+// shows, and the controls gather at the bottom where a thumb or a remote user looks for them.
 #include "app/layouts/mall/MallLayout.h"
 
 #include "app/layouts/seat/Style.h"
-#include "data/DataCenter.h"
+#include "data/LanguageData.h"
 #include "data/PaneMall_new.h"
 #include "data/TextLanguge_Set.h"
 #include "engine/Resources.h"
+#include "engine/SceneComponents.h"
 #include "engine/ui/UI.h"
 
 namespace layouts {
@@ -15,12 +18,74 @@ using namespace engine::ui;
 namespace st = layouts::style;
 
 namespace {
-// Keeps the gold readout current while the shop is open (purchases change it).
-class MallGold : public Cloneable<MallGold> {
+constexpr float kInfoBar = 92;  // height of the menu's info bar above the shop
+
+// The parts of the shop that follow what the controller shows: the page title, the name of
+// the arena, the key hints of the page. It also hides the menu's own hints (they describe the
+// mode grid) while the shop is open, and tidies the preview stage once.
+class MallChrome : public Cloneable<MallChrome> {
  public:
-  void Update() override {
-    if (auto* t = gameObject()->GetComponent<Text>()) t->text = std::to_string(DataCenter::Instance().GetGold());
+  void OnEnable() override {
+    if (GameObject* p = gameObject()->parent())
+      if (GameObject* hints = p->Find("Hints")) hints->SetActive(false);
+    TidyStage();
+    _shownState = -1;
+    _shownName.clear();
+    _shownLang.clear();
+    Refresh();
   }
+  void OnDisable() override {
+    if (GameObject* p = gameObject()->parent())
+      if (GameObject* hints = p->Find("Hints")) hints->SetActive(true);
+  }
+  void Update() override { Refresh(); }
+
+ private:
+  void Refresh() {
+    auto* mall = gameObject()->GetComponent<PaneMall_new>();
+    if (!mall) return;
+    auto& lang = LanguageData::Instance();
+    if (mall->curState == _shownState && mall->ptName == _shownName && lang.languageType == _shownLang) return;
+    _shownState = mall->curState;
+    _shownName = mall->ptName;
+    _shownLang = lang.languageType;
+    std::string tag = lang.CurrentLanguageTag();
+    Set("Title", lang.GetText(mall->curState == 2 ? "mall.heroes" : "mall.arenas"), tag);
+    Set("Name", ArenaName(mall->ptName), tag);
+    Set("Hints", lang.GetText(mall->curState == 2 ? "mall.hints.heroes" : "mall.hints.arenas"), tag);
+  }
+  void Set(const char* path, const std::string& text, const std::string& tag) {
+    if (GameObject* o = gameObject()->Find(path))
+      if (auto* t = o->GetComponent<Text>()) {
+        t->text = text;
+        t->language = tag;
+      }
+  }
+  static std::string ArenaName(const std::string& key) {
+    if (key.empty()) return "";
+    std::string name = LanguageData::Instance().GetText("mall.name." + key);
+    return name == LanguageData::Missing ? key : name;
+  }
+  // The previews are copies of the match's arenas: their far ground (a disc out to the match
+  // cameras' horizon) and the islets around them would fill the shop's whole view, so the
+  // preview keeps only the platform itself; the turntable draws under what stands on it.
+  // The camera takes in the turntable with room around it, a little above the screen's middle
+  // where the bottom controls leave the most space.
+  void TidyStage() {
+    if (GameObject* cam = Scene::Find("MallModel/MallCamera"))
+      if (auto* c = cam->GetComponent<Camera>()) {
+        c->fieldOfView = 50;
+        cam->transform.localEuler.x = 27;
+      }
+    if (GameObject* table = Scene::Find("MallModel/Turntable"))
+      if (auto* r = table->GetComponent<MeshRenderer>()) r->sortingOrder = -30;
+    if (GameObject* parent = Scene::Find("MallModel/PtParent"))
+      for (auto& copy : parent->children())
+        for (const char* part : {"Below", "Decor"})
+          if (GameObject* o = copy->Find(part)) o->SetActive(false);
+  }
+  int _shownState = -1;
+  std::string _shownName, _shownLang;
 };
 
 GameObject* KeyText(GameObject* parent, const std::string& name, const std::string& key, int size, Color c, Vec2 box) {
@@ -30,17 +95,35 @@ GameObject* KeyText(GameObject* parent, const std::string& name, const std::stri
 }
 
 GameObject* GoldIcon(GameObject* parent, Vec2 offset) {
-  GameObject* icon = CreateUIObject("Image", parent, {34, 34});
+  GameObject* icon = CreateUIObject("Image", parent, {36, 36});
   st::Place(icon, {0.5f, 0.5f}, offset);
   st::AddImage(icon, "Seat/Gold", Color::White(), false)->raycastTarget = false;
+  // The coin's mark, as on the menu's gold readout.
+  GameObject* mark = st::Label(icon, "C", "$", 22, Color(0.55f, 0.32f, 0.02f, 1), true);
+  mark->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.3f);
   return icon;
 }
 
-GameObject* RoundButton(GameObject* parent, const std::string& name, const std::string& glyph, Vec2 anchor, Vec2 offset) {
-  GameObject* b = st::Button(parent, name, {84, 84}, "UI/Round", st::Glass(0.22f));
-  st::Place(b, anchor, offset);
-  st::Label(b, "Text", glyph, 44, st::TextLight(), true);
+// A paging arrow beside the preview: a large round target for a finger, drawn as a chevron.
+GameObject* PageButton(GameObject* parent, const std::string& name, const std::string& glyph, float x) {
+  GameObject* b = st::Button(parent, name, {88, 88}, "UI/Round", st::Shade(0.38f));
+  st::Place(b, {0.5f, 0.5f}, {x, 6});
+  GameObject* rim = CreateUIObject("Rim", b, {88, 88});
+  st::AddImage(rim, "Seat/Ring", st::Glass(0.35f), false)->raycastTarget = false;
+  GameObject* t = st::Label(b, "Text", glyph, 46, st::TextLight(), true);
+  t->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
   b->GetComponent<engine::ui::Button>()->navigable = false;
+  return b;
+}
+
+// The buy / use button: gold pill, dark caption, the coin beside a price.
+GameObject* BuyButton(GameObject* parent, const std::string& name, Vec2 size, Vec2 offset) {
+  GameObject* b = st::Button(parent, name, size, "UI/Pill", st::Gold());
+  st::Place(b, {0.5f, 0.5f}, offset);
+  b->GetComponent<engine::ui::Button>()->navigable = false;
+  GameObject* caption = st::Label(b, "Text", "", 34, st::Ink(), true, {size.x - 40, size.y});
+  caption->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.25f);
+  GoldIcon(b, {-size.x / 2 + 44, 0});
   return b;
 }
 }  // namespace
@@ -64,49 +147,55 @@ void FillMallPanel(GameObject* panel) {
   st::EnsureSprites();
   RT(panel)->Stretch();
 
-  // Top bar: back, title, gold.
-  GameObject* back = st::Button(panel, "Back", {150, 60}, "UI/Pill", st::Glass(0.2f));
-  st::Place(back, {0, 1}, {24, -24});
+  // Under the info bar: back at the left, the page title in the middle.
+  GameObject* back = st::Button(panel, "Back", {156, 56}, "UI/Pill", st::Shade(0.42f));
+  st::Place(back, {0, 1}, {24, -kInfoBar - 16});
   back->GetComponent<engine::ui::Button>()->navigable = false;
-  KeyText(back, "Text", "mall.back", 26, st::TextLight(), {150, 60});
-  KeyText(panel, "Title", "mall.title", 40, st::TextLight(), {400, 60});
-  st::Place(panel->Find("Title"), {0.5f, 1}, {0, -24});
-  GameObject* goldBox = CreateUIObject("Gold", panel, {200, 56});
-  st::Place(goldBox, {1, 1}, {-24, -26});
-  st::AddImage(goldBox, "UI/Pill", st::Shade(0.35f));
-  GoldIcon(goldBox, {-66, 0});
-  GameObject* goldText = st::Label(goldBox, "Value", "0", 28, st::Gold(), true, {130, 56});
-  st::Place(goldText, {0.5f, 0.5f}, {22, 0});
-  goldText->AddComponent<MallGold>();
+  GameObject* backText = KeyText(back, "Text", "mall.back", 26, st::TextLight(), {156, 56});
+  st::Place(backText, {0.5f, 0.5f}, {8, 0});
+  GameObject* arrow = st::Label(back, "Arrow", "\xE2\x80\xB9", 34, st::TextLight(), true, {30, 56});
+  st::Place(arrow, {0, 0.5f}, {14, 2});
+  GameObject* title = st::Label(panel, "Title", "", 36, st::TextLight(), true, {520, 56});
+  st::Place(title, {0.5f, 1}, {0, -kInfoBar - 16});
+  title->GetComponent<Text>()->outline = 1.5f;
 
-  // Paging at the sides of the preview, the counter under it.
-  GameObject* prev = RoundButton(panel, "Prev", "<", {0, 0.5f}, {40, 0});
-  GameObject* next = RoundButton(panel, "Next", ">", {1, 0.5f}, {-40, 0});
-  GameObject* num = st::Label(panel, "Num", "1/1", 30, st::TextLight(), true, {160, 40});
-  st::Place(num, {0.5f, 0}, {0, 150});
+  // Paging at the sides of the preview, close enough to stay clear of the screen's edges.
+  PageButton(panel, "Prev", "\xE2\x80\xB9", -380);
+  PageButton(panel, "Next", "\xE2\x80\xBA", 380);
 
-  // Arena page: buy or use, then on to the arena's heroes.
-  GameObject* btnOnPt = CreateUIObject("BtnOnPt", panel, {620, 90});
-  st::Place(btnOnPt, {0.5f, 0}, {0, 40});
-  GameObject* buyPt = st::Button(btnOnPt, "Button (2)", {280, 84}, "UI/Pill", st::Gold());
-  st::Place(buyPt, {0.5f, 0.5f}, {-150, 0});
-  buyPt->GetComponent<engine::ui::Button>()->navigable = false;
-  GameObject* ptCaption = st::Label(buyPt, "Text", "", 32, st::Ink(), true, {200, 84});
-  st::Place(ptCaption, {0.5f, 0.5f}, {18, 0});
-  GoldIcon(buyPt, {-84, 0});
-  GameObject* heroes = st::Button(btnOnPt, "Heroes", {280, 84}, "UI/Pill", st::Glass(0.24f));
-  st::Place(heroes, {0.5f, 0.5f}, {150, 0});
+  // Name and counter of the item shown, under the preview.
+  GameObject* name = st::Label(panel, "Name", "", 38, st::TextLight(), true, {640, 48});
+  st::Place(name, {0.5f, 0}, {0, 204});
+  auto* nt = name->GetComponent<Text>();
+  nt->outline = 2;
+  nt->outlineColor = Color(0.02f, 0.03f, 0.1f, 0.7f);
+  GameObject* numBox = CreateUIObject("NumBox", panel, {112, 36});
+  st::Place(numBox, {0.5f, 0}, {0, 164});
+  st::AddImage(numBox, "UI/Pill", st::Shade(0.42f))->raycastTarget = false;
+  GameObject* num = st::Label(panel, "Num", "1/1", 24, st::TextDim(), true, {112, 36});
+  st::Place(num, {0.5f, 0}, {0, 164});
+
+  // Arena page: buy or use the arena, then on to its heroes.
+  GameObject* btnOnPt = CreateUIObject("BtnOnPt", panel, {620, 84});
+  st::Place(btnOnPt, {0.5f, 0}, {0, 60});
+  BuyButton(btnOnPt, "Button (2)", {290, 84}, {-155, 0});
+  GameObject* heroes = st::Button(btnOnPt, "Heroes", {290, 84}, "UI/Pill", Color(0.45f, 0.33f, 0.85f, 0.95f));
+  st::Place(heroes, {0.5f, 0.5f}, {155, 0});
   heroes->GetComponent<engine::ui::Button>()->navigable = false;
-  KeyText(heroes, "Text", "mall.heroes", 30, st::TextLight(), {280, 84});
+  GameObject* heroesText = KeyText(heroes, "Text", "mall.heroes", 32, st::TextLight(), {250, 84});
+  st::Place(heroesText, {0.5f, 0.5f}, {-10, 0});
+  GameObject* more = st::Label(heroes, "Arrow", "\xE2\x80\xBA", 40, st::TextLight(), true, {30, 84});
+  st::Place(more, {1, 0.5f}, {-22, 2});
 
   // Hero page: the button itself carries the caption and the gold icon.
-  GameObject* btnOnPtChild = st::Button(panel, "BtnOnPtChild", {320, 84}, "UI/Pill", st::Gold());
-  st::Place(btnOnPtChild, {0.5f, 0}, {0, 43});
-  btnOnPtChild->GetComponent<engine::ui::Button>()->navigable = false;
-  GameObject* heroCaption = st::Label(btnOnPtChild, "Text", "", 32, st::Ink(), true, {220, 84});
-  st::Place(heroCaption, {0.5f, 0.5f}, {18, 0});
-  GoldIcon(btnOnPtChild, {-96, 0});
+  BuyButton(panel, "BtnOnPtChild", {330, 84}, {0, 0});
+  st::Place(panel->Find("BtnOnPtChild"), {0.5f, 0}, {0, 60});
 
+  // What the keys of a keyboard or remote do on this page.
+  GameObject* hints = st::Label(panel, "Hints", "", 20, st::TextDim(), false, {1000, 30});
+  st::Place(hints, {0.5f, 0}, {0, 16});
+
+  panel->AddComponent<MallChrome>();
   // Added last: the controller finds the parts above by name when it wakes.
   panel->AddComponent<PaneMall_new>();
 }
