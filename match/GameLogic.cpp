@@ -72,6 +72,11 @@ GameLogic& GameLogic::Instance() {
 void GameLogic::ResetInstance() {
   std::lock_guard<std::mutex> g(g_instanceLock);
   GameLogic* p = g_instance.exchange(nullptr);
+  if (p) {
+    // The thread must be gone before the queue is emptied: it may still post about the session.
+    p->StopLogicThread();
+    p->JoinOldThreads();
+  }
   engine::MainThreadQueue::Instance().Clear();
   delete p;
 }
@@ -241,6 +246,8 @@ Role* GameLogic::AddRole(int id, const std::string& roleName, int x, int y, int 
 
 void GameLogic::addRoleInScene(int id) {
   if (id < 1 || id > MaxPlayer) return;
+  // The network thread may be sorting the list in StartGame.
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
   if (FindRoleById(id)) return;
   const RosterRow& r = Roster(id);
   AddRole(id, r.name, r.x, r.y, r.roate, false);
@@ -310,19 +317,24 @@ void GameLogic::gamestartNotice() {
 }
 
 void GameLogic::StartGame() {
-  JoinOldThreads();  // never while holding the match lock
-  std::lock_guard<std::recursive_mutex> g(_matchLock);
-  std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
-  startGame = true;
-  if (!HasLogicThread() && !(manualLogic && _manualStarted)) {
-    MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(getRoleCount()));
-    if (manualLogic) {
-      _manualStarted = true;
-      BeginLogic();
-    } else {
-      StartLogicThread();
-    }
+  bool start = false;
+  int count = 0;
+  {
+    std::lock_guard<std::recursive_mutex> g(_matchLock);
+    std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
+    startGame = true;
+    start = !HasLogicThread() && !(manualLogic && _manualStarted);
+    if (start && manualLogic) _manualStarted = true;
+    count = getRoleCount();
   }
+  if (!start) return;
+  MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(count));
+  // Outside the match lock: the new thread first waits for an old one, which may be waiting for
+  // the lock to finish its last firing.
+  if (manualLogic)
+    BeginLogic();
+  else
+    StartLogicThread();
 }
 
 void GameLogic::OnAddLogicFrames(const std::vector<LogicFrame>& frames) {
@@ -470,17 +482,34 @@ void GameLogic::JoinOldThreads() {
         old.push_back(std::move(t));
     }
     _oldThreads.clear();
+    if (!old.empty()) ++_joining;
   }
+  if (old.empty()) return;
   for (auto& t : old) t.join();
+  {
+    std::lock_guard<std::mutex> g(_threadLock);
+    --_joining;
+  }
+  _threadCv.notify_all();
 }
 
 void GameLogic::StartLogicThread() {
-  JoinOldThreads();
-  std::lock_guard<std::mutex> g(_threadLock);
-  if (_logicUpdate.joinable()) return;
-  // Set before the thread exists, so that a stop right after this call is not lost.
-  _logicUpdate_Run = true;
-  _logicUpdate = std::thread([this] { OnUpdateLogic(); });
+  for (;;) {
+    JoinOldThreads();
+    std::unique_lock<std::mutex> g(_threadLock);
+    if (_logicUpdate.joinable()) return;
+    // A thread stopped while we were joining, or another caller is still joining one: wait for
+    // it too, so that no two logic threads ever step together.
+    if (!_oldThreads.empty()) continue;
+    if (_joining > 0) {
+      _threadCv.wait(g, [this] { return _joining == 0 || !_oldThreads.empty(); });
+      continue;
+    }
+    // Set before the thread exists, so that a stop right after this call is not lost.
+    _logicUpdate_Run = true;
+    _logicUpdate = std::thread([this] { OnUpdateLogic(); });
+    return;
+  }
 }
 
 void GameLogic::BeginLogic() {

@@ -9,6 +9,7 @@
 // client or a locking LAN host operation while holding it.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -194,8 +195,10 @@ class GameLogic {
   void ApplyInput(const std::string& path, KeyAction action);
 
   mutable std::recursive_mutex _matchLock;
-  mutable std::mutex _threadLock;  // guards _logicUpdate and _oldThreads only
+  mutable std::mutex _threadLock;  // guards _logicUpdate, _oldThreads and _joining only
+  std::condition_variable _threadCv;
   std::vector<std::thread> _oldThreads;
+  int _joining = 0;  // callers now joining stopped threads outside _threadLock
   bool _manualStarted = false;
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
 };

@@ -35,10 +35,10 @@ struct Hooks {
   std::function<int()> useModelId;
 };
 Hooks& hooks();
-// Forgets every hook and the fallback round titles (tests).
+// Forgets every hook (tests).
 void ResetForTests();
 
-// LAN client (2.4) and host (2.3).
+// LAN client and host.
 void AddClientComponent(engine::GameObject* node);
 void ClientSelectLocalServer();
 void ClientKeyAction(int playerId, KeyAction a);
@@ -49,14 +49,14 @@ LocalServerLogic* CreateServer(engine::GameObject* node, int hostKey);
 void DestroyServer(engine::GameObject* node, LocalServerLogic* server);
 void ServerGameOver(LocalServerLogic* server);
 
-// Player store (4.1).
+// Player store.
 int UsePtId();
 int UseModelId();
 int GetGold();
 void SetGold(int gold);
 void SetLevelRecordById(int levelId, int ms);
 
-// Analytics (5.1).
+// Analytics.
 void TouchAnalytics();
 void StartAnalytics();
 void EndAnalytics();
@@ -66,25 +66,24 @@ void OnFailedLevel(int levelId, const std::string& cause);
 void LogOtherEvent(const std::string& name, const std::string& sub);
 void LogClickBtnEvent(const std::string& name);
 
-// Round titles of a mission (3.4). Without a titles strip in the scene a small record here keeps
-// the rounds' outcomes so that the round chaining still works (headless runs).
+// Round titles of a mission: the strip that counts the rounds won.
 void TitlesShow();
 void TitlesSetYesOrNo(int round, bool yes);
 void TitlesSetTime(int round, int ms);
 int TitlesYesCount();
 
-// UI manager (3.1, 3.4) and popups (3.7).
+// UI manager and popups.
 void OpenPlaneMain();
 void StartSingleGame(int levelId, int round);
 void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int ms);
 void OpenPanelScore(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors);
 void PopupText(const std::string& text);
 
-// Seat hub (3.2).
+// Seat hub.
 void SubscribeSeatEvents(GameLogic& logic);
 void RoleEatProp(int roleId, int energyLv);
 
-// Game configuration (4.7) and remote error log (5.3).
+// Game configuration and remote error log.
 void GameConfigInit();
 void ShowAd();
 void RemoteLogSubscribe();

@@ -10,6 +10,7 @@
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "match/MatchTemplates.h"
+#include "ui/ResaultTitleCtrl.h"
 
 namespace MatchRunner {
 
@@ -60,6 +61,7 @@ Result Run(const Options& opt) {
   // Role start-up (radius, start position) runs at the first frame after a role is built.
   auto runFrame = [&] { engine::Engine::Instance().RunFrame(); };
 
+  if (opt.mode == Mode::Single) MatchTemplates::EnsureRoundTitles()->ClearTitle();
   auto startRound = [&](int round) {
     gl.CreateAsSingle(opt.level, round);
     if (std::find(opt.roles.begin(), opt.roles.end(), 3) != opt.roles.end()) gl.addRoleInScene(3);
@@ -137,7 +139,8 @@ Result Run(const Options& opt) {
   gl.stepObserver = nullptr;
   gl.Clear();
   gl.manualLogic = false;
-  engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  // A frame, not just the queue: components removed with the holders are freed at its end.
+  runFrame();
   return res;
 }
 

@@ -2,6 +2,8 @@
 // the real scene and its models are built by the world-look code of the application.
 #pragma once
 
+class ResaultTitleCtrl;
+
 namespace MatchTemplates {
 // Creates the nodes "Camera_45", "Camera_90", "GameLogic", "TempNode", "Role", "Area" under the
 // scene root when they are missing.
@@ -9,4 +11,7 @@ void EnsureSceneNodes();
 // Registers "Prefabs/Arrow", "Prefabs/CarTrail" and the hero models the match will ask for now
 // (the model in use and arena id + 1..6), each only where nothing is registered yet.
 void EnsureRoleTemplates();
+// The mission's round-title strip (the real one, without its looks) when the scene has none, so
+// that headless missions count their won rounds the way the game does. Returns the live strip.
+ResaultTitleCtrl* EnsureRoundTitles();
 }  // namespace MatchTemplates

@@ -269,19 +269,18 @@ void Role::Collision(Role* b0, Role* b1) {
   const float v1x = w1 * c - u1y * s;
   const float v1y = w1 * s + u1y * c;
 
-  // The scale to position units is a double product, then truncated toward zero.
-  {
-    b0->_pm.Clear();
-    const int P = static_cast<int>(static_cast<double>(v0x) * 100.0);
-    const int Q = static_cast<int>(static_cast<double>(v0y) * 100.0);
-    b0->_pm.AddTimePower(P, Q, b0->GetPowerLifeTime(P, Q));
-  }
-  {
-    b1->_pm.Clear();
-    const int P = static_cast<int>(static_cast<double>(v1x) * 100.0);
-    const int Q = static_cast<int>(static_cast<double>(v1y) * 100.0);
-    b1->_pm.AddTimePower(P, Q, b1->GetPowerLifeTime(P, Q));
-  }
+  // Back to position units: a single-precision product like every other step of the response,
+  // then truncated toward zero (a double product would give 28 instead of 29 for 0.29f).
+  auto push = [](Role* r, float vx, float vy) {
+    r->_pm.Clear();
+    const float sx = vx * INT2FLOAT_f;
+    const float sy = vy * INT2FLOAT_f;
+    const int P = static_cast<int>(sx);
+    const int Q = static_cast<int>(sy);
+    r->_pm.AddTimePower(P, Q, r->GetPowerLifeTime(P, Q));
+  };
+  push(b0, v0x, v0y);
+  push(b1, v1x, v1y);
 
   const int hx = (b0->x - b1->x) / 2;
   const int hy = (b0->y - b1->y) / 2;

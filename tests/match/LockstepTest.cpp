@@ -293,6 +293,8 @@ TEST_F(LockstepTest, WholeMatchesRunToTheirEnd) {
 
 TEST(SimCommand, TraceIsReproducibleAndWellFormed) {
   const std::string bin = std::string(WB_BIN_DIR) + "/whirlbump";
+  // The sanitizer builds make only the test programs, not the game.
+  if (!std::ifstream(bin).good()) GTEST_SKIP() << "no " << bin << " in this build";
   const std::string dir = ::testing::TempDir();
   const std::string framesPath = dir + "/wb_sim_frames.txt";
   {

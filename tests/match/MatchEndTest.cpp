@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "MatchFixture.h"
+#include "ui/ResaultTitleCtrl.h"
 
 using MatchEndTest = MatchTest;
 
@@ -114,6 +115,8 @@ TEST_F(MatchEndTest, MissionRoundsChainAndDecide) {
     MatchLinks::ResetForTests();
     MatchLinks::hooks().usePtId = [] { return 1000; };
     MatchLinks::hooks().useModelId = [] { return 1; };
+    // The real round-title strip counts the rounds won; each mission starts with it blank.
+    MatchTemplates::EnsureRoundTitles()->ClearTitle();
     std::vector<int> records;
     MatchLinks::hooks().setLevelRecord = [&](int, int ms) { records.push_back(ms); };
     int nextRound = 0;
