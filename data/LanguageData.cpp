@@ -7,6 +7,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include <SDL.h>
+
 #include "engine/Font.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -114,7 +116,17 @@ std::string LanguageData::SystemLocale() {
   }
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"})
     if (const char* v = std::getenv(var); v && *v) return v;
-  return "";
+  // No locale in the environment (a desktop whose session sets none, or a system that keeps
+  // the user's languages elsewhere): ask the platform layer for the preferred list.
+  std::string out;
+  if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+    if (list[0].language) {
+      out = list[0].language;
+      if (list[0].country) out += std::string("_") + list[0].country;
+    }
+    SDL_free(list);
+  }
+  return out;
 }
 
 std::string LanguageData::LanguageTypeForLocale(const std::string& locale) {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/LanguageData.h"
+#include "engine/Font.h"
 #include "engine/Resources.h"
 
 namespace {
@@ -101,6 +102,14 @@ TEST(LanguageRule, TheDesktopLocaleIsReadInPriorityOrder) {
     EXPECT_EQ(LanguageData::SystemLocale(), "zh_TW");
     EnvVar none3("LC_MESSAGES", nullptr);
     EXPECT_EQ(LanguageData::SystemLocale(), "pt_BR.UTF-8");
+    {
+      // Nothing in the environment: the platform's list, which on this desktop reads the
+      // same variables and so knows nothing either.
+      EnvVar none4("LANG", nullptr);
+      EXPECT_EQ(LanguageData::SystemLocale(), "");
+      LanguageData::ResetForTests();
+      EXPECT_EQ(LanguageData::Instance().languageType, "en");
+    }
     // Portuguese is not one of the system rule's languages, even when a table offers it.
     LanguageData::ResetForTests();
     EXPECT_EQ(LanguageData::Instance().languageType, "en");
@@ -208,4 +217,21 @@ TEST(ShippedLanguageTable, EveryLanguageHasEveryKeyWithItsPlaceholders) {
     EXPECT_NE(ld.GetText("misson.best_time", lang).find("{1:000}"), std::string::npos);
   }
   LanguageData::ResetForTests();
+}
+
+// The same Han characters are drawn differently in Japanese, Korean and the two Chinese scripts:
+// each language the table offers is drawn with its own regional face.
+TEST(ShippedLanguageTable, EachAsianLanguageGetsItsOwnGlyphForms) {
+  struct Case {
+    const char* code;
+    const char* region;  // in the family name of the regional face
+  } cases[] = {{"zh", "SC"}, {"zh_t", "TC"}, {"ja", "JP"}, {"ko", "KR"}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    engine::FontFace f = engine::Fonts::FaceFor(LanguageData::LanguageTag(c.code));
+    if (f.family.find("CJK") == std::string::npos) GTEST_SKIP() << "no CJK face installed (fonts-noto-cjk)";
+    EXPECT_NE(f.family.find(c.region), std::string::npos) << f.family;
+  }
+  // Latin text keeps a face of its own too.
+  EXPECT_TRUE(engine::Fonts::FaceFor(LanguageData::LanguageTag("en")).valid());
 }
