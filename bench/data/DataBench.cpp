@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/world/WorldAssets.h"
 #include "data/DataCenter.h"
 #include "data/LanguageData.h"
 #include "data/MallData.h"
@@ -89,3 +90,35 @@ static void BM_ColdStart(benchmark::State& state) {
   state.counters["arenas"] = ModelCenter::Instance().GetPtDic() ? ModelCenter::Instance().GetPtDic()->size() : 0;
 }
 BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond);
+
+// The same start with the game's own arena scenes and hero models: ModelCenter runs every
+// builder of the world (meshes of four arenas and their heroes) on its first use.
+static void BM_ColdStartWithWorldModels(benchmark::State& state) {
+  const std::string file = BenchDir() + "/cold-world.dat";
+  {
+    PreferencesStore::ReopenForTests(file);
+    DataCenter::ResetForTests();
+    DataCenter::Instance().SetGold(1234);
+  }
+  size_t heroes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine::Resources::Clear();
+    state.ResumeTiming();
+    PreferencesStore::ReopenForTests(file);
+    DataCenter::ResetForTests();
+    LanguageData::ResetForTests();
+    MallData::ResetForTests();
+    ModelCenter::ResetForTests();
+    world::RegisterWorldAssets();
+    benchmark::DoNotOptimize(DataCenter::Instance().GetGold());
+    benchmark::DoNotOptimize(LanguageData::Instance().GetText("popup.09"));
+    benchmark::DoNotOptimize(ModelCenter::Instance().GetPtDic());
+  }
+  heroes = 0;
+  if (auto* d = ModelCenter::Instance().GetPtChildDic())
+    for (auto& [k, list] : *d) heroes += list.size();
+  state.counters["arenas"] = ModelCenter::Instance().GetPtDic() ? ModelCenter::Instance().GetPtDic()->size() : 0;
+  state.counters["heroes"] = static_cast<double>(heroes);
+}
+BENCHMARK(BM_ColdStartWithWorldModels)->Unit(benchmark::kMillisecond);
