@@ -177,7 +177,8 @@ int RunDevice(std::vector<std::string>& args, bool host) {
     std::fprintf(stderr, "the match did not start\n");
     return 1;
   }
-  std::printf("start player %d roles %d\n", gl.getPlayerId(), gl.getRoleCount());
+  const int seated = gl.getRoleCount();
+  std::printf("start player %d roles %d\n", gl.getPlayerId(), seated);
   double cpu0 = CpuSeconds();
   auto t0 = std::chrono::steady_clock::now();
 
@@ -208,14 +209,17 @@ int RunDevice(std::vector<std::string>& args, bool host) {
     std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
     std::printf("final %s\n", gl.StepDigest().c_str());
   }
+  // The device's own client stream, and on the hosting device its host stream apart, so the
+  // traffic a host sends each player can be told from what every device sends.
   uint64_t sent = client->stream()->bytesSent();
   uint64_t recv = client->stream()->bytesReceived();
-  if (host && gl._localServerLogic) {
-    sent += gl._localServerLogic->stream()->bytesSent();
-    recv += gl._localServerLogic->stream()->bytesReceived();
-  }
   std::printf("stats seconds %.2f steps %d inputs %d sent %" PRIu64 " recv %" PRIu64 " cpu %.1f%%\n", seconds,
               gl.xframe.load(), inputs, sent, recv, 100.0 * cpu / std::max(seconds, 1e-3));
+  if (host && gl._localServerLogic) {
+    MsgStreamCtrl* hs = gl._localServerLogic->stream();
+    std::printf("hoststats sent %" PRIu64 " recv %" PRIu64 " datagrams %" PRIu64 " players %d\n", hs->bytesSent(),
+                hs->bytesReceived(), hs->datagramsSent(), seated);
+  }
   // A host stays a little longer: its stream still acknowledges and re-sends the last frames to
   // devices that lost them.
   if (host) {

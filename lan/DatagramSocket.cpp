@@ -1,4 +1,4 @@
-// UDP sockets of the operating system behind the DatagramSocket seam.
+// UDP sockets of the operating system (standalone Asio) behind the DatagramSocket seam.
 #include "lan/DatagramSocket.h"
 
 #include <arpa/inet.h>
@@ -6,7 +6,6 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +13,9 @@
 #include <cstring>
 #include <mutex>
 
+#include <asio.hpp>
+
+#include "engine/Log.h"
 #include "engine/Settings.h"
 
 namespace lan {
@@ -22,74 +24,107 @@ namespace {
 std::mutex g_factoryLock;
 SocketFactory g_factory;
 
+// One UDP socket of standalone Asio with its own I/O context. Receiving is an asynchronous
+// receive whose completion is run by whichever thread waits in Receive (the stream's worker),
+// so arrivals are handled the moment they come without a thread of their own. Sends are
+// synchronous on a non-blocking socket: a datagram either leaves at once or the error is told.
 class UdpSocket final : public DatagramSocket {
  public:
-  explicit UdpSocket(int fd) : _fd(fd) {}
-  ~UdpSocket() override { ::close(_fd); }
+  UdpSocket() : _sock(_io) {}
+
+  bool Open(int port, std::string& error) {
+    std::string bindText = engine::Settings::Instance().Get("lan.bindAddress", "0.0.0.0");
+    auto bindAddr = IPEndPoint::ParseAddress(bindText);
+    if (!bindAddr) {
+      engine::Log::Warning("lan.bindAddress is not an IPv4 address: '", bindText, "'; binding all addresses");
+      bindText = "0.0.0.0";
+    }
+    asio::error_code ec;
+    _sock.open(asio::ip::udp::v4(), ec);
+    if (ec) {
+      error = "socket: " + ec.message();
+      return false;
+    }
+    ::fcntl(_sock.native_handle(), F_SETFD, FD_CLOEXEC);
+    _sock.set_option(asio::socket_base::broadcast(true), ec);
+    // Set before any asynchronous operation so that no later call changes the socket's state
+    // while another thread sends.
+    _sock.non_blocking(true, ec);
+    asio::ip::udp::endpoint local(asio::ip::address_v4(bindAddr ? *bindAddr : 0u), static_cast<uint16_t>(port));
+    _sock.bind(local, ec);
+    if (ec) {
+      error = "bind " + bindText + ":" + std::to_string(port) + ": " + ec.message();
+      _sock.close(ec);
+      return false;
+    }
+    return true;
+  }
 
   bool SendTo(const IPEndPoint& to, const uint8_t* data, size_t size, std::string& error) override {
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(to.port);
-    sa.sin_addr.s_addr = htonl(to.address);
-    ssize_t n = ::sendto(_fd, data, size, 0, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-    if (n < 0) {
-      error = std::string("sendto ") + to.ToString() + ": " + std::strerror(errno);
+    asio::error_code ec;
+    _sock.send_to(asio::buffer(data, size), ToAsio(to), 0, ec);
+    if (ec) {
+      error = "sendto " + to.ToString() + ": " + ec.message();
       return false;
     }
     return true;
   }
 
   bool Receive(std::vector<uint8_t>& data, IPEndPoint& from, int timeoutMs) override {
-    pollfd p{_fd, POLLIN, 0};
-    int r = ::poll(&p, 1, timeoutMs);
-    if (r <= 0 || !(p.revents & POLLIN)) return false;
-    data.resize(65536);
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ssize_t n = ::recvfrom(_fd, data.data(), data.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&sa), &len);
-    if (n < 0) {
-      data.clear();
-      return false;
+    if (!_pending && !_ready) StartReceive();
+    if (!_ready) {
+      if (_io.stopped()) _io.restart();
+      if (timeoutMs > 0)
+        _io.run_one_for(std::chrono::milliseconds(timeoutMs));
+      else
+        _io.poll_one();
     }
-    data.resize(static_cast<size_t>(n));
-    from.address = ntohl(sa.sin_addr.s_addr);
-    from.port = ntohs(sa.sin_port);
+    if (!_ready) return false;
+    _ready = false;
+    if (_readyError) return false;  // for instance ICMP port unreachable from an earlier send
+    data.assign(_buf.begin(), _buf.begin() + static_cast<std::ptrdiff_t>(_readyLen));
+    from = FromAsio(_sender);
     return true;
   }
 
   IPEndPoint LocalEndPoint() const override {
-    sockaddr_in sa{};
-    socklen_t len = sizeof sa;
-    ::getsockname(_fd, reinterpret_cast<sockaddr*>(&sa), &len);
-    return {ntohl(sa.sin_addr.s_addr), ntohs(sa.sin_port)};
+    asio::error_code ec;
+    auto ep = _sock.local_endpoint(ec);
+    if (ec) return {};
+    return FromAsio(ep);
   }
 
  private:
-  int _fd;
+  static asio::ip::udp::endpoint ToAsio(const IPEndPoint& ep) {
+    return {asio::ip::address_v4(ep.address), ep.port};
+  }
+  static IPEndPoint FromAsio(const asio::ip::udp::endpoint& ep) {
+    if (!ep.address().is_v4()) return {};
+    return {ep.address().to_v4().to_uint(), ep.port()};
+  }
+  void StartReceive() {
+    _pending = true;
+    _sock.async_receive_from(asio::buffer(_buf), _sender, [this](const asio::error_code& ec, size_t n) {
+      _pending = false;
+      _ready = true;
+      _readyError = ec;
+      _readyLen = n;
+    });
+  }
+
+  asio::io_context _io;
+  asio::ip::udp::socket _sock;
+  std::vector<uint8_t> _buf = std::vector<uint8_t>(65536);
+  asio::ip::udp::endpoint _sender;
+  bool _pending = false, _ready = false;
+  asio::error_code _readyError;
+  size_t _readyLen = 0;
 };
 
 std::unique_ptr<DatagramSocket> OpenSystemSocket(int port, std::string& error) {
-  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) {
-    error = std::string("socket: ") + std::strerror(errno);
-    return nullptr;
-  }
-  int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &one, sizeof one);
-  std::string bindText = engine::Settings::Instance().Get("lan.bindAddress", "0.0.0.0");
-  auto bindAddr = IPEndPoint::ParseAddress(bindText);
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(static_cast<uint16_t>(port));
-  sa.sin_addr.s_addr = htonl(bindAddr ? *bindAddr : INADDR_ANY);
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    error = "bind " + (bindAddr ? bindText : std::string("0.0.0.0")) + ":" + std::to_string(port) + ": " +
-            std::strerror(errno);
-    ::close(fd);
-    return nullptr;
-  }
-  return std::make_unique<UdpSocket>(fd);
+  auto s = std::make_unique<UdpSocket>();
+  if (!s->Open(port, error)) return nullptr;
+  return s;
 }
 
 }  // namespace

@@ -327,5 +327,11 @@ void LocalClientLogic::OnUdpPing(MessageBuffer& msgBuf) {
     std::lock_guard<std::recursive_mutex> g(_lock);
     now = _stopwatch.ElapsedMilliseconds();
   }
+  // The stamp is this client's own clock coming back; one from the future or from before the
+  // clock started is not an echo of ours and would make the difference overflow.
+  if (stamp < 0 || stamp > now) {
+    engine::Log::Warning("LocalClientLogic# ping echo with a stamp of ", stamp, " ms at ", now, " ms dropped");
+    return;
+  }
   FpsCounter::setPingUdp(now - stamp);
 }

@@ -1,6 +1,8 @@
 // The LAN host: announcements, seats, start, inputs, pings and the lockstep frame clock.
 #include "lan/LocalServerLogic.h"
 
+#include <pthread.h>
+
 #include <chrono>
 
 #include "engine/Log.h"
@@ -286,6 +288,7 @@ bool LocalServerLogic::Tick() {
 // The frame thread sleeps until each 20 ms tick is due instead of spinning; ticks never catch
 // up, each comes at least 20 ms after the previous one.
 void LocalServerLogic::NotifyLogicFrame() {
+  pthread_setname_np(pthread_self(), "lan-frames");
   try {
     SendStart();
     auto last = std::chrono::steady_clock::now();
@@ -335,6 +338,7 @@ void LocalServerLogic::Announce() {
 }
 
 void LocalServerLogic::workThreadFun() {
+  pthread_setname_np(pthread_self(), "lan-announce");
   try {
     if (!SleepWhile(_workThread_Run, 499)) return;
     MessageBuffer mb(MsgType::CS_SERVER_ADDRESS);

@@ -2,6 +2,7 @@
 #include "lan/MsgStreamCtrl.h"
 
 #include <netdb.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -260,7 +261,12 @@ void MsgStreamCtrl::sendTo(const lan::IPEndPoint& ep, MessageBuffer& msgBuf) {
 }
 
 std::optional<lan::IPEndPoint> MsgStreamCtrl::getUdpServerIPEndPoint() const {
-  int port = engine::Settings::Instance().GetInt("lan.hostPort", unPort::udpServer);
+  auto& settings = engine::Settings::Instance();
+  int port = settings.GetInt("lan.hostPort", unPort::udpServer);
+  // A host bound to one address (lan.bindAddress) cannot be reached over loopback: the device's
+  // own client joins it at that address instead.
+  auto bound = lan::IPEndPoint::ParseAddress(settings.Get("lan.bindAddress", "0.0.0.0"));
+  if (bound && *bound != 0 && (*bound >> 24) != 127) return lan::IPEndPoint{*bound, static_cast<uint16_t>(port)};
   addrinfo hints{};
   hints.ai_family = AF_INET;  // the family of the stream's own socket
   hints.ai_socktype = SOCK_DGRAM;
@@ -361,6 +367,7 @@ void MsgStreamCtrl::Pump(int64_t nowMs) {
 // on the socket until a datagram comes or the next 10 ms pass is due, so dispatch follows an
 // arrival at once and an idle stream costs no processor time.
 void MsgStreamCtrl::MsgPackageCtrlFun() {
+  pthread_setname_np(pthread_self(), "lan-worker");  // named so profiles tell the threads apart
   std::vector<uint8_t> data;
   lan::IPEndPoint from;
   while (_msgPackageCtrl_Run) {

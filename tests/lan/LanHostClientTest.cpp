@@ -7,6 +7,7 @@
 
 #include "LanTestKit.h"
 #include "engine/Settings.h"
+#include "lan/FpsCounter.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
 
@@ -457,6 +458,29 @@ TEST_F(ClientFixture, LocalServerIsJoinedOverLoopbackWithTheClientsOwnKey) {
   EXPECT_NE(client->clientKey(), kHostKey);
   EXPECT_GE(client->clientKey(), 100000000);
   EXPECT_LT(client->clientKey(), 200000000);
+}
+
+// The echo of the client's own ping gives the round trip; a stamp that cannot be one of its
+// own (ahead of its clock, or negative, which would overflow the difference) is dropped.
+TEST_F(ClientFixture, PingEchoPublishesTheRoundTripAndDropsForeignStamps) {
+  ASSERT_TRUE(client->SelectServerByAddress("10.0.0.1"));
+  FpsCounter::ResetForTests();
+  client->udpPing();
+  auto sent = SentToHost();
+  ASSERT_FALSE(sent.empty());
+  MessageBuffer ping = sent.back();
+  ASSERT_EQ(TypeOf(ping), MsgType::UDP_PING);
+  Deliver(ping, hostEp);
+  EXPECT_GE(FpsCounter::udpPing, 0);
+  EXPECT_LT(FpsCounter::udpPing, 10000);
+  for (int64_t stamp : {INT64_MIN, int64_t{-1}, INT64_MAX, int64_t{1} << 40}) {
+    FpsCounter::udpPing = -7;
+    MessageBuffer echo(MsgType::UDP_PING);
+    echo.WriteInt(client->clientKey());
+    echo.WriteLong(stamp);
+    Deliver(echo, hostEp);
+    EXPECT_EQ(FpsCounter::udpPing, -7) << stamp;
+  }
 }
 
 // Every message either side handles, cut at every length: dropped with a log line, nothing
