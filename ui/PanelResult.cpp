@@ -191,7 +191,7 @@ void PanelResult::LayoutButtons() {
   for (GameObject* b : {goBtnHome, goBtnRestart, goBtnNext, goBtnAD, goBtnShare})
     if (b && b->activeSelf()) shown.push_back(b);
   float total = 0;
-  const float gap = 28;
+  const float gap = 18;
   for (auto* b : shown) total += ui::RT(b)->size().x;
   total += gap * (shown.size() > 1 ? shown.size() - 1 : 0);
   float x = -total / 2;

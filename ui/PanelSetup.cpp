@@ -164,10 +164,31 @@ void PanelSetup::SetFocus(int index) {
   focusIndex = index;
   GameObject* o = FocusObject(index);
   if (!o) return;
+  if (index < static_cast<int>(_items.size())) ScrollIntoView(o);
   if (auto* ring = o->Find("Focus")) {
     ring->SetActive(true);
     if (auto* img = ring->GetComponent<ui::Image>()) img->color = kFocus;
   }
+}
+
+void PanelSetup::ScrollIntoView(GameObject* item) {
+  GameObject* sv = gameObject()->Find("Image/ScrollView");
+  auto* rect = sv ? sv->GetComponent<ui::ScrollRect>() : nullptr;
+  GameObject* content = rect ? rect->content() : nullptr;
+  GameObject* viewport = rect ? rect->viewport() : nullptr;
+  if (!content || !viewport || item->parent() != content) return;
+  // Items hang from the content's top edge: the distance of an item's top from there, against
+  // the part of the content the viewport shows.
+  float h = ui::RT(item)->size().y;
+  float top = -item->transform.localPosition.y - h / 2, bottom = top + h;
+  float viewH = ui::RT(viewport)->size().y;
+  Vec2 pos = ui::RT(content)->anchoredPosition();
+  float scroll = pos.y;
+  if (top < scroll) scroll = top;
+  if (bottom > scroll + viewH) scroll = bottom - viewH;
+  if (scroll == pos.y) return;
+  rect->StopMovement();
+  ui::RT(content)->SetAnchoredPosition({pos.x, scroll});
 }
 
 void PanelSetup::ActivateFocus() {

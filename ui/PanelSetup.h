@@ -39,6 +39,8 @@ class PanelSetup : public engine::Component {
   void RefreshVolumes();
   void RefreshLanguageMarks();
   void ActivateFocus();
+  // Moves the language list so that item (one of its entries) is wholly in view.
+  void ScrollIntoView(engine::GameObject* item);
   engine::GameObject* FocusObject(int index) const;
   std::vector<engine::GameObject*> _items;
   Subscription _showSub;

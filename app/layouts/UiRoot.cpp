@@ -17,6 +17,24 @@ namespace layouts {
 using namespace engine;
 using namespace engine::ui;
 
+namespace {
+// Every screen is laid out for at least 1280x720 canvas units: a screen wider than 16:9 (most
+// phones) keeps the full height and gains width, a narrower one (tablets, 4:3 TVs) keeps the
+// full width and gains height, so no layout is ever squeezed below its design size.
+class CanvasExpand : public Component {
+ public:
+  void Awake() override { Fit(); }
+  void Update() override { Fit(); }
+  void Fit() {
+    auto* c = gameObject()->GetComponent<Canvas>();
+    Vec2 s = UISystem::Instance().ScreenSize();
+    if (!c || s.x <= 0 || s.y <= 0 || c->referenceResolution.y <= 0) return;
+    float aspect = s.x / s.y, design = c->referenceResolution.x / c->referenceResolution.y;
+    c->matchWidthOrHeight = aspect >= design ? 1.0f : 0.0f;
+  }
+};
+}  // namespace
+
 GameObject* BuildUiRoot(GameObject* sceneRoot) {
   if (!sceneRoot) return nullptr;
   if (!Resources::Has("Prefabs/PanelPlayerSelect")) RegisterSeatPanel();
@@ -26,6 +44,7 @@ GameObject* BuildUiRoot(GameObject* sceneRoot) {
   RegisterMallPanel();
 
   GameObjectPtr canvas = CreateCanvasObject("UIRoot");
+  canvas->AddComponent<CanvasExpand>();
   sceneRoot->AddChild(canvas);
 
   GameObject* panelNode = CreateUIObject("PanelNode", canvas.get());

@@ -127,3 +127,62 @@ TEST_F(ShotsTest, MissionResultWithStarsAndGoldAndTheRanking) {
   ExpectInside(Panel(), 1280, 720);
   Shot("result_ranking.png");
 }
+
+namespace {
+// Visible labels whose text runs out of their box (after the labels have fitted themselves).
+void CollectClipped(GameObject* o, std::vector<std::string>& out) {
+  if (!o->activeInHierarchy()) return;
+  if (auto* t = o->GetComponent<ui::Text>(); t && !t->text.empty()) {
+    Vec2 box = ui::RT(o)->size();
+    bool wrap = t->horizontalOverflow == ui::HorizontalWrap::Wrap;
+    Vec2 p = t->PreferredSize(wrap ? box.x : 0);
+    if (box.x > 0 && (p.x > box.x + 1 || (wrap && box.y > 0 && p.y > box.y + 1)))
+      out.push_back(o->Path() + " '" + t->text + "' needs " + std::to_string(int(p.x)) + "x" + std::to_string(int(p.y)) +
+                    " in " + std::to_string(int(box.x)) + "x" + std::to_string(int(box.y)));
+  }
+  for (auto& c : o->children()) CollectClipped(c.get(), out);
+}
+}  // namespace
+
+// Every screen in each of the five languages at the smallest phone size and the widest one:
+// nothing leaves the screen and no label is cut off. Pictures of each are kept as well.
+TEST_F(ShotsTest, EveryScreenInEveryLanguageFitsItsTexts) {
+  struct Screen {
+    const char* name;
+    int w, h;
+  } screens[] = {{"phone960", 960, 540}, {"phone2340", 2340, 1080}};
+  GameLogic::Instance()._gameModel = GameModel::Multi;
+  for (const char* lang : {"en", "zh", "zh_t", "ja", "ko"}) {
+    for (auto& s : screens) {
+      SCOPED_TRACE(std::string(lang) + " " + s.name);
+      Size(s.w, s.h);
+      LanguageData::Instance().SetLang(lang);
+      std::string tag = std::string(lang) + "_" + s.name;
+      auto check = [&](const std::string& shot) {
+        RunFor(0.3);
+        ExpectInside(Panel(), s.w, s.h);
+        std::vector<std::string> clipped;
+        CollectClipped(Panel(), clipped);
+        for (auto& c : clipped) ADD_FAILURE() << c;
+        if (!shot.empty()) Shot(shot + "_" + tag + ".png");
+      };
+      OpenMenu();
+      check("menu");
+      Find("GameModel")->GetComponent<PanelGameModel>()->EnterMode(1);
+      check("levels");
+      Tap(KeyCode::UpArrow);
+      Find("GameModel")->GetComponent<PanelGameModel>()->EnterMode(7);
+      check("settings");
+      Tap(KeyCode::Escape);
+      State_Main::Instance()->ShowLanServerListPanel();
+      check("lan");
+      ui->StartMultiGame();
+      check("seats");
+      ui->OpenPlaneGameCtrl({1, 2, 3, 4}, true);
+      check("match");
+      GameLogic::Instance().Clear();
+      GameLogic::Instance()._gameModel = GameModel::Multi;
+    }
+  }
+  LanguageData::Instance().SetLang("en");
+}

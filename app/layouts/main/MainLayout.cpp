@@ -307,18 +307,20 @@ void VolumeRow(GameObject* card, const char* name, const char* key, const char* 
 }
 
 void BuildSetup(GameObject* root) {
-  GameObject* panel = SubPanel(root, "PanelSetup", {560, 600}, "settings.title", "Settings");
+  // Tall enough for the five languages without scrolling (more would scroll, the remote focus
+  // keeps the chosen one in view).
+  GameObject* panel = SubPanel(root, "PanelSetup", {560, 640}, "settings.title", "Settings");
   panel->AddComponent<PanelSetup>();
   GameObject* card = panel->Find("Image");
   GameObject* lang = Label(card, "LanguageLabel", "Language", 22, TextDim(), {480, 30}, true, TextAnchor::MiddleLeft, "settings.language");
   RT(lang)->SetAnchor({0.5f, 1});
   RT(lang)->SetAnchoredPosition({0, -74});
-  GameObject* sv = ScrollList(card, {480, 250}, {0, 52}, false, 8, {480, 52});
+  GameObject* sv = ScrollList(card, {480, 270}, {0, 75}, false, 6, {480, 48});
   GameObject* t = sv->Find("ItemTemplate");
   Img(t, "UI/Panel", Color(1, 1, 1, 0.08f));
   t->AddComponent<engine::ui::Button>()->navigable = false;
   t->AddComponent<UIScrollingProxy>();
-  FocusRing(t, {480, 52});
+  FocusRing(t, {480, 48});
   Label(t, "Text", "English", 24, TextLight(), {360, 40}, true, TextAnchor::MiddleLeft);
   RT(t->Find("Text"))->SetAnchor({0, 0.5f});
   RT(t->Find("Text"))->SetAnchoredPosition({20, 0});

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ui/ResaultTitle.h"
+#include "ui/TextFit.h"
 
 namespace layouts::menu {
 
@@ -111,6 +112,7 @@ GameObject* Label(GameObject* parent, const std::string& name, const std::string
   t->bold = bold;
   t->alignment = align;
   if (!key.empty()) o->tag = "lang:" + key;
+  o->AddComponent<TextFit>();
   return o;
 }
 

@@ -22,8 +22,10 @@ using namespace layouts::menu;
 
 namespace {
 
-constexpr float kCardW = 720, kCardH = 600;
-constexpr float kRowW = 600, kRowH = 58;
+// The card sits below the mission's round strip (which hangs 68..118 units from the top), so
+// both read at once; six ranking rows fit between the title and the buttons.
+constexpr float kCardW = 820, kCardH = 556, kCardY = -44;
+constexpr float kRowW = 600, kRowH = 54, kRowGap = 6;
 
 void BuildRowTemplate(GameObject* content) {
   GameObject* row = Box(content, "ItemTemplate", {kRowW, kRowH}, {0.5f, 1}, {0, 0});
@@ -57,7 +59,7 @@ GameObjectPtr BuildResultPanel() {
   GameObjectPtr root = GameObject::Create("PanelResult");
   root->AddComponent<RectTransform>()->Stretch();
   Backdrop(root.get(), 0.5f);
-  GameObject* card = CardBox(root.get(), "Card", {kCardW, kCardH}, {0, -10});
+  GameObject* card = CardBox(root.get(), "Card", {kCardW, kCardH}, {0, kCardY});
 
   GameObject* title = Label(card, "Title", "Results", 40, TextLight(), {kCardW - 80, 60}, true);
   RT(title)->SetAnchor({0.5f, 1});
@@ -70,7 +72,7 @@ GameObjectPtr BuildResultPanel() {
   stars->AddComponent<StarCtrl>();
   stars->SetActive(false);
 
-  GameObject* content = Box(card, "Content", {kRowW, 420}, {0.5f, 1}, {0, -86});
+  GameObject* content = Box(card, "Content", {kRowW, 6 * (kRowH + kRowGap)}, {0.5f, 1}, {0, -86});
   BuildRowTemplate(content);
 
   GameObject* textBg = Box(card, "TextBg", {kCardW - 80, 120}, {0.5f, 0.5f}, {0, -20});
@@ -86,7 +88,7 @@ GameObjectPtr BuildResultPanel() {
 
   // The gold: a coin and the amount, shown once a mission is won.
   GameObject* gift = Label(card, "GiftNum", "0", 44, GoldColor(), {200, 60}, true, TextAnchor::MiddleLeft);
-  RT(gift)->SetAnchoredPosition({40, -120});
+  RT(gift)->SetAnchoredPosition({120, -120});
   gift->GetComponent<Text>()->outline = 2;
   gift->GetComponent<Text>()->outlineColor = Color(0.35f, 0.2f, 0.0f, 0.8f);
   GameObject* coin = Box(gift, "Coin", {54, 54}, {0, 0.5f}, {-66, 0});
@@ -103,15 +105,16 @@ GameObjectPtr BuildResultPanel() {
     b->GetComponent<engine::ui::Button>()->pressedScale = 0.94f;
     return b;
   };
-  big("BtnHome", "result.home", "\xE2\x8C\x82 Home", Color(0.30f, 0.36f, 0.52f, 1), 170);
-  big("BtnRestart", "result.retry", "\xE2\x86\xBB Retry", Color(0.20f, 0.55f, 0.95f, 1), 170)->SetActive(false);
-  big("BtnNext", "result.next", "Next Level \xE2\x96\xB6", Good(), 210)->SetActive(false);
-  big("BtnShare", "result.share", "Share", Color(0.4f, 0.4f, 0.4f, 1), 150)->SetActive(false);
-  GameObject* ad = big("BtnAD", "result.double", "Watch for 2x gold", Color(0.95f, 0.62f, 0.12f, 1), 250);
+  // A won mission shows four of them in one row (the remote walks it with left and right).
+  big("BtnHome", "result.home", "\xE2\x8C\x82 Home", Color(0.30f, 0.36f, 0.52f, 1), 140);
+  big("BtnRestart", "result.retry", "\xE2\x86\xBB Retry", Color(0.20f, 0.55f, 0.95f, 1), 150)->SetActive(false);
+  big("BtnNext", "result.next", "Next Level \xE2\x96\xB6", Good(), 190)->SetActive(false);
+  big("BtnShare", "result.share", "Share", Color(0.4f, 0.4f, 0.4f, 1), 140)->SetActive(false);
+  GameObject* ad = big("BtnAD", "result.double", "Watch for 2x gold", Color(0.95f, 0.62f, 0.12f, 1), 240);
   ad->Find("Text")->GetComponent<Text>()->fontSize = 22;
   ad->SetActive(false);
 
-  root->AddComponent<PanelResult>()->rowStep = kRowH + 8;
+  root->AddComponent<PanelResult>()->rowStep = kRowH + kRowGap;
   return root;
 }
 

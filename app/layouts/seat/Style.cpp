@@ -1,6 +1,7 @@
 // Seat and in-match panel building blocks.
 #include "app/layouts/seat/Style.h"
 
+#include "ui/TextFit.h"
 #include "ui/ViewBits.h"
 
 namespace layouts::style {
@@ -43,6 +44,7 @@ GameObject* Label(GameObject* parent, const std::string& name, const std::string
   t->bold = bold;
   t->alignment = TextAnchor::MiddleCenter;
   t->horizontalOverflow = HorizontalWrap::Overflow;
+  o->AddComponent<TextFit>();
   return o;
 }
 
