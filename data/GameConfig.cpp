@@ -12,14 +12,9 @@
 #include "data/FrontEndLinks.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 #include "engine/Settings.h"
 #include "engine/ui/UISystem.h"
-#if __has_include("engine/Platform.h")
-#include <SDL.h>
-
-#include "engine/Platform.h"
-#define WB_HAS_WINDOW 1
-#endif
 
 namespace {
 std::unique_ptr<GameConfig>& Slot() {
@@ -40,40 +35,34 @@ std::string ReadDeviceModel() {
   return "Desktop";
 }
 
-#ifdef WB_HAS_WINDOW
-SDL_Window* GameWindow() {
-  auto* w = engine::Engine::Instance().GetSystem<engine::PlatformWindow>();
-  return w ? w->window() : nullptr;
+// The "screen" of a desktop build is the game's window: its drawable size is the native
+// resolution, and a lower resolution is drawn at that height and stretched over the window
+// (the window keeps its size and place on the desktop). Without a window (headless runs) the
+// size is the UI's and a new resolution is only logged.
+engine::Renderer* WindowRenderer() {
+  engine::Renderer* r = engine::Renderer::Current();
+  return r && r->ok() && r->outputHeight() > 0 && !engine::Engine::Instance().headless() ? r : nullptr;
 }
-#endif
 
-// The "screen" of a desktop build is the game's window: its size, and a new size for it. A
-// window in desktop fullscreen keeps the display's size.
 GameConfig::Display DefaultDisplay() {
   GameConfig::Display d;
   d.currentSize = [](int& w, int& h) {
-#ifdef WB_HAS_WINDOW
-    if (SDL_Window* win = GameWindow()) {
-      SDL_GetWindowSize(win, &w, &h);
+    if (engine::Renderer* r = WindowRenderer()) {
+      w = r->outputWidth();
+      h = r->outputHeight();
       return;
     }
-#endif
     engine::Vec2 s = engine::ui::UISystem::Instance().ScreenSize();
     w = static_cast<int>(s.x);
     h = static_cast<int>(s.y);
   };
   d.setResolution = [](int w, int h, bool) {
-#ifdef WB_HAS_WINDOW
-    if (SDL_Window* win = GameWindow()) {
-      if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) {
-        engine::Log::Info("display: ", w, "x", h, " asked while in fullscreen; the window keeps the display's size");
-        return;
-      }
-      SDL_SetWindowSize(win, w, h);
-      engine::Log::Info("display: window resized to ", w, "x", h);
+    if (engine::Renderer* r = WindowRenderer()) {
+      r->SetRenderHeight(h < r->outputHeight() ? h : 0);
+      engine::Log::Info("display: drawing at ", r->width(), "x", r->height(), " in a window of ", r->outputWidth(), "x",
+                        r->outputHeight());
       return;
     }
-#endif
     engine::Log::Info("display: resolution ", w, "x", h, " (no window)");
   };
   d.deviceModel = ReadDeviceModel;

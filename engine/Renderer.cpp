@@ -360,7 +360,7 @@ struct Renderer::Impl {
       for (int k = 0; k < 2; ++k) {
         float r = s->radius * radii[k];
         Color c(0.03f, 0.04f, 0.1f, std::clamp(s->opacity * alphas[k], 0.0f, 1.0f));
-        const int seg = 20;  // round enough to read as a soft shadow, not a polygon
+        const int seg = 12;
         static const float uv[6] = {0, 0, 0, 0, 0, 0};
         for (int i = 0; i < seg; ++i) {
           float a0 = 6.2831853f * i / seg, a1 = 6.2831853f * (i + 1) / seg;
@@ -1037,15 +1037,52 @@ bool Renderer::CreateForWindow(SDL_Window* window, const std::string& kind) {
 void Renderer::UpdateOutputSize() {
   if (!_r) return;
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(_r, &w, &h) == 0 && w > 0 && h > 0) {
-    _w = w;
-    _h = h;
-    ui::UISystem::Instance().SetScreenSize(w, h);
+  if (!_target) {
+    if (SDL_GetRendererOutputSize(_r, &w, &h) != 0 || w <= 0 || h <= 0) return;
+  } else {
+    // The window's own size, not the size of the target bound for drawing.
+    SDL_SetRenderTarget(_r, nullptr);
+    int rc = SDL_GetRendererOutputSize(_r, &w, &h);
+    if (rc != 0 || w <= 0 || h <= 0) return;
   }
+  _outW = w;
+  _outH = h;
+  if (_window && _renderH > 0 && _renderH < h) {
+    int rw = std::max(1, static_cast<int>(static_cast<long long>(_renderH) * w / h));
+    int tw = 0, th = 0;
+    if (_target) SDL_QueryTexture(_target, nullptr, nullptr, &tw, &th);
+    if (!_target || tw != rw || th != _renderH) {
+      if (_target) SDL_DestroyTexture(_target);
+      _target = SDL_CreateTexture(_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, rw, _renderH);
+      if (_target) {
+        SDL_SetTextureScaleMode(_target, SDL_ScaleModeLinear);
+      } else {
+        Log::Warning("cannot draw at ", rw, "x", _renderH, ": ", SDL_GetError(), "; drawing at the window's size");
+        _renderH = 0;
+      }
+    }
+    if (_target) {
+      w = rw;
+      h = _renderH;
+    }
+  } else if (_target) {
+    SDL_DestroyTexture(_target);
+    _target = nullptr;
+  }
+  _w = w;
+  _h = h;
+  ui::UISystem::Instance().SetScreenSize(w, h);
+}
+
+void Renderer::SetRenderHeight(int h) {
+  _renderH = std::max(0, h);
+  if (_window) UpdateOutputSize();
 }
 
 void Renderer::Shutdown() {
   _impl->Release();
+  if (_target) SDL_DestroyTexture(_target);
+  _target = nullptr;
   if (_r) SDL_DestroyRenderer(_r);
   _r = nullptr;
   if (_surface) SDL_FreeSurface(_surface);
@@ -1086,7 +1123,14 @@ void Renderer::DrawFrame() {
 void Renderer::Render() {
   if (!_r) return;
   if (_window) UpdateOutputSize();
+  if (_target) SDL_SetRenderTarget(_r, _target);
   DrawFrame();
+  if (_target) {
+    SDL_SetRenderTarget(_r, nullptr);
+    SDL_SetRenderDrawColor(_r, 0, 0, 0, 255);
+    SDL_RenderClear(_r);
+    SDL_RenderCopy(_r, _target, nullptr, nullptr);
+  }
   if (_window) SDL_RenderPresent(_r);
 }
 
@@ -1099,12 +1143,14 @@ bool Renderer::SavePNG(const std::string& path) {
   if (_surface) {
     shot = SDL_ConvertSurfaceFormat(_surface, SDL_PIXELFORMAT_ABGR8888, 0);
   } else {
+    if (_target) SDL_SetRenderTarget(_r, _target);
     DrawFrame();  // the presented frame is gone; draw it again unpresented
     shot = SDL_CreateRGBSurfaceWithFormat(0, _w, _h, 32, SDL_PIXELFORMAT_ABGR8888);
     if (shot && SDL_RenderReadPixels(_r, nullptr, SDL_PIXELFORMAT_ABGR8888, shot->pixels, shot->pitch) != 0) {
       SDL_FreeSurface(shot);
       shot = nullptr;
     }
+    if (_target) SDL_SetRenderTarget(_r, nullptr);
   }
   if (!shot) {
     Log::Error("screenshot failed: ", SDL_GetError());
@@ -1132,7 +1178,9 @@ uint32_t Renderer::ReadPixel(int x, int y) {
     argb = *reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(_surface->pixels) + y * _surface->pitch + x * 4);
   } else {
     SDL_Rect r{x, y, 1, 1};
+    if (_target) SDL_SetRenderTarget(_r, _target);
     SDL_RenderReadPixels(_r, &r, SDL_PIXELFORMAT_ARGB8888, &argb, 4);
+    if (_target) SDL_SetRenderTarget(_r, nullptr);
   }
   return (argb << 8) | 0xFF;  // RGBA, opaque
 }

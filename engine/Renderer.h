@@ -43,6 +43,14 @@ class Renderer : public System {
   int height() const { return _h; }
   // Re-reads the output size (after a window resize) and tells the UI.
   void UpdateOutputSize();
+  // Size of the window's drawable area in pixels (offscreen: the target size).
+  int outputWidth() const { return _outW; }
+  int outputHeight() const { return _outH; }
+  // Draws a window's frames at a lower resolution, height h (the width follows the window's
+  // aspect), stretched to fill the window; the UI and pointers use that resolution. 0, or a
+  // height not below the window's, draws at the window's own size. No effect offscreen.
+  void SetRenderHeight(int h);
+  int renderHeight() const { return _renderH; }
 
   void Render() override;   // draws the frame and presents it
   void Shutdown() override;
@@ -71,8 +79,11 @@ class Renderer : public System {
   SDL_Renderer* _r = nullptr;
   SDL_Surface* _surface = nullptr;  // offscreen target
   SDL_Window* _window = nullptr;
+  SDL_Texture* _target = nullptr;  // the lower-resolution frame of a window, when asked for
   bool _software = false;
   int _w = 0, _h = 0;
+  int _outW = 0, _outH = 0;
+  int _renderH = 0;
   Stats _stats;
   friend struct RendererAccess;
 };

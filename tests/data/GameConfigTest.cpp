@@ -1,9 +1,18 @@
 // Mission rewards, the resolution cycle and the rewarded advertisements.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <cstdlib>
+
 #include "data/FrontEndLinks.h"
 #include "data/GameConfig.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Renderer.h"
 #include "engine/Settings.h"
+#include "engine/ui/UISystem.h"
 #include "tests/data/TestHome.h"
 
 namespace {
@@ -98,6 +107,73 @@ TEST(GameConfigRules, ChangeDisplayKeepsTheAspectAndRoundsTheOddWidth) {
   gc.ChangeDisplay(1024);
   EXPECT_EQ(screen.set.back(), (std::pair<int, int>{576, 1024}));
   FrontEndLinks::Restore();
+}
+
+// On a desktop the "screen" is the game's window: the cycle draws the frame at a lower height,
+// stretched over the window, which keeps its size; the UI and the pointer follow the drawn size.
+TEST(GameConfigRules, OnADesktopTheCycleLowersTheWindowsRenderResolution) {
+  ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::Engine::Instance().ResetForTests();
+  std::vector<std::string> popups;
+  FrontEndLinks::Get().popup = [&](const std::string& t) { popups.push_back(t); };
+  {
+    engine::Renderer renderer;
+    engine::PlatformWindow window;
+    engine::WindowOptions o;
+    o.width = 1920;
+    o.height = 1080;
+    o.renderer = "software";
+    if (!window.Open(o, renderer)) {
+      ::unsetenv("SDL_VIDEODRIVER");
+      GTEST_SKIP() << "no offscreen video driver";
+    }
+    GameConfig::SetDisplay({});
+    GameConfig::ResetForTests();
+    auto& gc = GameConfig::Instance();
+    ASSERT_EQ(gc.ScreenHeight, 1080);
+    struct Step {
+      int w, h;
+    } steps[] = {{1706, 960}, {1820, 1024}, {1920, 1080}, {1706, 960}};
+    for (auto& st : steps) {
+      SCOPED_TRACE(st.h);
+      gc.autoChangeDisplay();
+      EXPECT_EQ(popups.back(), std::to_string(st.w) + "x" + std::to_string(st.h));
+      EXPECT_EQ(renderer.width(), st.w);
+      EXPECT_EQ(renderer.height(), st.h);
+      EXPECT_EQ(engine::ui::UISystem::Instance().ScreenSize().y, st.h);
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(window.window(), &ww, &wh);
+      EXPECT_EQ(wh, 1080) << "the window keeps its size";
+      EXPECT_EQ(renderer.outputHeight(), 1080);
+      renderer.Render();  // drawn into the smaller frame, then stretched
+      EXPECT_NE(renderer.ReadPixel(st.w - 1, st.h - 1), 0u);
+    }
+    // A click in the middle of the window lands in the middle of the drawn frame.
+    engine::Input::BeginFrame();
+    SDL_Event m{};
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.x = 960;
+    m.button.y = 540;
+    window.HandleEvent(m);
+    ASSERT_EQ(engine::Input::PointerEvents().size(), 1u);
+    EXPECT_NEAR(engine::Input::PointerEvents()[0].pos.x, 853, 1);
+    EXPECT_NEAR(engine::Input::PointerEvents()[0].pos.y, 480, 1);
+    engine::Input::Reset();
+    // A taller window than the frame asked for: the frame follows the window's aspect.
+    SDL_SetWindowSize(window.window(), 1440, 1080);
+    window.PollInput();
+    renderer.UpdateOutputSize();
+    EXPECT_EQ(renderer.height(), 960);
+    EXPECT_EQ(renderer.width(), 1280);
+    window.Shutdown();
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  ::unsetenv("SDL_VIDEODRIVER");
+  GameConfig::ResetForTests();
+  FrontEndLinks::Restore();
+  engine::Engine::Instance().ResetForTests();
+  engine::ui::UISystem::Instance().ResetForTests();
 }
 
 TEST(GameConfigRules, InitCapsTallScreensAt1920) {
