@@ -13,7 +13,8 @@ namespace {
 int RunDemo(const std::vector<std::string>& argsIn) {
   using namespace engine;
   std::vector<std::string> args = argsIn;
-  CommonStartup(args, true);
+  bool verbose = TakeFlag(args, "--verbose");  // info lines too (scripted runs read them)
+  CommonStartup(args, !verbose);
   EngineOptions opts;
   opts.headless = TakeFlag(args, "--headless");
   opts.fixedStep = TakeFlag(args, "--fixed-step");
@@ -34,7 +35,7 @@ int RunDemo(const std::vector<std::string>& argsIn) {
   return code;
 }
 
-CommandRegistrar reg({"demo", "platform showcase scene (--headless, --script FILE, --still, --frames N)", RunDemo});
+CommandRegistrar reg({"demo", "platform showcase scene (--headless, --script FILE, --still, --frames N, --verbose)", RunDemo});
 
 }  // namespace
 }  // namespace app

@@ -2,8 +2,11 @@
 #include "engine/RenderDemo.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "engine/Clock.h"
+#include "engine/Log.h"
 #include "engine/Mesh.h"
 #include "engine/SceneComponents.h"
 #include "engine/ui/UI.h"
@@ -224,6 +227,18 @@ void Build(bool moving) {
   bt->fontSize = 32;
   bt->bold = true;
   bt->shadowColor = Color(0.5f, 0.15f, 0.0f, 0.5f);
+  // Play throws a fresh burst and logs the press, so a scripted click or a confirm on the
+  // selected button shows on screen and in the log.
+  auto* button = btn->GetComponent<ui::Button>();
+  GameObjectWeak burstW = burst->Weak();
+  auto presses = std::make_shared<int>(0);
+  button->onClick.AddListener([burstW, presses] {
+    ++*presses;
+    if (auto b = burstW.lock())
+      if (auto* p = b->GetComponent<ParticleSystem>()) p->Play();
+    Log::Info("demo: play pressed (", *presses, ")");
+  });
+  button->Select();
 }
 
 }  // namespace engine::demo
