@@ -319,6 +319,7 @@ void GameLogic::gamestartNotice() {
 void GameLogic::StartGame() {
   bool start = false;
   int count = 0;
+  GameModel mode = GameModel::BackGround;
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
@@ -326,9 +327,10 @@ void GameLogic::StartGame() {
     start = !HasLogicThread() && !(manualLogic && _manualStarted);
     if (start && manualLogic) _manualStarted = true;
     count = getRoleCount();
+    mode = _gameModel;
   }
   if (!start) return;
-  MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(count));
+  MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(mode), std::to_string(count));
   // Outside the match lock: the new thread first waits for an old one, which may be waiting for
   // the lock to finish its last firing.
   if (manualLogic)
@@ -519,6 +521,9 @@ void GameLogic::BeginLogic() {
 }
 
 void GameLogic::OnUpdateLogic() {
+  const int live = ++_liveThreads;
+  for (int seen = _maxLiveThreads.load(); live > seen && !_maxLiveThreads.compare_exchange_weak(seen, live);) {
+  }
   BeginLogic();
   while (_logicUpdate_Run) {
     if (startGame) {
@@ -529,6 +534,7 @@ void GameLogic::OnUpdateLogic() {
       _t1 = _stopwatch.ElapsedMilliseconds();
     }
   }
+  --_liveThreads;
 }
 
 int GameLogic::LogicTurn() {

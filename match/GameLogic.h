@@ -162,6 +162,8 @@ class GameLogic {
   bool HasLogicThread() const;
   // Waits (not holding the match lock) until every stopped logic thread has left.
   void JoinOldThreads();
+  // Diagnostics: the most logic threads ever inside their loop at the same time (should be 1).
+  int maxLiveLogicThreads() const { return _maxLiveThreads.load(); }
 
   // The match lock (re-entrant: posted actions that run inside a step-observer still nest).
   std::recursive_mutex& MatchLock() { return _matchLock; }
@@ -199,6 +201,7 @@ class GameLogic {
   std::condition_variable _threadCv;
   std::vector<std::thread> _oldThreads;
   int _joining = 0;  // callers now joining stopped threads outside _threadLock
+  std::atomic<int> _liveThreads{0}, _maxLiveThreads{0};
   bool _manualStarted = false;
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
 };

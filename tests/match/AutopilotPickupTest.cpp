@@ -109,6 +109,82 @@ TEST_F(AutopilotTest, InAMissionOnlyThePlayerIsATarget) {
   EXPECT_EQ(a->_gotoX, -3000);
 }
 
+// The dashes an autopilot role takes when no role is in line: pickup, centre, half-way to the
+// reference role, the point opposite it; role 1 on autopilot, role 3 the reference role.
+TEST_F(AutopilotTest, DashChoicesWithoutATargetInLine) {
+  struct Case {
+    const char* name;
+    int bx, by, heading;  // the autopilot role
+    int rx, ry;           // the reference role
+    bool pickupReady;
+    bool fires;
+    int gx, gy;
+  } cases[] = {
+      {"pickup ready at the centre", 3000, 0, 27000, 0, 6000, true, true, 0, 0},
+      {"centre, the reference nearer to it", 5000, 0, 27000, 0, 2000, false, true, 0, 0},
+      {"centre, the reference farther: no", 5000, 0, 27000, 0, 7000, false, false, 0, 0},
+      {"centre, within two radii of it: no", 1600, 0, 27000, 0, 1000, false, false, 0, 0},
+      {"half-way to the reference", 5000, 0, -6820, 0, 4000, false, true, 0, 2000},
+      {"opposite the reference", 5000, 0, -11180, 0, 4000, false, true, 0, -2000},
+      {"opposite, the reference farther", 5000, 0, -12499, 0, 7000, false, true, 0, -3500},
+      {"the reference itself in line", 5000, 0, -3554, 0, 7000, false, true, 0, 7000},
+      {"nothing in line", 5000, 0, 0, 0, 4000, true, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    gl().Clear();
+    gl().setPlayerId(3);
+    Multi({1, 3});
+    StartManual();
+    Role* b = R(1);
+    Role* ref = R(3);
+    b->IsAutoGo = true;
+    b->x = c.bx;
+    b->y = c.by;
+    b->_roateNow = c.heading;
+    b->_fireDelayTime = 100;
+    ref->x = c.rx;
+    ref->y = c.ry;
+    gl()._srandItem.state = c.pickupReady ? 2 : 0;
+    gl().OnCheckAuto();
+    EXPECT_EQ(b->IsFireGo, c.fires) << c.name;
+    EXPECT_EQ(b->_hasGoto, c.fires) << c.name;
+    if (c.fires) {
+      EXPECT_EQ(b->_gotoX, c.gx) << c.name;
+      EXPECT_EQ(b->_gotoY, c.gy) << c.name;
+    }
+  }
+  engine::MainThreadQueue::Instance().Clear();
+}
+
+// Without a reference role the first ready autopilot role chooses freely and its target becomes
+// the reference for the rest of the pass.
+TEST_F(AutopilotTest, FirstReadyRoleSetsTheReferenceForTheOthers) {
+  struct Case {
+    int heading2;  // role 2 at (0, 3000)
+    bool fires2;
+  } cases[] = {{18000, false} /* at role 1, which is not the reference */, {13500, true} /* at role 4 */};
+  for (const auto& c : cases) {
+    gl().Clear();
+    gl().setPlayerId(0);
+    Multi({1, 2, 4});
+    StartManual();
+    for (Role* r : gl()._roleList) {
+      r->IsAutoGo = true;
+      r->_fireDelayTime = 100;
+    }
+    R(1)->x = 0, R(1)->y = 0, R(1)->_roateNow = 9000;  // at role 4
+    R(2)->x = 0, R(2)->y = 3000, R(2)->_roateNow = c.heading2;
+    R(4)->x = 3000, R(4)->y = 0, R(4)->_roateNow = 0;
+    gl().OnCheckAuto();
+    EXPECT_TRUE(R(1)->IsFireGo);
+    EXPECT_EQ(R(1)->_gotoX, 3000);
+    EXPECT_EQ(R(2)->IsFireGo, c.fires2) << c.heading2;
+    if (c.fires2) EXPECT_EQ(R(2)->_gotoX, 3000);
+    EXPECT_FALSE(R(4)->IsFireGo);  // the reference itself has nobody to aim at
+  }
+  engine::MainThreadQueue::Instance().Clear();
+}
+
 using PickupTest = MatchTest;
 
 TEST_F(PickupTest, TimerAppearsAfter500StepsEdible150Later) {

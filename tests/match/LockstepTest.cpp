@@ -241,6 +241,36 @@ TEST_F(LockstepTest, LocalMatchOnTheLogicThreadStopsOnClearAndRestarts) {
   gl().OnDestory();
 }
 
+// The host's start message (network thread) racing with the main thread's Clear and a new match:
+// nothing deadlocks and no logic thread ever runs beside another.
+TEST_F(LockstepTest, StartFromTheNetworkThreadRacingClearNeverRunsTwoThreads) {
+  const std::vector<LogicFrame> frames = MakeFrames(10, {1, 2}, 4);
+  for (int round = 0; round < 40; ++round) {
+    gl().Clear();
+    Drain();
+    gl().CreateAsLanClient();
+    gl().addRoleInScene(1);
+    gl().addRoleInScene(2);
+    Frame();
+    std::thread net([&] {
+      gl().StartGame();
+      gl().OnAddLogicFrames(frames);
+    });
+    for (int k = 0; k < round % 4; ++k) {
+      clock.AdvanceMs(20);
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    gl().Clear();
+    net.join();
+    Drain();
+  }
+  gl().Clear();
+  gl().OnDestory();
+  Drain();
+  EXPECT_LE(gl().maxLiveLogicThreads(), 1);
+  EXPECT_FALSE(gl().HasLogicThread());
+}
+
 TEST_F(LockstepTest, MatchEndStopsTheThreadWhichNeverWaitsForItself) {
   Multi({1, 2});
   bool shown = false;
