@@ -65,14 +65,26 @@ void GameplayRecorder::SetService(VideoRecordingService* service) { gService = s
 
 GameplayRecorder::GameplayRecorder() : _launcher(SpawnDetached), _outputDir(engine::Paths::VideosDir()) {}
 
-GameplayRecorder::~GameplayRecorder() { Shutdown(); }
+GameplayRecorder::~GameplayRecorder() {
+  Shutdown();
+  _alive.reset();
+}
+
+// Events reach the main thread through its queue; one still queued when this recorder is gone
+// is dropped instead of calling into freed memory.
+void GameplayRecorder::PostEvent(std::function<void(GameplayRecorder&)> raise) {
+  std::weak_ptr<int> alive = _alive;
+  engine::PostMain([this, alive, raise = std::move(raise)] {
+    if (alive.lock()) raise(*this);
+  });
+}
 
 void GameplayRecorder::SetFrameSource(FrameSource source) {
   _source = std::move(source);
   _autoAttach = false;  // frames come from the caller
   if (_source && !_announcedReady && VideoFileWriter::EncoderAvailable()) {
     _announcedReady = true;
-    engine::PostMain([this] { onReadyForRecording.Invoke(true); });
+    PostEvent([](GameplayRecorder& r) { r.onReadyForRecording.Invoke(true); });
   }
 }
 
@@ -84,7 +96,7 @@ void GameplayRecorder::SetFrameReader(FrameReader reader) {
   _autoAttach = false;
   if (_reader && !_announcedReady && VideoFileWriter::EncoderAvailable()) {
     _announcedReady = true;
-    engine::PostMain([this] { onReadyForRecording.Invoke(true); });
+    PostEvent([](GameplayRecorder& r) { r.onReadyForRecording.Invoke(true); });
   }
 }
 
@@ -140,7 +152,7 @@ void GameplayRecorder::StartRecording() {
   _worker = std::thread([this, path] { Worker(path); });
   _recording = true;
   engine::Log::Info("recording: started ", path);
-  engine::PostMain([this] { onRecordingStarted.Invoke(); });
+  PostEvent([](GameplayRecorder& r) { r.onRecordingStarted.Invoke(); });
 }
 
 void GameplayRecorder::StopRecording() {
@@ -242,13 +254,18 @@ void GameplayRecorder::Worker(std::string path) {
   } else if (!failed) {
     engine::Log::Warning("recording: no frame was recorded; nothing saved");
   }
+  // The file is known before "stopped" is queued (play follows that event), and the event is
+  // queued before the finish is signalled (whoever waited for the file finds it on the queue).
+  if (complete) {
+    std::lock_guard<std::mutex> g(_lock);
+    _lastRecording = path;
+  }
+  PostEvent([](GameplayRecorder& r) { r.onRecordingStopped.Invoke(); });
   {
     std::lock_guard<std::mutex> g(_lock);
-    if (complete) _lastRecording = path;
     _workerBusy = false;
   }
   _doneCv.notify_all();
-  engine::PostMain([this] { onRecordingStopped.Invoke(); });
 }
 
 bool GameplayRecorder::WaitUntilFinished(double timeoutSeconds) {
@@ -306,5 +323,5 @@ void GameplayRecorder::ShowShareDialog() {
 void GameplayRecorder::StartFaceCamSession() {}
 
 void GameplayRecorder::RequestFaceCamPermission() {
-  engine::PostMain([this] { onFaceCamPermission.Invoke(false); });
+  PostEvent([](GameplayRecorder& r) { r.onFaceCamPermission.Invoke(false); });
 }

@@ -121,6 +121,7 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
     PixelLayout layout = PixelLayout::RGBA;
     int64_t pts = 0;
   };
+  void PostEvent(std::function<void(GameplayRecorder&)> raise);
   void Worker(std::string path);
   void JoinWorker();
   bool Launch(const std::vector<std::string>& argv);
@@ -148,4 +149,5 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   std::thread _worker;
   std::string _lastRecording;
   std::atomic<long long> _captured{0}, _dropped{0}, _encoded{0};
+  std::shared_ptr<int> _alive = std::make_shared<int>(0);
 };

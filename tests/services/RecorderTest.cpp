@@ -194,4 +194,9 @@ TEST_F(RecorderTest, FaceCameraPermissionIsRefusedWithoutACameraService) {
   EXPECT_EQ(events, (std::vector<std::string>{"denied"}));
   recorder->StartFaceCamSession();
   EXPECT_FALSE(recorder->IsFaceCamSessionRunning());
+  // An answer still queued when its recorder is gone is dropped.
+  recorder->RequestFaceCamPermission();
+  recorder.reset();
+  RunMainQueue();
+  EXPECT_EQ(events, (std::vector<std::string>{"denied"}));
 }
