@@ -165,6 +165,8 @@ void PlatformWindow::RemoveController(int instanceId) {
   auto it = _pads.find(instanceId);
   if (it == _pads.end()) return;
   Log::Info("controller disconnected: pad ", it->second.slot + 1);
+  // A pad pulled out with a button down sends no release; the game must not see it held.
+  for (int code : it->second.held) Input::FeedKey(code, false);
   SDL_GameControllerClose(it->second.pad);
   _pads.erase(it);
 }
@@ -271,7 +273,14 @@ void PlatformWindow::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONUP: {
       auto it = _pads.find(e.cbutton.which);
       int slot = it != _pads.end() ? it->second.slot : 0;
-      for (int code : MapControllerButton(e.cbutton.button, slot)) Input::FeedKey(code, e.type == SDL_CONTROLLERBUTTONDOWN);
+      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      for (int code : MapControllerButton(e.cbutton.button, slot)) {
+        if (it != _pads.end()) {
+          if (down) it->second.held.insert(code);
+          else it->second.held.erase(code);
+        }
+        Input::FeedKey(code, down);
+      }
       break;
     }
     case SDL_WINDOWEVENT:

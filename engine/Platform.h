@@ -10,6 +10,7 @@
 //     output sizes.
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class PlatformWindow : public System {
   struct Pad {
     _SDL_GameController* pad = nullptr;
     int slot = 0;
+    std::set<int> held;  // game key codes this pad holds down
   };
   std::map<int, Pad> _pads;  // by joystick instance id
   std::map<std::pair<long long, long long>, int> _fingers;

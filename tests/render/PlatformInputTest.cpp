@@ -239,7 +239,13 @@ TEST_F(Pads, ControllersComeAndGoAndKeepTheirSlotByGuid) {
 
   int other = Plug(0x5678, 0x0002);
   EXPECT_EQ(PressA(other), 1);
+  // Pulled out with A held: no release comes from the pad, yet the key is not left held.
+  SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, 1);
+  Poll();
+  EXPECT_TRUE(Input::GetKey(KeyCode::Confirm));
   Unplug(first);
+  EXPECT_FALSE(Input::GetKey(KeyCode::Confirm));
+  EXPECT_FALSE(Input::GetKey(KeyCode::Joystick(0, 0)));
   EXPECT_EQ(window.connectedControllers(), 1);
   // Plugged back in: the same player again, not the next free slot.
   int again = Plug(0x1234, 0x0001);
