@@ -1,6 +1,7 @@
-// The real game, headless and driven by a script, records from its own menu panel: the file
+// The real game, headless and driven by a script. It records from its own menu panel: the file
 // lands under the data directory and ffprobe reads it; play and share reach the opener setting;
-// the analytics journal and the stored switch survive into a second start.
+// the analytics journal and the stored switch survive into a second start. And the errors it
+// logs reach a collection server on 127.0.0.1 as form posts, each distinct one once.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <sys/wait.h>
@@ -13,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "services/RemoteLog.h"
+#include "tests/services/MiniHttpServer.h"
 #include "tests/services/ServicesTestUtil.h"
 
 namespace fs = std::filesystem;
@@ -33,7 +36,7 @@ std::vector<nlohmann::json> JsonLines(const fs::path& p) {
   return out;
 }
 
-class RecordingRun : public ::testing::Test {
+class GameRun : public ::testing::Test {
  protected:
   void SetUp() override {
     bin = fs::path(WB_BIN_DIR) / "whirlbump";
@@ -41,7 +44,7 @@ class RecordingRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(home); }
   // Runs the game with its own XDG home and loopback-only LAN settings; returns the exit code.
-  int Run(const std::string& script, const std::string& logName) {
+  int Run(const std::string& script, const std::string& logName, const std::string& extra = "") {
     int port = 32000 + static_cast<int>(getpid() % 4000) * 2;
     fs::path s = fs::path(WB_SOURCE_DIR) / "tests/services/scripts" / script;
     std::string cmd = "cd '" + home.string() + "' && env XDG_DATA_HOME='" + (home / "data").string() +
@@ -49,7 +52,7 @@ class RecordingRun : public ::testing::Test {
                       (home / "config").string() + "' SDL_AUDIODRIVER=dummy timeout 60 '" + bin.string() +
                       "' --headless --fixed-step --script '" + s.string() +
                       "' --set lan.announceTarget=127.0.0.1 --set lan.clientPort=" + std::to_string(port) +
-                      " --set lan.hostPort=" + std::to_string(port + 1) + " --set recording.opener= > '" +
+                      " --set lan.hostPort=" + std::to_string(port + 1) + " --set recording.opener= " + extra + " > '" +
                       (home / logName).string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -59,7 +62,7 @@ class RecordingRun : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(RecordingRun, TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept) {
+TEST_F(GameRun, TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept) {
   ASSERT_TRUE(fs::exists(bin)) << bin;
   // Exit code 0 comes from the script's own quit: every step ran, the camera stayed off.
   ASSERT_EQ(Run("record_from_menu.script", "run1.log"), 0) << ReadAll(home / "run1.log");
@@ -125,4 +128,47 @@ TEST_F(RecordingRun, TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept) {
   ASSERT_GT(again.size(), lines.size());
   EXPECT_EQ(again[lines.size()]["kind"], "start");
   EXPECT_EQ(again[lines.size()]["deviceId"], deviceId);
+}
+
+TEST_F(GameRun, ErrorsOfTheRunningGameArePostedToTheCollectionHostOncePerRun) {
+  ASSERT_TRUE(fs::exists(bin)) << bin;
+  MiniHttpServer server;
+  ASSERT_EQ(Run("failing_screenshots.script", "run.log",
+                "--set remotelog.host=" + server.hostPort() + " --set remotelog.scheme=http"),
+            0)
+      << ReadAll(home / "run.log");
+  std::string log = ReadAll(home / "run.log");
+  ASSERT_TRUE(server.WaitFor(2)) << log;
+  auto reqs = server.requests();
+  // Three errors were logged, two of them alike.
+  ASSERT_EQ(reqs.size(), 2u) << log;
+  std::string deviceId = ReadAll(home / "state" / "whirlbump" / "analytics-device-id");
+  while (!deviceId.empty() && deviceId.back() == '\n') deviceId.pop_back();
+  const char* shots[] = {"shot.png", "other.png"};
+  for (int i = 0; i < 2; ++i) {
+    auto& r = reqs[i];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/vex/uploadLog.php");
+    EXPECT_NE(r.contentType.find("application/x-www-form-urlencoded"), std::string::npos);
+    EXPECT_EQ(r.Field("logType"), "Error");
+    EXPECT_EQ(r.Field("roleID"), deviceId);
+    EXPECT_NE(r.Field("roleName"), "<absent>");
+    std::string s = r.Field("logString");
+    std::string header = s.substr(0, s.find("\r\n"));
+    EXPECT_EQ(header.rfind("---", 0), 0u) << header;
+    EXPECT_NE(header.find("|Error|"), std::string::npos) << header;
+    std::string body = s.substr(header.size() + 2);
+    std::string message = body.substr(std::string("HandleLog.").size(), body.find("\r\n") - std::string("HandleLog.").size());
+    EXPECT_EQ(body.rfind("HandleLog.cannot write screenshot /proc/wb-no-such-folder/" + std::string(shots[i]), 0), 0u)
+        << body;
+    // The digest covers the message and the (empty) stack trace with their line ends.
+    EXPECT_EQ(r.Field("md5"), RemoteLog::GetMD5(message + "\r\n\r\n"));
+  }
+  // Each new error is counted in the journal by its digest alone.
+  auto lines = JsonLines(home / "state" / "whirlbump" / "analytics.jsonl");
+  std::vector<std::string> digests;
+  for (auto& l : lines)
+    if (l["kind"] == "event" && l["id"] == "ExceptionMD5")
+      for (auto& [k, v] : l["params"].items()) digests.push_back(k);
+  EXPECT_EQ(digests, (std::vector<std::string>{reqs[0].Field("md5"), reqs[1].Field("md5")}));
 }
