@@ -52,6 +52,25 @@ void BM_SixRoleAutopilotMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_SixRoleAutopilotMatch)->Unit(benchmark::kMillisecond);
 
+// How long matches of 2 to 6 autopilot roles last (steps/match) and how fast they play.
+void BM_AutopilotMatchByRoleCount(benchmark::State& state) {
+  SetUpWorld();
+  MatchRunner::Options opt = SixAutopilots();
+  opt.roles.resize(static_cast<size_t>(state.range(0)));
+  opt.autos = opt.roles;
+  int64_t steps = 0;
+  int64_t matches = 0;
+  for (auto _ : state) {
+    const MatchRunner::Result r = MatchRunner::Run(opt);
+    steps += r.steps;
+    ++matches;
+    benchmark::DoNotOptimize(r.steps);
+  }
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(steps), benchmark::Counter::kIsRate);
+  state.counters["steps/match"] = static_cast<double>(steps) / static_cast<double>(matches);
+}
+BENCHMARK(BM_AutopilotMatchByRoleCount)->DenseRange(2, 6)->Unit(benchmark::kMillisecond);
+
 // Single steps of a running six-role match (the match is restarted when it ends).
 void BM_LogicStepWithDrain(benchmark::State& state) {
   SetUpWorld();
