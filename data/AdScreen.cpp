@@ -46,35 +46,72 @@ AdScreen* AdScreen::Open(const std::string& placement, Advertisement::ResultCall
   GameObject* bg = CreateUIObject("Backdrop", root.get());
   RT(bg)->Stretch();
   bg->AddComponent<Image>()->color = Color::Hex(0x141a33);
+  GameObject* glow = CreateUIObject("Glow", root.get(), {900, 900});
+  auto* glowImg = glow->AddComponent<Image>();
+  glowImg->sprite = sprites::Get("UI/Glow");
+  glowImg->color = Color(0.35f, 0.45f, 1.0f, 0.25f);
+  glowImg->raycastTarget = false;
 
-  GameObject* stage = CreateUIObject("Stage", root.get(), {420, 420});
-  auto* arena = stage->AddComponent<Image>();
-  arena->sprite = sprites::Get("UI/Panel");
-  arena->type = ImageType::Sliced;
-  arena->color = Color::Hex(0x2b3a67);
-  arena->raycastTarget = false;
+  // The clip: a little arena (checkered floor inside its crash edge) with four vehicles.
+  GameObject* stage = CreateUIObject("Stage", root.get(), {360, 360});
+  RT(stage)->SetAnchoredPosition({0, 10});
+  auto* edge = stage->AddComponent<Image>();
+  edge->sprite = sprites::Get("UI/Panel");
+  edge->type = ImageType::Sliced;
+  edge->color = Color::Hex(0xffd23f);
+  edge->raycastTarget = false;
+  GameObject* floor = CreateUIObject("Floor", stage, {344, 344});
+  auto* floorImg = floor->AddComponent<Image>();
+  floorImg->sprite = sprites::Get("UI/Panel");
+  floorImg->type = ImageType::Sliced;
+  floorImg->color = Color::Hex(0x2b3a67);
+  floorImg->raycastTarget = false;
+  constexpr int kTiles = 6;
+  for (int i = 0; i < kTiles * kTiles; ++i) {
+    if ((i / kTiles + i % kTiles) % 2) continue;
+    GameObject* tile = CreateUIObject("Tile", floor, {48, 48});
+    RT(tile)->SetAnchoredPosition({(i % kTiles - 2.5f) * 52, (i / kTiles - 2.5f) * 52});
+    auto* t = tile->AddComponent<Image>();
+    t->color = Color(1, 1, 1, 0.06f);
+    t->raycastTarget = false;
+  }
   for (int i = 0; i < 4; ++i) {
-    GameObject* d = CreateUIObject("Disc" + std::to_string(i), stage, {64, 64});
-    auto* img = d->AddComponent<Image>();
+    GameObject* d = CreateUIObject("Disc" + std::to_string(i), stage, {60, 60});
+    auto* ring = d->AddComponent<Image>();
+    ring->sprite = sprites::Get("UI/Round");
+    ring->color = Color::White();
+    ring->raycastTarget = false;
+    GameObject* body = CreateUIObject("Body", d, {50, 50});
+    auto* img = body->AddComponent<Image>();
     img->sprite = sprites::Get("UI/Round");
     img->color = kDiscColors[i];
     img->raycastTarget = false;
+    GameObject* shine = CreateUIObject("Shine", body, {14, 14});
+    RT(shine)->SetAnchoredPosition({-8, 10});
+    auto* n = shine->AddComponent<Image>();
+    n->sprite = sprites::Get("UI/Round");
+    n->color = Color(1, 1, 1, 0.9f);
+    n->raycastTarget = false;
     self->discs.push_back(d);
   }
 
-  Text* title = AddLabel(root.get(), "Title", "WHIRLBUMP", 56, {900, 80});
+  Text* title = AddLabel(root.get(), "Title", "WHIRLBUMP", 50, {900, 64});
   title->bold = true;
-  RT(title->gameObject())->SetAnchoredPosition({0, 290});
-  Text* tag = AddLabel(root.get(), "Caption", lang.GetText("ad.title"), 26, {900, 40});
-  RT(tag->gameObject())->SetAnchoredPosition({0, 240});
-  tag->color = Color(1, 1, 1, 0.7f);
+  title->outline = 2;
+  title->outlineColor = Color::Hex(0x2f5bd3);
+  RT(title->gameObject())->SetAnchoredPosition({0, 262});
+  Text* tag = AddLabel(root.get(), "Caption", lang.GetText("ad.tagline"), 24, {900, 36});
+  RT(tag->gameObject())->SetAnchoredPosition({0, 216});
+  tag->color = Color(1, 1, 1, 0.75f);
 
-  GameObject* bar = CreateUIObject("Progress", root.get(), {600, 14});
-  RT(bar)->SetAnchoredPosition({0, -250});
+  GameObject* bar = CreateUIObject("Progress", root.get(), {520, 12});
+  RT(bar)->SetAnchoredPosition({0, -206});
   auto* track = bar->AddComponent<Image>();
+  track->sprite = sprites::Get("UI/Pill");
+  track->type = ImageType::Sliced;
   track->color = Color(1, 1, 1, 0.15f);
   track->raycastTarget = false;
-  GameObject* fill = CreateUIObject("Fill", bar, {600, 14});
+  GameObject* fill = CreateUIObject("Fill", bar, {520, 12});
   RT(fill)->Stretch();
   self->progress = fill->AddComponent<Image>();
   self->progress->type = ImageType::Filled;
@@ -82,19 +119,31 @@ AdScreen* AdScreen::Open(const std::string& placement, Advertisement::ResultCall
   self->progress->color = Color::Hex(0xffd23f);
   self->progress->raycastTarget = false;
 
-  self->countdownText = AddLabel(root.get(), "Countdown", "", 28, {600, 40});
-  RT(self->countdownText->gameObject())->SetAnchoredPosition({0, -290});
+  self->countdownText = AddLabel(root.get(), "Countdown", "", 26, {600, 36});
+  RT(self->countdownText->gameObject())->SetAnchoredPosition({0, -240});
 
-  GameObject* skip = CreateUIObject("Skip", root.get(), {180, 64});
+  // Marked as what it is, top left.
+  GameObject* badge = CreateUIObject("Badge", root.get(), {190, 40});
+  RT(badge)->SetAnchor({0, 1});
+  RT(badge)->SetAnchoredPosition({28, -36});
+  auto* badgeImg = badge->AddComponent<Image>();
+  badgeImg->sprite = sprites::Get("UI/Pill");
+  badgeImg->type = ImageType::Sliced;
+  badgeImg->color = Color(0, 0, 0, 0.35f);
+  badgeImg->raycastTarget = false;
+  AddLabel(badge, "Text", lang.GetText("ad.title"), 20, {190, 40})->color = Color(1, 1, 1, 0.7f);
+
+  // Top right, where a player looks for a way out of an advertisement.
+  GameObject* skip = CreateUIObject("Skip", root.get(), {170, 56});
   RT(skip)->SetAnchor({1, 1});
-  RT(skip)->SetAnchoredPosition({-30, -30});
+  RT(skip)->SetAnchoredPosition({-28, -28});
   auto* skipImg = skip->AddComponent<Image>();
   skipImg->sprite = sprites::Get("UI/Pill");
   skipImg->type = ImageType::Sliced;
-  skipImg->color = Color(1, 1, 1, 0.2f);
+  skipImg->color = Color(1, 1, 1, 0.18f);
   auto* skipBtn = skip->AddComponent<Button>();
   skipBtn->navigable = false;
-  AddLabel(skip, "Text", lang.GetText("ad.skip"), 28, {180, 64});
+  AddLabel(skip, "Text", lang.GetText(self->rewarded ? "ad.skip" : "ad.close"), 26, {170, 56});
   AdScreen* raw = self;
   skipBtn->onClick.AddListener([raw] { raw->Skip(); });
 
@@ -110,10 +159,10 @@ void AdScreen::Animate() {
   // Four vehicles circling in pairs; each pair meets and bounces apart once a second.
   for (size_t i = 0; i < discs.size(); ++i) {
     float phase = static_cast<float>(i) * 1.5707963f;
-    float r = 120 + 40 * std::sin(t * 6.2831853f + phase);
+    float r = 110 + 36 * std::sin(t * 6.2831853f + phase);
     float a = t * 1.7f + phase;
     discs[i]->transform.localPosition = Vec3(r * std::cos(a), r * std::sin(a), 0);
-    float squash = 1 + 0.12f * std::cos(t * 12.566f + phase);
+    float squash = 1 + 0.08f * std::cos(t * 12.566f + phase);
     discs[i]->transform.localScale = Vec3(squash, 2 - squash, 1);
   }
   if (progress) progress->fillAmount = std::min(1.0f, elapsed / duration);
