@@ -6,10 +6,17 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Prefs.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
 
 namespace engine {
+
+namespace {
+// Plain preference per controller GUID holding its slot, e.g. "PadSlot_0300...".
+const std::string kPadPrefPrefix = "PadSlot_";
+constexpr int kMaxRememberedSlot = 16;
+}  // namespace
 
 PlatformWindow::~PlatformWindow() { Shutdown(); }
 
@@ -121,6 +128,15 @@ std::vector<int> PlatformWindow::MapControllerButton(int b, int slot) {
 
 int PlatformWindow::SlotForGuid(const std::string& guid) {
   auto it = _guidSlots.find(guid);
+  if (it == _guidSlots.end() && rememberSlots) {
+    // Seen in an earlier run: the same pad is the same player again, unless another pad
+    // already plays in that slot now.
+    int saved = PlayerPrefs::GetInt(kPadPrefPrefix + guid, -1);
+    bool claimed = saved < 0 || saved >= kMaxRememberedSlot;
+    for (auto& [g, s] : _guidSlots) claimed |= s == saved;
+    for (auto& [id, p] : _pads) claimed |= p.slot == saved;
+    if (!claimed) it = _guidSlots.emplace(guid, saved).first;
+  }
   if (it != _guidSlots.end()) {
     // Two identical pads share a GUID: the second one takes a fresh slot while the first is in.
     bool taken = false;
@@ -136,7 +152,10 @@ int PlatformWindow::SlotForGuid(const std::string& guid) {
     for (auto& [id, p] : _pads) used |= p.slot == slot;
     if (!used) break;
   }
-  if (it == _guidSlots.end()) _guidSlots[guid] = slot;
+  if (it == _guidSlots.end()) {
+    _guidSlots[guid] = slot;
+    if (rememberSlots) PlayerPrefs::SetInt(kPadPrefPrefix + guid, slot);
+  }
   return slot;
 }
 

@@ -5,7 +5,8 @@
 //   * Touches are pointers of their own (ids 1, 2, ...); SDL's mouse copies of touches are
 //     dropped, so a tap is never a double press.
 //   * Controllers may come and go while the game runs; each keeps its slot (the index in
-//     KeyCode::Joystick) by GUID, so a re-plugged pad is the same player again.
+//     KeyCode::Joystick) by GUID, so a re-plugged pad is the same player again, also in the
+//     next run (the slots are kept in the plain preferences).
 //   * F11 and Alt+Enter switch desktop fullscreen; the renderer follows resizes and high-DPI
 //     output sizes.
 #pragma once
@@ -53,8 +54,10 @@ class PlatformWindow : public System {
   bool fullscreen() const { return _fullscreen; }
   SDL_Window* window() const { return _window; }
 
-  // Slot of a controller GUID (assigned on first sight, kept for the run).
+  // Slot of a controller GUID: assigned on first sight and kept in the plain preferences, so a
+  // pad is the same player in the next run too (rememberSlots = false: this run only).
   int SlotForGuid(const std::string& guid);
+  bool rememberSlots = true;
   int connectedControllers() const { return int(_pads.size()); }
 
   // SDL key code to the game's key code (0 for keys the game does not use).

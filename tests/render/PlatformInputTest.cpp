@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -14,6 +17,7 @@
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
+#include "engine/Prefs.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
 #include "engine/Settings.h"
@@ -170,6 +174,10 @@ class Pads : public PlatformTest {
  protected:
   void SetUp() override {
     PlatformTest::SetUp();
+    // Slots are remembered in the plain preferences: a file of this test's own.
+    prefs = ::testing::TempDir() + "/wb_pads_prefs_" + std::to_string(::getpid()) + ".json";
+    std::remove(prefs.c_str());
+    PlayerPrefs::SetFile(prefs);
     window.InitControllers();
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) GTEST_SKIP() << "no controller subsystem: " << SDL_GetError();
   }
@@ -178,8 +186,11 @@ class Pads : public PlatformTest {
     for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
       if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    PlayerPrefs::SetFile("");
+    std::remove(prefs.c_str());
     PlatformTest::TearDown();
   }
+  std::string prefs;
   // Attaches a pad; returns its joystick instance id.
   int Plug(Uint16 vendor, Uint16 product) {
     SDL_VirtualJoystickDesc d{};
@@ -201,25 +212,28 @@ class Pads : public PlatformTest {
       if (SDL_JoystickGetDeviceInstanceID(i) == instanceId) SDL_JoystickDetachVirtual(i);
     Poll();
   }
-  void Poll() {
+  void Poll() { Poll(*active); }
+  void Poll(PlatformWindow& w) {
     Input::BeginFrame();
-    window.PollInput();
+    w.PollInput();
   }
   // Presses a button of the pad and returns the slot its per-pad key code names (-1: none).
-  int PressA(int instanceId) {
+  int PressA(int instanceId) { return PressA(*active, instanceId); }
+  int PressA(PlatformWindow& w, int instanceId) {
     SDL_Joystick* js = SDL_JoystickFromInstanceID(instanceId);
     if (!js) return -1;
     SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, 1);
-    Poll();
+    Poll(w);
     int slot = -1;
     for (int s = 0; s < 8; ++s)
       if (Input::GetKeyDown(KeyCode::Joystick(s, 0))) slot = s;
     bool confirm = Input::GetKeyDown(KeyCode::Confirm);
     SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, 0);
-    Poll();
+    Poll(w);
     return confirm ? slot : -1;
   }
   PlatformWindow window;
+  PlatformWindow* active = &window;  // the one whose loop sees the plug events
 };
 
 TEST_F(Pads, ControllersComeAndGoAndKeepTheirSlotByGuid) {
@@ -262,6 +276,36 @@ TEST_F(Pads, ControllersComeAndGoAndKeepTheirSlotByGuid) {
   EXPECT_NE(thirdSlot, 0);
   EXPECT_NE(thirdSlot, 1);
   EXPECT_EQ(window.connectedControllers(), 4);
+}
+
+TEST_F(Pads, APadIsTheSamePlayerInTheNextRun) {
+  int a = Plug(0x1234, 0x0001);
+  int b = Plug(0x5678, 0x0002);
+  EXPECT_EQ(PressA(a), 0);
+  EXPECT_EQ(PressA(b), 1);
+  Unplug(a);
+  Unplug(b);
+  window.Shutdown();
+  // The next run: the second pad is found first, yet keeps its slot; the first keeps its own.
+  PlatformWindow next;
+  next.InitControllers();
+  active = &next;
+  int b2 = Plug(0x5678, 0x0002);
+  int a2 = Plug(0x1234, 0x0001);
+  EXPECT_EQ(next.connectedControllers(), 2);
+  EXPECT_EQ(PressA(b2), 1);
+  EXPECT_EQ(PressA(a2), 0);
+  // Without remembering, the order of arrival decides.
+  Unplug(a2);
+  Unplug(b2);
+  next.Shutdown();
+  PlatformWindow forgetful;
+  forgetful.rememberSlots = false;
+  forgetful.InitControllers();
+  active = &forgetful;
+  EXPECT_EQ(PressA(Plug(0x5678, 0x0002)), 0);
+  forgetful.Shutdown();
+  active = &window;
 }
 
 TEST_F(PlatformTest, WithoutASoundDeviceEverythingPlaysSilently) {
