@@ -6,6 +6,7 @@
 #include <set>
 
 #include "data/LanguageData.h"
+#include "data/MallData.h"
 #include "engine/Font.h"
 #include "engine/Resources.h"
 
@@ -234,4 +235,16 @@ TEST(ShippedLanguageTable, EachAsianLanguageGetsItsOwnGlyphForms) {
   }
   // Latin text keeps a face of its own too.
   EXPECT_TRUE(engine::Fonts::FaceFor(LanguageData::LanguageTag("en")).valid());
+}
+
+// The shop names every arena of the shipped catalogue in every language.
+TEST(ShippedLanguageTable, EveryArenaOnSaleHasAName) {
+  LanguageData::ResetForTests();
+  MallData::ResetForTests();
+  auto& ld = LanguageData::Instance();
+  ASSERT_TRUE(MallData::Instance().loaded);
+  for (auto& lang : ld.getLanguageTypes())
+    for (auto& [key, c] : MallData::Instance().textData.mallDatas)
+      EXPECT_NE(ld.GetText("mall.name." + key, lang), LanguageData::Missing) << lang << " " << key;
+  MallData::ResetForTests();
 }
