@@ -45,7 +45,8 @@ class GameRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(home); }
   // Runs the game with its own XDG home and loopback-only LAN settings; returns the exit code.
   int Run(const std::string& script, const std::string& logName, const std::string& extra = "") {
-    int port = 32000 + static_cast<int>(getpid() % 4000) * 2;
+    // Below the ephemeral range and apart from the other scripted runs' ports.
+    int port = 20000 + static_cast<int>(getpid() % 4000) * 2;
     fs::path s = fs::path(WB_SOURCE_DIR) / "tests/services/scripts" / script;
     std::string cmd = "cd '" + home.string() + "' && env XDG_DATA_HOME='" + (home / "data").string() +
                       "' XDG_STATE_HOME='" + (home / "state").string() + "' XDG_CONFIG_HOME='" +

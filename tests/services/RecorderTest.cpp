@@ -177,6 +177,15 @@ TEST_F(RecorderTest, WithoutRenderedFramesRecordingIsNotSupported) {
   EXPECT_TRUE(events.empty());
 }
 
+TEST_F(RecorderTest, AFolderThatCannotBeMadeMeansNoRecordingStarts) {
+  recorder->SetFrameSource([](RenderedFrame&) { return false; });
+  recorder->SetOutputDir("/proc/wb-no-such-folder/videos");
+  recorder->StartRecording();
+  EXPECT_FALSE(recorder->IsRecording());
+  RunMainQueue();
+  EXPECT_EQ(events, (std::vector<std::string>{"ready"}));
+}
+
 TEST_F(RecorderTest, StopWithoutAnyFrameSavesNothingButStillReportsStopped) {
   recorder->SetFrameSource([](RenderedFrame&) { return false; });
   recorder->StartRecording();
