@@ -1,6 +1,7 @@
 // The real game, headless and driven by a script. It records from its own menu panel: the file
 // lands under the data directory and ffprobe reads it; play and share reach the opener setting;
-// the analytics journal and the stored switch survive into a second start. And the errors it
+// the analytics journal and the stored switch survive into a second start. A lost mission round
+// leaves its events in the journal in the order the game reported them. And the errors it
 // logs reach a collection server on 127.0.0.1 as form posts, each distinct one once.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -172,4 +173,44 @@ TEST_F(GameRun, ErrorsOfTheRunningGameArePostedToTheCollectionHostOncePerRun) {
     if (l["kind"] == "event" && l["id"] == "ExceptionMD5")
       for (auto& [k, v] : l["params"].items()) digests.push_back(k);
   EXPECT_EQ(digests, (std::vector<std::string>{reqs[0].Field("md5"), reqs[1].Field("md5")}));
+}
+
+TEST_F(GameRun, ALostMissionRoundLeavesItsEventsInTheJournalInCallOrder) {
+  ASSERT_TRUE(fs::exists(bin)) << bin;
+  ASSERT_EQ(Run("mission_round_lost.script", "run.log"), 0) << ReadAll(home / "run.log");
+  // Each journal line as "kind id key=value", for mission calls "kind mission [cause]".
+  std::vector<std::string> seen;
+  for (auto& l : JsonLines(home / "state" / "whirlbump" / "analytics.jsonl")) {
+    std::string kind = l.value("kind", "");
+    if (kind == "event") {
+      std::string line = "event " + l.value("id", "");
+      for (auto& [k, v] : l["params"].items()) line += " " + k + "=" + (v.is_string() ? v.get<std::string>() : v.dump());
+      seen.push_back(line);
+    } else if (kind.rfind("mission", 0) == 0) {
+      seen.push_back(kind + " " + l.value("mission", "") + (l.contains("cause") ? " " + l.value("cause", "") : ""));
+    }
+  }
+  // The steps that must appear in this order (other events may come in between). The next
+  // round is already created when the lost one is reported, so its begin comes first.
+  std::vector<std::string> expected = {
+      "event ClickBtn BtnName=Mission Impossible",
+      "missionBegin Level0",
+      "event Level0 onStartLevel=Level0",
+      "event GameModel.Single subEvent=2",
+      "missionBegin Level0",
+      "event Level0 onStartLevel=Level0",
+      "missionFailed Level0 die",
+      "event Level0 onFailedLevel=die",
+  };
+  size_t at = 0;
+  for (auto& line : seen)
+    if (at < expected.size() && line == expected[at]) ++at;
+  std::string all;
+  for (auto& line : seen) all += line + "\n";
+  EXPECT_EQ(at, expected.size()) << "missing from step " << at << " on; journal:\n" << all;
+  // Each facade call's mission record and its event are written together.
+  for (size_t i = 0; i + 1 < seen.size(); ++i)
+    if (seen[i] == "missionFailed Level0 die") {
+      EXPECT_EQ(seen[i + 1], "event Level0 onFailedLevel=die") << all;
+    }
 }
