@@ -123,19 +123,18 @@ void AddRock(MeshBuilder& b, const ArenaLook& look, Rng& rng) {
   b.ResetTransform();
 }
 
-// The far ground under the arena (sea, lava, dunes...): bright at the centre, darkening to its
-// rim in opaque rings (one colour per triangle, no blending: the cheap fill on software).
+// The far ground under the arena (sea, lava, dunes...). Near the platform it is the match
+// camera's background, which the arena tints (ArenaMood): a plain fill costs the software
+// rasteriser far less than the half screen of triangles it would take. Out towards the
+// horizon, where only a strip of it shows, opaque rings haze it into the dusk.
 engine::MeshPtr BelowMesh(const ArenaLook& look) {
   MeshBuilder b;
   const float y = -150;
-  b.SetColor(look.belowRim).AddDisc({0, y, 0}, 90, 16);
-  // Out to the horizon of the match cameras, hazing into the dusk at the far rings.
-  const float radii[] = {90, 170, 260, 360, 480, 640, 1000};
+  const float radii[] = {360, 480, 640, 1000};
+  const int segments[] = {48, 56, 64};
   const Color dusk = Color::Hex(0x8c7fc4);
-  for (int i = 0; i + 1 < int(sizeof radii / sizeof radii[0]); ++i) {
-    Color c = i < 2 ? Color::Lerp(look.belowRim, look.below, (i + 1) / 2.0f) : Color::Lerp(look.below, dusk, (i - 1) * 0.16f);
-    b.SetColor(c).AddRing({0, y, 0}, radii[i], radii[i + 1], 16);
-  }
+  for (int i = 0; i + 1 < int(sizeof radii / sizeof radii[0]); ++i)
+    b.SetColor(Color::Lerp(look.below, dusk, 0.12f + i * 0.2f)).AddRing({0, y, 0}, radii[i], radii[i + 1], segments[i]);
   return b.Build();
 }
 
@@ -240,7 +239,9 @@ GameObjectPtr BuildArena(int groundId, const ArenaLook& look) {
 
   AddPylons(root.get(), look);
   AddDecorations(root.get(), look, rng);
-  root->AddComponent<ArenaMood>()->skyTint = look.sky;
+  auto* mood = root->AddComponent<ArenaMood>();
+  mood->skyTint = look.sky;
+  mood->ground = look.below;
   return root;
 }
 

@@ -67,10 +67,15 @@ GameObjectPtr BuildDieBomb() {
   auto root = GameObject::Create("DieBomb");
   root->AddComponent<AutoDestroy>()->seconds = 2.4f;
   // Fireball: an opaque orange body that swells and thins out, inside a hot additive halo.
+  // Big enough to read at the far rim of the 45-degree view, where most crashes happen.
+  auto* halo = Glow(root.get(), "Halo", engine::mesh::Sphere(9.0f, 10, 6), Color(1, 0.45f, 0.1f, 1));
+  AddPulse(halo, 1.0f, 3.2f, 0.6f, false, Color(1, 0.45f, 0.08f, 1), Color(0.6f, 0.1f, 0.0f, 0), true);
   auto* ball = Glow(root.get(), "Fireball", engine::mesh::Sphere(6.0f, 10, 6), Color(1, 0.55f, 0.1f, 1), false);
-  AddPulse(ball, 0.8f, 3.0f, 0.9f, false, Color(1, 0.6f, 0.12f, 1), Color(0.5f, 0.1f, 0.04f, 0), true);
-  auto* core = Glow(root.get(), "Core", engine::mesh::Sphere(3.5f, 8, 5), Color(1, 1, 0.8f, 1), false);
-  AddPulse(core, 1.0f, 2.0f, 0.3f, false, Color(1, 1, 0.85f, 1), Color(1, 0.7f, 0.2f, 0), true);
+  AddPulse(ball, 1.3f, 3.6f, 1.0f, false, Color(1, 0.6f, 0.12f, 1), Color(0.5f, 0.1f, 0.04f, 0), true);
+  // The white-hot heart adds light over the fireball and outlasts the first flash.
+  auto* core = Glow(root.get(), "Core", engine::mesh::Sphere(3.5f, 8, 5), Color(1, 1, 0.8f, 1));
+  AddPulse(core, 1.3f, 2.6f, 0.6f, false, Color(1, 1, 0.85f, 1), Color(1, 0.7f, 0.2f, 0), true);
+  core->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;  // over the fireball's near side
   // Shock ring spreading over the floor (the burst is created 5 above the role holder).
   auto* ring = Glow(root.get(), "Shock", engine::mesh::Ring(0.75f, 1.0f, 28), Color(1, 0.6f, 0.2f, 1));
   ring->transform.localPosition = Vec3(0, -6.8f, 0);

@@ -13,7 +13,7 @@ struct ArenaLook {
   engine::Color side, rock;        // slab sides, the rock below
   engine::Color edge;              // glowing crash line
   engine::Color stripeA, stripeB;  // warning band just inside the edge
-  engine::Color below, belowRim;   // the far ground (sea, lava, clouds) and its horizon
+  engine::Color below;             // the far ground (sea, lava, dunes) far under the platform
   engine::Color propA, propB;      // decorations
   int deco;                        // decoration kind, see Arenas.cpp
   engine::Color sky;               // tint of the sky while this arena is in use

@@ -84,13 +84,20 @@ engine::MeshPtr CloudRing() {
   return m;
 }
 
-// The stand under the arena: a ring of lit piers and beams below the crag.
+// The stand the arena floats on: an upside-down crag like the islets around it, hanging under
+// the platform, with a ring of lit crystals round its shoulder.
 engine::MeshPtr StandMesh() {
   engine::MeshBuilder b;
   b.SetColor(Color::Hex(0x2a2f4a)).SetTopColor(Color::Hex(0x4b5580));
-  b.AddFrustum({0, -135, 0}, 70, 52, 12, 8);
-  b.SetColor(Color::Hex(0x7c8cff)).SetTopColor(Color::Hex(0xc9d1ff));
-  b.AddCylinder({0, -123, 0}, 44, 1.2f, 8);
+  b.AddFrustum({0, -60, 0}, 26, 64, 54, 7, false);
+  b.SetColor(Color::Hex(0x1f2338)).SetTopColor(Color::Hex(0x2a2f4a));
+  b.AddFrustum({0, -112, 0}, 0, 26, 52, 7, false);
+  b.ClearTopColor();
+  for (int i = 0; i < 7; ++i) {
+    float a = (i + 0.5f) * 6.2832f / 7;
+    b.SetColor(i % 2 ? Color::Hex(0x7c8cff) : Color::Hex(0xb7f0ff));
+    b.AddCone({46 * std::sin(a), -34, 46 * std::cos(a)}, 3.2f, -9, 4);
+  }
   return b.Build();
 }
 
@@ -152,14 +159,25 @@ MainWorld BuildMainWorld(GameObject* root) {
   // Shop stage: a turntable far away, its own camera and background.
   auto mall = GameObject::Create("MallModel", root);
   mall->transform.localPosition = kMallOrigin;
+  // The turntable in two layers drawn under every layer of the arena or hero standing on it, so
+  // its face and its inlay never cut into each other or into the model.
   auto table = GameObject::Create("Turntable", mall.get());
   engine::MeshBuilder tb;
   tb.SetColor(Color::Hex(0x39406b)).SetTopColor(Color::Hex(0x5d6aa8)).AddCylinder({0, -3.2f, 0}, 13, 1.1f, 24);
-  tb.SetColor(Color::Hex(0xffd166)).SetTopColor(Color::Hex(0xffe9a8)).AddCylinder({0, -2.1f, 0}, 11, 0.05f, 24, true);
-  table->AddComponent<engine::MeshRenderer>()->mesh = tb.Build();
+  auto* tr = table->AddComponent<engine::MeshRenderer>();
+  tr->mesh = tb.Build();
+  tr->sortingOrder = -41;
+  auto inlay = GameObject::Create("Inlay", table.get());
+  engine::MeshBuilder ib;
+  ib.SetColor(Color::Hex(0xffd166)).AddRing({0, -2.08f, 0}, 11.6f, 12.2f, 48);
+  auto* ir = inlay->AddComponent<engine::MeshRenderer>();
+  ir->mesh = ib.Build();
+  ir->material.unlit = true;
+  ir->sortingOrder = -40;
   auto ptParent = GameObject::Create("PtParent", mall.get());
-  ptParent->transform.localScale = Vec3(0.13f, 0.13f, 0.13f);
-  ptParent->transform.localPosition = Vec3(0, 0.5f, 0);
+  // The arena scaled to stand inside the turntable's rim, its slab resting on the face.
+  ptParent->transform.localScale = Vec3(0.11f, 0.11f, 0.11f);
+  ptParent->transform.localPosition = Vec3(0, -2.1f + 5.0f * 0.11f, 0);
   ptParent->AddComponent<RoleAutoRotate>()->speed = 0.4f;
   auto childParent = GameObject::Create("PtChildParent", mall.get());
   childParent->AddComponent<RoleAutoRotate>()->speed = 0.8f;

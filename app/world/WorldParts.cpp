@@ -52,7 +52,16 @@ void ArenaMood::Start() { OnEnable(); }
 
 void ArenaMood::OnEnable() {
   auto* parent = gameObject()->parent();
-  if (!parent || parent->name() != "Area" || !gameObject()->isInScene()) return;
+  const bool inMatch = parent && parent->name() == "Area";
+  for (const char* part : {"Below", "Rock", "Decor"})
+    if (auto* o = gameObject()->Find(part)) o->SetActive(inMatch);
+  if (!inMatch || !gameObject()->isInScene()) return;
+  // The background runs from a hazy light band at the top of the view to a deeper shade at
+  // the bottom; scaled so the band where the horizon rings begin meets their colour.
+  const engine::Color bg(ground.r * 0.85f, ground.g * 0.85f, ground.b * 0.85f, 1);
+  for (const char* cam : {"Camera_45", "Camera_90"})
+    if (auto* o = engine::Scene::Find(cam))
+      if (auto* c = o->GetComponent<engine::Camera>()) c->clearColor = bg;
   if (auto* dome = engine::Scene::Find("Sky/Dome"))
     if (auto* r = dome->GetComponent<engine::MeshRenderer>()) r->material.color = skyTint;
 }

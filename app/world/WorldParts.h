@@ -45,10 +45,14 @@ class Pulse : public engine::Cloneable<Pulse> {
   engine::Vec3 _baseScale = engine::Vec3::One();
 };
 
-// On an arena: while the arena stands in the match area ("Area"), the sky takes its tint.
+// On an arena: while the arena stands in the match area ("Area"), the sky takes its tint, the
+// match cameras' background becomes its far ground and the world around the platform shows;
+// anywhere else (the shop's turntable) only the platform with its rim and pylons does, as the
+// far ground and islets would swallow the small stage.
 class ArenaMood : public engine::Cloneable<ArenaMood> {
  public:
   engine::Color skyTint = engine::Color::White();
+  engine::Color ground = engine::Color::Hex(0x2f8fd0);
   void Start() override;
   void OnEnable() override;
 };

@@ -23,6 +23,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
 #include "engine/Renderer.h"
+#include "engine/Resources.h"
 #include "engine/SceneComponents.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
@@ -53,7 +54,8 @@ struct Shooter {
     return sx >= 0 && sy >= 0 && sx < W && sy < H;
   }
 
-  // kind: "color" (within 40 per channel), "bright", "blue", "warm". A group passes when `need`
+  // kind: "color" (within 40 per channel), "differs" (more than 60 away on some channel),
+  // "bright", "blue", "warm". A group passes when `need`
   // of its probes do.
   void Probe(const std::string& png, GameObject* cam, Vec3 w, const char* kind, Color c, const std::string& group,
              int need) {
@@ -102,6 +104,67 @@ void ProbeEdge(Shooter& s, const std::string& png, const world::ArenaLook& look)
       Vec3 p = side == 0 ? Vec3(t, 0.02f, e) : side == 1 ? Vec3(t, 0.02f, -e) : side == 2 ? Vec3(e, 0.02f, t) : Vec3(-e, 0.02f, t);
       s.Probe(png, cam, p, "color", look.edge, png + ":edge" + std::to_string(side), 3);
     }
+}
+
+// The shop's stage through the shop camera: every arena on the turntable, then its first hero,
+// as the shop pages show them. The arena's glowing rim and the hero against the backdrop are
+// probed.
+int ShootShop(Shooter& s, const std::vector<world::ArenaEntry>& entries, const std::string& only) {
+  engine::TestClock clock;
+  clock.Set(1000.0);
+  engine::Clock* previous = &engine::Time::clock();
+  engine::Time::SetClock(&clock);
+  engine::Scene::Reset();
+  world::MainWorld w = world::BuildMainWorld(engine::Scene::Root());
+  w.camera45->SetActive(false);
+  w.camera90->SetActive(false);
+  w.pingtai->SetActive(false);  // what the UI manager does when the shop opens
+  w.mallCamera->SetActive(true);
+  GameObject* ptParent = engine::Scene::Find("MallModel/PtParent");
+  GameObject* childParent = engine::Scene::Find("MallModel/PtChildParent");
+  const Color backdrop = w.mallCamera->GetComponent<engine::Camera>()->clearColor;
+  auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      clock.AdvanceMs(16);
+      engine::Engine::Instance().RunFrame();
+    }
+  };
+  int failures = 0;
+  for (const auto& e : entries) {
+    const std::string tag = std::to_string(e.groundId);
+    if (!only.empty() && tag != only) continue;
+    const auto& look = world::ArenaLookAt(e.lookIndex);
+    auto pt = engine::Resources::InstantiatePath("Res/Scene/Pt_" + tag, ptParent);
+    if (!pt) {
+      ++failures;
+      continue;
+    }
+    frames(40);
+    std::string png = "shop_arena_" + tag + ".png";
+    if (!s.Shot(png)) ++failures;
+    const float rim = world::kArenaHalf - 0.5f;
+    for (int k = -2; k <= 2; ++k)
+      for (Vec3 p : {Vec3(k * 20.0f, 0.02f, -rim), Vec3(rim, 0.02f, k * 20.0f), Vec3(-rim, 0.02f, k * 20.0f)})
+        s.Probe(png, w.mallCamera, pt->WorldMatrix().TransformPoint(p), "color", look.edge, png + ":edge", 3);
+    engine::DestroyImmediate(pt.get());
+
+    const int heroId = e.heroIds.empty() ? e.groundId + 1 : e.heroIds.front();
+    auto hero = engine::Resources::InstantiatePath("Prefabs/Hero/" + std::to_string(heroId), childParent);
+    if (!hero) {
+      ++failures;
+      continue;
+    }
+    frames(40);
+    png = "shop_hero_" + std::to_string(heroId) + ".png";
+    if (!s.Shot(png)) ++failures;
+    for (int k = 0; k < 5; ++k)
+      s.Probe(png, w.mallCamera, hero->WorldPosition() + Vec3(0, 0.5f * k - 1.0f, 0), "differs", backdrop,
+              png + ":hero", 4);
+    engine::DestroyImmediate(hero.get());
+  }
+  engine::Scene::Reset();
+  engine::Time::SetClock(previous);
+  return failures;
 }
 
 struct Watch {
@@ -192,7 +255,7 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
         auto fx = r ? r->Diebomb.lock() : nullptr;
         if (fx && !fx->isDestroyed()) {
           if (crashAt < 0) crashAt = step;
-          if (step == crashAt + 6) {
+          if (step == crashAt + 8) {
             s.Shot("effect_crash_burst.png");
             // White-hot at the heart, orange fire around it.
             s.Probe("effect_crash_burst.png", cam, fx->WorldPosition(), "bright", Color::White(), "crash-core", 1);
@@ -243,6 +306,7 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
         }
     }
   }
+  failures += ShootShop(s, entries, only);
   std::printf("world-shots: %d pictures in %s\n", s.shots, out.c_str());
   return failures ? 1 : 0;
 }

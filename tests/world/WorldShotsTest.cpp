@@ -48,6 +48,8 @@ class Picture {
 bool Passes(const std::string& kind, Rgb got, Rgb want) {
   if (kind == "color")
     return std::abs(got.r - want.r) <= 40 && std::abs(got.g - want.g) <= 40 && std::abs(got.b - want.b) <= 40;
+  if (kind == "differs")
+    return std::max({std::abs(got.r - want.r), std::abs(got.g - want.g), std::abs(got.b - want.b)}) > 60;
   int mx = std::max({got.r, got.g, got.b});
   if (kind == "bright") return mx >= 200 && got.r + got.g + got.b >= 560;
   if (kind == "blue") return got.b >= 150 && got.b > got.r + 30;
