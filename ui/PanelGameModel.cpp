@@ -114,6 +114,7 @@ void PanelGameModel::SetSelectMode(int id) {
 }
 
 void PanelGameModel::EnterMode(int id) {
+  Log::Info("PanelGameModel: mode ", id);
   auto* ui = UIManger::Instance();
   auto& gl = GameLogic::Instance();
   switch (id) {

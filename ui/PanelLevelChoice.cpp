@@ -118,6 +118,8 @@ void PanelLevelChoice::onClickLevelEvent(GameObject* entry) {
   }
   if (levelID == 0 || !IsLock(levelID)) {
     if (m) m->StartSingleGame(levelID, 1);
+  } else {
+    Log::Info("PanelLevelChoice: mission ", levelID + 1, " is locked");
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 #include "ui/FrontLinks.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PopupManager.h"
@@ -65,6 +66,10 @@ GameObject* UIManger::CurrentPanel() const {
 
 GameObject* UIManger::addPanelByUIType(UIModel model) {
   clearPanelNode();
+  // A remote's selection never carries over to the next screen: the arrow that left the old
+  // one may have moved it onto a button outside the screens (the recording strip), where the
+  // next screen's confirm would press it too. Screens that keep a selection set their own.
+  ui::UISystem::Instance().SetSelected(nullptr);
   std::string name = ScreenName(model);
   if (name.empty()) return nullptr;
   GameObject* templ = Resources::Load("Prefabs/" + name);
@@ -82,6 +87,8 @@ GameObject* UIManger::addPanelByUIType(UIModel model) {
   panel->transform.localScale = Vec3::One();
   FitPanelToNode(panel.get(), rtfPanelNode);
   _panel = panel;
+  // One line per screen change: a run's log then reads as the way the player went.
+  Log::Info("UIManger: screen " + name);
   return panel.get();
 }
 

@@ -1,0 +1,174 @@
+// The real game driven by scripts (tests/ui_b/scripts): by touch alone, by the keys of a remote
+// and a keyboard alone, and a mission from the mission list. The pictures stay in the build tree
+// (shots/ui_b/<script>/) for people to look at; the run's log gives the way through the screens
+// and a few pixels of the pictures are checked against what must be on screen.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Shot {
+  SDL_Surface* s = nullptr;
+  explicit Shot(const fs::path& p) {
+    if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Shot() {
+    if (s) SDL_FreeSurface(s);
+  }
+  Shot(const Shot&) = delete;
+  Shot& operator=(const Shot&) = delete;
+  bool ok() const { return s != nullptr; }
+  std::array<int, 3> At(int x, int y) const {
+    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+    return {p[0], p[1], p[2]};
+  }
+  // Pixels of the box for which pred(r, g, b) holds.
+  template <class P>
+  int CountIn(int x0, int y0, int w, int h, P pred) const {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        auto c = At(x, y);
+        n += pred(c[0], c[1], c[2]);
+      }
+    return n;
+  }
+};
+
+bool Lime(int r, int g, int b) { return g > 200 && r > 90 && r < 190 && b < 80; }
+bool GoldPill(int r, int g, int b) { return r > 220 && g > 160 && g < 230 && b < 110; }
+bool Red(int r, int g, int b) { return r > 190 && g < 110 && b < 110; }
+bool White(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
+
+int Differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      auto p = a.At(x, y), q = b.At(x, y);
+      n += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 60;
+    }
+  return n;
+}
+
+class ScriptedRun : public ::testing::Test {
+ protected:
+  // Runs the game on `script` with its own settings, saves and ports; false when it failed.
+  void Run(const std::string& script, int portBase) {
+    fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
+    ASSERT_TRUE(fs::exists(bin)) << bin;
+    fs::path src = fs::path(WB_SOURCE_DIR) / "tests/ui_b/scripts" / script;
+    out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_b" / fs::path(script).stem();
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::path home = out / "home";
+    fs::path log = out / "run.log";
+    int port = portBase + static_cast<int>(getpid() % 4000) * 2;
+    // The LAN browser opens on the way: its client listens on a port of its own, and no host is
+    // started (the announcements would go to loopback only in any case).
+    std::string cmd = "cd '" + out.string() + "' && XDG_CONFIG_HOME='" + (home / "config").string() +
+                      "' XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() +
+                      "' timeout 120 '" + bin.string() + "' --headless --script '" + src.string() +
+                      "' --set lan.announceTarget=127.0.0.1 --set lan.directedBroadcast=false --set lan.clientPort=" +
+                      std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" +
+                      log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    EXPECT_EQ(WEXITSTATUS(rc), 0) << "see " << log;
+    if (FILE* f = std::fopen(log.string().c_str(), "r")) {
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+    }
+    EXPECT_EQ(text.find("no active UI element"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Exception"), std::string::npos) << text;
+  }
+  // The log holds these lines in this order (others may come between).
+  void ExpectInOrder(const std::vector<std::string>& lines) {
+    size_t at = 0;
+    for (auto& l : lines) {
+      size_t p = text.find(l, at);
+      ASSERT_NE(p, std::string::npos) << "'" << l << "' missing after offset " << at << " in\n" << text;
+      at = p + l.size();
+    }
+  }
+  fs::path out;
+  std::string text;
+};
+
+}  // namespace
+
+TEST_F(ScriptedRun, SameScreenMatchByTouchToTheRankingAndHome) {
+  Run("same_screen_results.txt", 34000);
+  EXPECT_TRUE(fs::exists(out / "t10_home.png"));
+  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelGameModel: mode 0", "UIManger: screen PanelPlayerSelect",
+                 "UIManger: screen PanelGameCtrl", "OpenPanelScore:2", "UIManger: screen PanelResult",
+                 "UIManger: screen PanelMain_new"});
+  Shot three(out / "t05_countdown_3.png"), results(out / "t09_results.png");
+  ASSERT_TRUE(three.ok() && results.ok()) << IMG_GetError();
+  ASSERT_EQ(results.s->w, 1280);
+  EXPECT_GT(three.CountIn(560, 260, 160, 200, White), 2000) << "the countdown's digit";
+  // Rank 1 carries the gold winner pill and no time; rank 2 its survival time in white.
+  EXPECT_GT(results.CountIn(760, 225, 140, 28, GoldPill), 1500);
+  EXPECT_GT(results.CountIn(780, 282, 140, 30, White), 150);
+}
+
+TEST_F(ScriptedRun, RemoteAndKeyboardAloneReachEveryScreen) {
+  Run("remote_walk.txt", 38000);
+  EXPECT_TRUE(fs::exists(out / "k17_home.png"));
+  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelGameModel: mode 1", "PanelGameModel: mode 7",
+                 "PanelSetup: language ja", "PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked",
+                 "PanelGameModel: mode 2", "PanelGameModel: mode 0", "UIManger: screen PanelPlayerSelect",
+                 "UIManger: screen PanelGameCtrl", "OpenPanelScore:2", "UIManger: screen PanelResult",
+                 "UIManger: screen PanelMain_new"});
+  Shot first(out / "k01_menu.png"), last(out / "k02_grid_last.png"), again(out / "k03_grid_last_again.png");
+  Shot en(out / "k05_levels_en.png"), ja(out / "k08_levels_ja.png"), results(out / "k16_results.png");
+  ASSERT_TRUE(first.ok() && last.ok() && again.ok() && en.ok() && ja.ok() && results.ok()) << IMG_GetError();
+  // The lime rim walks from the first tile to the last and stays there at the end of the grid.
+  auto firstRim = [](const Shot& s) { return s.CountIn(164, 190, 8, 90, Lime); };
+  auto lastRim = [](const Shot& s) { return s.CountIn(884, 462, 8, 90, Lime); };
+  EXPECT_GT(firstRim(first), 200);
+  EXPECT_EQ(lastRim(first), 0);
+  EXPECT_EQ(firstRim(last), 0);
+  EXPECT_GT(lastRim(last), 200);
+  EXPECT_GT(lastRim(again), 200);
+  // The mission list's titles and records were rewritten in Japanese.
+  EXPECT_GT(Differing(en, ja, 400, 150, 480, 50), 300) << "card title";
+  EXPECT_GT(Differing(en, ja, 350, 390, 580, 100), 300) << "record texts";
+  EXPECT_GT(results.CountIn(760, 225, 140, 28, GoldPill), 1500);
+}
+
+TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
+  Run("mission_from_level_list.txt", 42000);
+  EXPECT_TRUE(fs::exists(out / "m09_levels_again.png"));
+  ExpectInOrder({"PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked", "UIManger: screen PanelPlayerSelect",
+                 "UIManger: screen PanelGameCtrl", "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
+                 "OpenPanelScoreAsSingle", "UIManger: screen PanelResult", "UIManger: screen PanelMain_new",
+                 "PanelGameModel: mode 1"});
+  // No third round after two lost ones.
+  EXPECT_EQ(text.find("UIManger: screen PanelPlayerSelect", text.find("OpenPanelScoreAsSingle")), std::string::npos);
+  Shot result(out / "m07_mission_result.png"), locked(out / "m02_locked_click.png");
+  ASSERT_TRUE(result.ok() && locked.ok()) << IMG_GetError();
+  // The round strip above the result card: rounds 1 and 2 marked lost in red, round 3 blank.
+  EXPECT_GT(result.CountIn(418, 80, 26, 26, Red), 150);
+  EXPECT_GT(result.CountIn(608, 80, 26, 26, Red), 150);
+  EXPECT_EQ(result.CountIn(798, 80, 26, 26, Red), 0);
+  // The refused click leaves the mission list open with mission 2 highlighted.
+  EXPECT_GT(locked.CountIn(546, 230, 8, 100, Lime), 200);
+}
