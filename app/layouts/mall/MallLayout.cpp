@@ -22,12 +22,16 @@ constexpr float kInfoBar = 92;  // height of the menu's info bar above the shop
 
 // The parts of the shop that follow what the controller shows: the page title, the name of
 // the arena, the key hints of the page. It also hides the menu's own hints (they describe the
-// mode grid) while the shop is open, and tidies the preview stage once.
+// mode grid) and its backdrop while the shop is open, and tidies the preview stage.
 class MallChrome : public Cloneable<MallChrome> {
  public:
+  // The menu's backdrop veils the 3D scene behind the mode grid; the shop's preview is the
+  // point of the page, so it is shown unveiled.
+  static constexpr const char* kMenuParts[] = {"Hints", "Background", "GlowA", "GlowB"};
   void OnEnable() override {
     if (GameObject* p = gameObject()->parent())
-      if (GameObject* hints = p->Find("Hints")) hints->SetActive(false);
+      for (const char* part : kMenuParts)
+        if (GameObject* o = p->Find(part)) o->SetActive(false);
     TidyStage();
     _shownState = -1;
     _shownName.clear();
@@ -36,7 +40,8 @@ class MallChrome : public Cloneable<MallChrome> {
   }
   void OnDisable() override {
     if (GameObject* p = gameObject()->parent())
-      if (GameObject* hints = p->Find("Hints")) hints->SetActive(true);
+      for (const char* part : kMenuParts)
+        if (GameObject* o = p->Find(part)) o->SetActive(true);
   }
   void Update() override { Refresh(); }
 
@@ -75,7 +80,7 @@ class MallChrome : public Cloneable<MallChrome> {
     if (GameObject* cam = Scene::Find("MallModel/MallCamera"))
       if (auto* c = cam->GetComponent<Camera>()) {
         c->fieldOfView = 50;
-        cam->transform.localEuler.x = 27;
+        cam->transform.localEuler.x = 29;
       }
     if (GameObject* table = Scene::Find("MallModel/Turntable"))
       if (auto* r = table->GetComponent<MeshRenderer>()) r->sortingOrder = -30;

@@ -1,0 +1,108 @@
+// The real game driven by a script through the shop, on a progress file seeded with gold: what
+// the player bought and put in use must be in the file the game leaves behind. The screenshots
+// stay in the build tree (shots/data) for people to look at; a few of their pixels are checked.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "data/PreferencesStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+struct Shot {
+  SDL_Surface* s = nullptr;
+  explicit Shot(const fs::path& p) {
+    if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+      SDL_FreeSurface(raw);
+    }
+  }
+  ~Shot() {
+    if (s) SDL_FreeSurface(s);
+  }
+  // Share of a box (fractions of the picture) in the buy button's gold.
+  double GoldIn(double fx, double fy, double fw, double fh) const {
+    int x0 = int(fx * s->w), y0 = int(fy * s->h), w = int(fw * s->w), h = int(fh * s->h), n = 0;
+    for (int y = y0; y < y0 + h; ++y)
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+        n += p[0] > 220 && p[1] > 170 && p[1] < 230 && p[2] < 120;
+      }
+    return double(n) / (w * h);
+  }
+};
+
+std::string ReadText(const fs::path& p) {
+  std::ifstream f(p);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+TEST(ShopRun, BuyingAndUsingThroughTheRealGameEndsUpInTheProgressFile) {
+  fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
+  ASSERT_TRUE(fs::exists(bin)) << bin;
+  fs::path script = fs::path(WB_SOURCE_DIR) / "tests/data/scripts/shop.script";
+  struct Screen {
+    const char* name;
+    int w, h;
+  } screens[] = {{"desktop", 1280, 720}, {"phone", 2340, 1080}};
+  for (auto& sc : screens) {
+    SCOPED_TRACE(sc.name);
+    fs::path out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "data" / sc.name;
+    fs::remove_all(out);
+    fs::create_directories(out);
+    fs::path home = out / "home";
+    // The game's own file, seeded with the gold of a few missions.
+    fs::path file = home / "data" / "whirlbump" / "progress.dat";
+    fs::create_directories(file.parent_path());
+    {
+      PreferencesStore seed(file.string(), PreferencesStore::DefaultKey(), PreferencesStore::DefaultIv());
+      seed.SetInt("Gold", 400);
+      ASSERT_TRUE(seed.Flush());
+    }
+    std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() +
+                      "' XDG_CONFIG_HOME='" + (home / "config").string() + "' LANG=en_US.UTF-8 LANGUAGE= LC_ALL= ";
+    fs::path log = out / "run.log";
+    std::string cmd = "cd '" + out.string() + "' && " + env + "timeout 120 '" + bin.string() +
+                      "' --headless --fixed-step --set display.width=" + std::to_string(sc.w) +
+                      " --set display.height=" + std::to_string(sc.h) + " --script '" + script.string() + "' > '" +
+                      log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc)) << cmd;
+    ASSERT_EQ(WEXITSTATUS(rc), 0) << "see " << log;
+    std::string text = ReadText(log);
+    EXPECT_EQ(text.find("no active UI element"), std::string::npos) << text;
+
+    PreferencesStore saved(file.string(), PreferencesStore::DefaultKey(), PreferencesStore::DefaultIv());
+    EXPECT_TRUE(saved.setAsidePath().empty());
+    EXPECT_EQ(saved.GetInt("Gold"), 400 - 300 - 80);
+    EXPECT_EQ(saved.GetInt("PtRecord2000"), 1) << "the first arena is no longer in use";
+    EXPECT_EQ(saved.GetInt("PtRecord2010"), 2);
+    EXPECT_EQ(saved.GetInt("usePtID"), 2010);
+    EXPECT_EQ(saved.GetInt("Mall2011Record"), 1) << "the arena's first hero was in use until the purchase";
+    EXPECT_EQ(saved.GetInt("Mall2012Record"), 2);
+    EXPECT_EQ(saved.GetInt("Mall2013Record"), 0) << "120 gold was too much";
+    EXPECT_EQ(saved.GetInt("useModeID"), 2012);
+
+    // The arena page's buy button shows its gold face at the bottom of the screen, and the
+    // hero page's single button sits in the middle there.
+    Shot arenas(out / "data_01_arenas.png"), hero(out / "data_03_hero_in_use.png");
+    ASSERT_TRUE(arenas.s && hero.s) << IMG_GetError();
+    EXPECT_EQ(arenas.s->w, sc.w);
+    EXPECT_GT(arenas.GoldIn(0.30, 0.82, 0.15, 0.08), 0.5);
+    EXPECT_GT(hero.GoldIn(0.45, 0.82, 0.10, 0.08), 0.5);
+    EXPECT_LT(hero.GoldIn(0.29, 0.82, 0.07, 0.08), 0.1) << "no arena buttons on the hero page";
+  }
+}
