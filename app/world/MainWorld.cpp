@@ -173,7 +173,7 @@ MainWorld BuildMainWorld(GameObject* root) {
   auto* ir = inlay->AddComponent<engine::MeshRenderer>();
   ir->mesh = ib.Build();
   ir->material.unlit = true;
-  ir->sortingOrder = -40;
+  ir->sortingOrder = -25;  // over the face (the shop layout may lift it to -30), under any arena layer
   auto ptParent = GameObject::Create("PtParent", mall.get());
   // The arena scaled to stand inside the turntable's rim, its slab resting on the face.
   ptParent->transform.localScale = Vec3(0.11f, 0.11f, 0.11f);

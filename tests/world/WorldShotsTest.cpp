@@ -83,6 +83,8 @@ TEST_F(WorldShots, EveryArenaAndEffectIsPhotographed) {
     if (n.rfind("arena_", 0) == 0 && n.find("_cam45.png") != std::string::npos) {
       ++arenas;
       EXPECT_TRUE(fs::exists(dir / (n.substr(0, n.size() - 10) + "_cam90.png"))) << n;
+      // ... and the same arena on the shop's turntable.
+      EXPECT_TRUE(fs::exists(dir / ("shop_" + n.substr(0, n.size() - 10) + ".png"))) << n;
     }
   }
   EXPECT_GE(arenas, 3);  // the catalogue sells at least three arenas
