@@ -1,6 +1,6 @@
 // "Prefabs/PanelGameCtrl": a control group in each corner (seats 1 and 2 on the left, 3 and 4 on
-// the right; 5 and 6 at mid height), the energy bars along the top, exit and camera buttons in
-// the top corners and the LAN host's start button at the bottom.
+// the right; 5 and 6 at mid height), the energy bars along the top, the exit and camera buttons
+// in the top left corner and the LAN host's start button at the bottom.
 #include <string>
 
 #include "app/layouts/UiRoot.h"
@@ -20,7 +20,9 @@ using namespace layouts::style;
 
 namespace {
 
-constexpr float kGroupW = 330, kGroupH = 196;
+// The groups keep clear of the recording strip that sits in the middle of the right edge
+// (330 units tall): seat 3 sits low in its corner, seat 4 hangs from the top edge.
+constexpr float kGroupW = 330, kGroupH = 186, kRing = 176;
 
 GameObject* RoleButton(GameObject* group, const char* name, int seat, Vec2 size, const std::string& sprite, Color c) {
   GameObject* b = Button(group, name, size, sprite, c);
@@ -38,30 +40,34 @@ void KeyHint(GameObject* button, int key, Vec2 anchor, Vec2 offset) {
   Label(cap, "Key", KeyName(key), 18, Ink(), true);
 }
 
-void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftSide) {
+// A group hangs from its corner: the big Go in the corner itself, reverse and autopilot beside
+// it towards the middle. A group in a top corner is the mirror image (Go at the top edge).
+void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftSide, bool topSide = false) {
   GameObject* g = CreateUIObject("Group_" + std::to_string(seat), root, {kGroupW, kGroupH});
   Place(g, anchor, offset);
   seatkeys::Keys keys = seatkeys::ForSeat(seat);
   float side = leftSide ? 1.0f : -1.0f;
-  Vec2 goAnchor = leftSide ? Vec2{0, 0} : Vec2{1, 0};
+  float up = topSide ? -1.0f : 1.0f;
+  Vec2 corner{leftSide ? 0.0f : 1.0f, topSide ? 1.0f : 0.0f};
 
   // The ring in the role's colour behind the big Go button.
-  GameObject* ring = CreateUIObject("Image", g, {186, 186});
-  Place(ring, goAnchor, {0, 0});
+  GameObject* ring = CreateUIObject("Image", g, {kRing, kRing});
+  Place(ring, corner, {0, 0});
   AddImage(ring, "UI/Round", GameLogic::GetRoleColor(seat))->raycastTarget = false;
 
-  GameObject* go = RoleButton(g, "Go", seat, {160, 160}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.92f));
-  Place(go, goAnchor, {side * 13, 13});
-  KeyLabel(go, "Label", "seat.go", 44, TextLight(), true);
+  const float goSize = kRing - 26;
+  GameObject* go = RoleButton(g, "Go", seat, {goSize, goSize}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.92f));
+  Place(go, corner, {side * 13, up * 13});
+  KeyLabel(go, "Label", "seat.go", 44, TextLight(), true, {goSize - 24, 60});
   KeyHint(go, keys.go, {0.5f, 0}, {0, 10});
 
   GameObject* turn = RoleButton(g, "Roate", seat, {104, 104}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.85f));
-  Place(turn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 208, 78});
+  Place(turn, corner, {side * (kRing + 22), up * 78});
   Label(turn, "Icon", "\xE2\x86\xBB", 52, TextLight(), true);  // clockwise arrow
   KeyHint(turn, keys.reverse, {0.5f, 0}, {0, -4});
 
   GameObject* autoBtn = RoleButton(g, "Auto", seat, {150, 46}, "UI/Pill", Color(0.07f, 0.08f, 0.14f, 0.8f));
-  Place(autoBtn, leftSide ? Vec2{0, 0} : Vec2{1, 0}, {side * 192, 12});
+  Place(autoBtn, corner, {side * (kRing + 6), up * 12});
   GameObject* autoLabel = KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true, {104, 40});
   Place(autoLabel, {0, 0.5f}, {10, 0});
   KeyHint(autoBtn, keys.autopilot, {1, 0.5f}, {-8, 0});
@@ -99,10 +105,11 @@ GameObjectPtr Build() {
   RT(root.get())->Stretch();
   root->AddComponent<PanelGameCtrl>();
 
-  BuildGroup(root.get(), 1, {0, 0}, {22, 22}, true);
-  BuildGroup(root.get(), 2, {0, 1}, {22, -112}, true);
-  BuildGroup(root.get(), 3, {1, 0}, {-22, 22}, false);
-  BuildGroup(root.get(), 4, {1, 1}, {-22, -112}, false);
+  BuildGroup(root.get(), 1, {0, 0}, {22, 14}, true);
+  BuildGroup(root.get(), 2, {0, 1}, {22, -104}, true);
+  BuildGroup(root.get(), 3, {1, 0}, {-22, 14}, false);
+  BuildGroup(root.get(), 4, {1, 1}, {-22, -14}, false, true);
+  // Roles 5 and 6 only ever play from other devices; their groups are there for completeness.
   BuildGroup(root.get(), 5, {0, 0.5f}, {22, 0}, true);
   BuildGroup(root.get(), 6, {1, 0.5f}, {-22, 0}, false);
 
@@ -112,8 +119,9 @@ GameObjectPtr Build() {
   Place(exit, {0, 1}, {22, -20});
   Label(exit, "Icon", "\xE2\x86\x90", 38, TextLight(), true);
 
+  // Beside the exit: the top right corner belongs to seat 4.
   GameObject* cam = Button(root.get(), "Button_Cam", {72, 72}, "UI/Round", Shade(0.5f));
-  Place(cam, {1, 1}, {-22, -20});
+  Place(cam, {0, 1}, {108, -20});
   cam->AddComponent<OnButtonPressed>();
   Label(cam, "Icon", "\xE2\x97\x8E", 38, TextLight(), true);  // bullseye: the view
 
