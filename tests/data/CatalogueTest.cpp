@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "app/world/WorldAssets.h"
 #include "data/AdventureConfigManager.h"
 #include "data/GameConfig.h"
 #include "data/MallData.h"
@@ -121,6 +122,37 @@ TEST_F(Catalogue, ShippedCatalogueFollowsTheIdRule) {
   int perfectRun = 0;
   for (int level = 0; level < GameConfig::Instance().MaxMissionCount; ++level) perfectRun += 2 * GameConfig::getMissonGift(level);
   EXPECT_LE(d.at(1).second.price, perfectRun);
+}
+
+// With the game's own world registered, every arena and hero of the shipped catalogue is
+// offered, each with a model that has something to draw.
+TEST_F(Catalogue, TheWorldProvidesEveryArenaAndHeroOnSale) {
+  engine::Resources::Clear();
+  world::RegisterWorldAssets();
+  auto* pts = ModelCenter::Instance().GetPtDic();
+  auto* heroes = ModelCenter::Instance().GetPtChildDic();
+  ASSERT_TRUE(pts && heroes);
+  auto& mall = MallData::Instance().textData.mallDatas;
+  EXPECT_EQ(pts->size(), mall.size());
+  for (auto& [key, c] : mall) {
+    SCOPED_TRACE(key);
+    const ModelCenter::PtData* pt = pts->find(key);
+    ASSERT_NE(pt, nullptr);
+    ASSERT_NE(pt->res, nullptr);
+    EXPECT_EQ(pt->res->name(), key);
+    EXPECT_GT(pt->res->childCount(), 0);
+    EXPECT_EQ(pt->groundID, c.groundID);
+    EXPECT_EQ(pt->price, c.price);
+    const auto* list = heroes->find(key);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), c.children.size());
+    for (size_t i = 0; i < list->size(); ++i) {
+      EXPECT_EQ((*list)[i].modelID, c.children[i].modelID);
+      ASSERT_NE((*list)[i].res, nullptr);
+      EXPECT_GT((*list)[i].res->childCount(), 0);
+    }
+  }
+  engine::Resources::Clear();
 }
 
 TEST(TopList, ParsingRules) {
