@@ -5,6 +5,7 @@
 
 #include "app/Commands.h"
 #include "app/MainScene.h"
+#include "app/ScriptBots.h"
 #include "app/SettingsTable.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -33,6 +34,7 @@ int RunGame(std::vector<std::string>& args) {
 
   Engine& engine = Engine::Instance();
   engine.Configure(opts);
+  if (!script.empty()) RegisterScriptBots();
   PlatformSetup platform{opts.headless, script};
   if (!StartPlatform(platform)) return 1;
   BuildMainScene();

@@ -15,6 +15,22 @@
 
 namespace engine {
 
+namespace {
+std::map<std::string, ScriptDriver::Command>& Commands() {
+  static std::map<std::string, ScriptDriver::Command> m;
+  return m;
+}
+bool ActiveAt(const std::string& path) {
+  GameObject* o = Scene::Find(path);
+  if (!o)
+    for (auto& ch : Scene::Root()->children())
+      if ((o = ch->Find(path))) break;
+  return o && o->activeInHierarchy();
+}
+}  // namespace
+
+void ScriptDriver::RegisterCommand(const std::string& name, Command fn) { Commands()[name] = std::move(fn); }
+
 bool ScriptDriver::Load(const std::string& path) {
   std::ifstream in(path);
   if (!in) {
@@ -169,7 +185,47 @@ bool ScriptDriver::Step(const Line& l) {
     _ended = true;
     return false;
   }
-  if (cmd == "stay") return true;
+  if (cmd == "stay" || cmd == "label") return true;
+  if (cmd == "waitfor" || cmd == "waitgone") {
+    if (l.words.size() < 2) return bad("waitfor needs a path");
+    std::string path = l.words[1];
+    bool want = cmd == "waitfor";
+    _until = [path, want] { return ActiveAt(path) == want; };
+    _untilDeadline = Time::time() + Num(l.words, 2, 60);
+    _untilWhat = cmd + " " + path;
+    return false;
+  }
+  if (cmd == "expect") {
+    if (l.words.size() < 2) return bad("expect needs a path");
+    if (!ActiveAt(l.words[1])) return bad("expected an active element");
+    return true;
+  }
+  if (cmd == "jumpif") {
+    if (l.words.size() < 3) return bad("jumpif needs PATH LABEL");
+    size_t here = _pc - 1;
+    int& taken = _jumpsTaken[here];
+    if (!ActiveAt(l.words[1]) || taken >= static_cast<int>(Num(l.words, 3, 10))) return true;
+    for (size_t i = 0; i < _lines.size(); ++i)
+      if (_lines[i].words.size() >= 2 && _lines[i].words[0] == "label" && _lines[i].words[1] == l.words[2]) {
+        ++taken;
+        Log::Info(_name, ":", l.number, ": jump to ", l.words[2]);
+        _pc = i + 1;
+        return false;  // the jump target starts at the next frame
+      }
+    return bad("no such label");
+  }
+  auto reg = Commands().find(cmd);
+  if (reg != Commands().end()) {
+    Control ctl;
+    ctl.waitUntil = [this](std::function<bool()> done, double timeout, std::string what) {
+      _until = std::move(done);
+      _untilDeadline = Time::time() + timeout;
+      _untilWhat = std::move(what);
+    };
+    ctl.error = [&](const std::string& why) { bad(why.c_str()); };
+    reg->second(l.words, ctl);
+    return !_until;
+  }
   return bad("unknown command");
 }
 
@@ -201,6 +257,14 @@ void ScriptDriver::PollInput() {
     if (Time::time() + 1e-9 < _waitUntil) return;
     _waitUntil = -1;
   }
+  if (_until) {
+    if (!_until()) {
+      if (Time::time() < _untilDeadline) return;
+      Log::Warning(_name, ": timed out: ", _untilWhat);
+      ++_errors;
+    }
+    _until = nullptr;
+  }
   while (_pc < _lines.size()) {
     const Line& l = _lines[_pc++];
     if (!Step(l)) return;
@@ -214,7 +278,7 @@ void ScriptDriver::AfterRender() {
     else ++_errors;
   }
   _pendingShots.clear();
-  if (!_ended && !_stay && _pc >= _lines.size() && _waitFrames <= 0 && _waitUntil < 0 && _releaseNext.empty() &&
+  if (!_ended && !_stay && _pc >= _lines.size() && _waitFrames <= 0 && _waitUntil < 0 && !_until && _releaseNext.empty() &&
       !_pointerUpNext && !_drag.active) {
     _ended = true;
     Log::Info("script finished: ", _name);

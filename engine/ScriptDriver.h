@@ -13,9 +13,18 @@
 //   screenshot FILE.png     save the frame drawn this frame as PNG
 //   log TEXT                write TEXT to the log
 //   quit [CODE]             end the run
+//   waitfor PATH [SECONDS]  wait until the scene object at PATH is active (default 60 s; a
+//                           timeout is an error and the script goes on)
+//   waitgone PATH [SECONDS] wait until it is no longer active
+//   label NAME              a place to jump to
+//   jumpif PATH NAME [MAX]  jump to label NAME when PATH is active, at most MAX times (10)
+//   expect PATH             an error unless PATH is active
+// Further commands can be registered by the game (bots that play a seat, state checks).
 // The run ends after the last line (as with quit 0) unless the last line is "stay".
 // Unknown commands and missing elements are logged and skipped.
 #pragma once
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -28,6 +37,16 @@ class Renderer;
 
 class ScriptDriver : public System {
  public:
+  // What a registered command may ask of the driver.
+  struct Control {
+    // Hold the script until done() is true, or log an error after timeoutSeconds of game time.
+    std::function<void(std::function<bool()> done, double timeoutSeconds, std::string what)> waitUntil;
+    std::function<void(const std::string& why)> error;
+  };
+  // words[0] is the command name. Registered before the script runs; later names replace earlier.
+  using Command = std::function<void(const std::vector<std::string>& words, Control& ctl)>;
+  static void RegisterCommand(const std::string& name, Command fn);
+
   const char* Name() const override { return "script"; }
   bool Load(const std::string& path);
   void LoadText(const std::string& text, const std::string& name = "script");
@@ -65,6 +84,10 @@ class ScriptDriver : public System {
   } _drag;
   std::vector<std::string> _pendingShots;
   Renderer* _renderer = nullptr;
+  std::function<bool()> _until;
+  double _untilDeadline = 0;
+  std::string _untilWhat;
+  std::map<size_t, int> _jumpsTaken;  // per jumpif line
   int _saved = 0, _errors = 0;
   bool _stay = false, _ended = false;
 };

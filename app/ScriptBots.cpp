@@ -1,0 +1,252 @@
+// Players for scripted runs. They press the same keys a person at the keyboard would, and they
+// only look at what the screen shows (where the role holders stand and where the arrows point),
+// so a scripted match goes through every layer a real one does.
+//   mash GO REVERSE SEED      random presses like a restless beginner, until "bots off"
+//   hunt ROLE GO REVERSE      chases the nearest other role: turns toward it the short way,
+//                             thrusts when lined up, lets go after the hit or before the edge;
+//                             ROLE "self" is the device's own role
+//   bots off                  releases every held key and stops all bots
+//   storecheck gold MIN       an error unless the player store holds at least MIN gold
+//   storecheck stars LEVEL MIN  ... at least MIN stars on mission LEVEL (0-based)
+#include "app/ScriptBots.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/DataCenter.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Log.h"
+#include "engine/Object.h"
+#include "engine/ScriptDriver.h"
+#include "match/GameLogic.h"
+#include "match/Role.h"
+
+namespace app {
+
+namespace {
+
+using engine::Input;
+
+struct Bot {
+  virtual ~Bot() = default;
+  virtual void Frame() = 0;
+  virtual void ReleaseAll() = 0;
+};
+
+void Key(int code, bool down) {
+  if (code) Input::FeedKey(code, down);
+}
+
+class MashBot : public Bot {
+ public:
+  MashBot(int go, int reverse, uint32_t seed) : _go(go), _reverse(reverse), _rng(seed) {}
+  void Frame() override {
+    std::uniform_real_distribution<double> u(0, 1);
+    double now = engine::Time::time();
+    if (now < _nextAt) return;
+    if (_held) {
+      Key(_go, false);
+      _held = false;
+      _nextAt = now + 0.15 + 0.5 * u(_rng);
+    } else if (u(_rng) < 0.15) {
+      Key(_reverse, true);
+      Key(_reverse, false);
+      _nextAt = now + 0.2;
+    } else {
+      Key(_go, true);
+      _held = true;
+      _nextAt = now + 0.2 + 0.8 * u(_rng);
+    }
+  }
+  void ReleaseAll() override {
+    if (_held) Key(_go, false);
+    _held = false;
+  }
+
+ private:
+  int _go, _reverse;
+  std::mt19937 _rng;
+  bool _held = false;
+  double _nextAt = 0;
+};
+
+struct Seen {
+  bool ok = false;
+  float x = 0, y = 0, heading = 0;  // world units; degrees, (sin, cos) points along it
+};
+
+Seen Look(int id) {
+  Seen s;
+  engine::GameObject* o = engine::Scene::Find("Role/Role_" + std::to_string(id));
+  if (!o || !o->activeInHierarchy()) return s;
+  Role* r = o->GetComponent<Role>();
+  if (!r) return s;
+  s.ok = true;
+  s.x = float(r->_pubX.load(std::memory_order_relaxed)) / 100.0f;
+  s.y = float(r->_pubY.load(std::memory_order_relaxed)) / 100.0f;
+  s.heading = float(r->_pubRoate.load(std::memory_order_relaxed)) / 100.0f;
+  return s;
+}
+
+class HuntBot : public Bot {
+ public:
+  HuntBot(int role, int go, int reverse) : _role(role), _go(go), _reverse(reverse) {}
+  void Frame() override {
+    double now = engine::Time::time();
+    // Role 0 means the device's own role, which a LAN host hands out when the player joins.
+    int role = _role ? _role : GameLogic::Instance().getPlayerId();
+    Seen me = Look(role);
+    if (!me.ok) return ReleaseAll();
+    const float kPi = 3.14159265f, rad = me.heading * kPi / 180.0f;
+    const float hx = std::sin(rad), hy = std::cos(rad);
+    Seen best;
+    float bestD = 1e9f;
+    for (int id = 1; id <= 6; ++id) {
+      if (id == role) continue;
+      Seen o = Look(id);
+      if (!o.ok) continue;
+      float d = std::hypot(o.x - me.x, o.y - me.y);
+      if (d < bestD) bestD = d, best = o;
+    }
+    if (_held) {
+      // Let go once the hit has landed (the push replaces the thrust and the heading stays frozen
+      // until release), before the dash would carry us over the edge, or after a long dash.
+      float ax = me.x + hx * 32, ay = me.y + hy * 32;
+      bool overEdge = std::fabs(ax) > kEdge || std::fabs(ay) > kEdge;
+      bool hit = best.ok && bestD < 18.5f;
+      if (hit || overEdge || now - _since > (_toCentre ? 0.35 : 0.8)) Release(now);
+      return;
+    }
+    // Which way the heading turns, from two looks a frame apart.
+    float turn = me.heading - _lastHeading;
+    while (turn > 180) turn -= 360;
+    while (turn < -180) turn += 360;
+    _lastHeading = me.heading;
+    if (std::fabs(turn) > 0.01f && std::fabs(turn) < 30) _turnSign = turn > 0 ? 1 : -1;
+    if (now < _restUntil) return;
+    if (best.ok && _reverse && now >= _reverseAt) {
+      // Turn toward the other role the short way round: a person taps reverse when the target
+      // lies behind the turning direction.
+      float want = std::atan2(best.x - me.x, best.y - me.y) * 180.0f / kPi;
+      float diff = want - me.heading;
+      while (diff > 180) diff -= 360;
+      while (diff < -180) diff += 360;
+      if (_turnSign != 0 && std::fabs(diff) > 25 && (diff > 0) != (_turnSign > 0)) {
+        Key(_reverse, true);
+        Key(_reverse, false);
+        _reverseAt = now + 0.3;
+        _turnSign = -_turnSign;
+      }
+    }
+    auto lined = [&](float tx, float ty, float cosMin) {
+      float dx = tx - me.x, dy = ty - me.y, len = std::hypot(dx, dy);
+      return len > 1e-3f && (dx * hx + dy * hy) / len > cosMin;
+    };
+    if (best.ok && lined(best.x, best.y, 0.9925f)) {
+      // Ram only when the push can carry the other role out, or when it is close enough to
+      // strike first; otherwise a miss leaves us far from the middle.
+      if (bestD < 70 || ExitDistance(best.x, best.y, hx, hy) < 34) return Press(now, false);
+    }
+    // Far from the middle a hit from behind would carry us out: drift back in.
+    float fromCentre = std::hypot(me.x, me.y);
+    if (fromCentre > 45 && lined(0, 0, 0.985f)) Press(now, true);
+  }
+  void ReleaseAll() override {
+    if (_held) Key(_go, false);
+    _held = false;
+  }
+
+ private:
+  static constexpr float kEdge = 75.0f;
+  // How far a point can travel along (hx, hy) before it leaves the arena square.
+  static float ExitDistance(float x, float y, float hx, float hy) {
+    float t = 1e9f;
+    if (hx > 1e-4f) t = std::min(t, (kEdge - x) / hx);
+    if (hx < -1e-4f) t = std::min(t, (-kEdge - x) / hx);
+    if (hy > 1e-4f) t = std::min(t, (kEdge - y) / hy);
+    if (hy < -1e-4f) t = std::min(t, (-kEdge - y) / hy);
+    return t;
+  }
+  void Press(double now, bool toCentre) {
+    Key(_go, true);
+    _held = true;
+    _since = now;
+    _toCentre = toCentre;
+  }
+  void Release(double now) {
+    Key(_go, false);
+    _held = false;
+    _restUntil = now + 0.55;  // a thrust has to die out before the next one can start
+  }
+  int _role, _go, _reverse;
+  bool _held = false, _toCentre = false;
+  double _since = 0, _restUntil = 0, _reverseAt = 0;
+  float _lastHeading = 0;
+  int _turnSign = 0;
+};
+
+class BotSystem : public engine::System {
+ public:
+  const char* Name() const override { return "bots"; }
+  void PollInput() override {
+    for (auto& b : bots) b->Frame();
+  }
+  void Stop() {
+    for (auto& b : bots) b->ReleaseAll();
+    bots.clear();
+  }
+  std::vector<std::unique_ptr<Bot>> bots;
+};
+
+BotSystem& Bots() {
+  static BotSystem* s = [] {
+    auto* sys = new BotSystem();  // lives to the end of the process, as the engine's systems do
+    engine::Engine::Instance().AddSystem(sys);
+    return sys;
+  }();
+  return *s;
+}
+
+int KeyArg(const std::vector<std::string>& w, size_t i) { return i < w.size() ? engine::KeyFromName(w[i]) : 0; }
+
+}  // namespace
+
+void RegisterScriptBots() {
+  using engine::ScriptDriver;
+  ScriptDriver::RegisterCommand("mash", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    int go = KeyArg(w, 1), re = KeyArg(w, 2);
+    if (!go || !re) return ctl.error("mash needs GO and REVERSE keys");
+    uint32_t seed = w.size() > 3 ? uint32_t(std::strtoul(w[3].c_str(), nullptr, 10)) : 1u;
+    Bots().bots.push_back(std::make_unique<MashBot>(go, re, seed));
+  });
+  ScriptDriver::RegisterCommand("hunt", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    int role = w.size() > 1 ? (w[1] == "self" ? 0 : std::atoi(w[1].c_str())) : -1;
+    int go = KeyArg(w, 2), re = KeyArg(w, 3);
+    if (role < 0 || role > 6 || !go) return ctl.error("hunt needs ROLE (1-6 or self) GO REVERSE");
+    Bots().bots.push_back(std::make_unique<HuntBot>(role, go, re));
+  });
+  ScriptDriver::RegisterCommand("bots", [](const std::vector<std::string>&, ScriptDriver::Control&) { Bots().Stop(); });
+  ScriptDriver::RegisterCommand("storecheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    auto& dc = DataCenter::Instance();
+    int have = 0, min = 0;
+    if (w.size() == 3 && w[1] == "gold") {
+      have = dc.GetGold();
+      min = std::atoi(w[2].c_str());
+    } else if (w.size() == 4 && w[1] == "stars") {
+      have = dc.GetLevelStarNumByID(std::atoi(w[2].c_str()));
+      min = std::atoi(w[3].c_str());
+    } else {
+      return ctl.error("storecheck needs gold MIN or stars LEVEL MIN");
+    }
+    engine::Log::Info("store ", w[1], (w.size() == 4 ? " " + w[2] : std::string()), " = ", have);
+    if (have < min) ctl.error("store value " + std::to_string(have) + " below " + std::to_string(min));
+  });
+}
+
+}  // namespace app
