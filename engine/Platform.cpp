@@ -71,8 +71,10 @@ void PlatformWindow::InitControllers() {
 }
 
 void PlatformWindow::Shutdown() {
-  for (auto& [id, p] : _pads)
+  for (auto& [id, p] : _pads) {
     if (p.pad) SDL_GameControllerClose(p.pad);
+    if (p.stick) SDL_JoystickClose(p.stick);
+  }
   _pads.clear();
   if (_renderer) _renderer->Shutdown();
   _renderer = nullptr;
@@ -126,6 +128,19 @@ std::vector<int> PlatformWindow::MapControllerButton(int b, int slot) {
   return out;
 }
 
+std::vector<int> PlatformWindow::MapJoystickButton(int b, int slot) {
+  std::vector<int> out;
+  if (b < 0) return out;
+  // Per-pad codes 11..14 are the d-pad; a plain joystick's higher buttons have no code.
+  if (b < SDL_CONTROLLER_BUTTON_DPAD_UP) out.push_back(KeyCode::Joystick(slot, b));
+  if (b == 0) {
+    out.push_back(KeyCode::Confirm);
+    out.push_back(KeyCode::JoystickButton0);
+  }
+  if (b == 1) out.push_back(KeyCode::Escape);
+  return out;
+}
+
 int PlatformWindow::SlotForGuid(const std::string& guid) {
   auto it = _guidSlots.find(guid);
   if (it == _guidSlots.end() && rememberSlots) {
@@ -175,9 +190,47 @@ void PlatformWindow::AddController(int deviceIndex) {
   char guid[64];
   SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(js), guid, sizeof guid);
   int slot = SlotForGuid(guid);
-  _pads[id] = {pad, slot};
+  Pad p;
+  p.pad = pad;
+  p.slot = slot;
+  _pads[id] = p;
   const char* name = SDL_GameControllerName(pad);
   Log::Info("controller connected: ", name ? name : "?", " (", guid, ") as pad ", slot + 1);
+}
+
+void PlatformWindow::AddJoystick(int deviceIndex) {
+  // Controllers arrive as controller events of their own.
+  if (SDL_IsGameController(deviceIndex)) return;
+  SDL_Joystick* js = SDL_JoystickOpen(deviceIndex);
+  if (!js) {
+    Log::Warning("cannot open joystick: ", SDL_GetError());
+    return;
+  }
+  int id = SDL_JoystickInstanceID(js);
+  if (_pads.count(id)) {
+    SDL_JoystickClose(js);
+    return;
+  }
+  char guid[64];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(js), guid, sizeof guid);
+  int slot = SlotForGuid(guid);
+  Pad p;
+  p.stick = js;
+  p.slot = slot;
+  _pads[id] = p;
+  const char* name = SDL_JoystickName(js);
+  Log::Info("joystick without a controller mapping connected: ", name ? name : "?", " (", guid, ") as pad ", slot + 1,
+            "; button 1 confirms, button 2 goes back, the hat steers");
+}
+
+void PlatformWindow::PadKeys(Pad* pad, const std::vector<int>& codes, bool down) {
+  for (int code : codes) {
+    if (pad) {
+      if (down) pad->held.insert(code);
+      else pad->held.erase(code);
+    }
+    Input::FeedKey(code, down);
+  }
 }
 
 void PlatformWindow::RemoveController(int instanceId) {
@@ -186,7 +239,8 @@ void PlatformWindow::RemoveController(int instanceId) {
   Log::Info("controller disconnected: pad ", it->second.slot + 1);
   // A pad pulled out with a button down sends no release; the game must not see it held.
   for (int code : it->second.held) Input::FeedKey(code, false);
-  SDL_GameControllerClose(it->second.pad);
+  if (it->second.pad) SDL_GameControllerClose(it->second.pad);
+  if (it->second.stick) SDL_JoystickClose(it->second.stick);
   _pads.erase(it);
 }
 
@@ -291,15 +345,38 @@ void PlatformWindow::HandleEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       auto it = _pads.find(e.cbutton.which);
-      int slot = it != _pads.end() ? it->second.slot : 0;
-      bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-      for (int code : MapControllerButton(e.cbutton.button, slot)) {
-        if (it != _pads.end()) {
-          if (down) it->second.held.insert(code);
-          else it->second.held.erase(code);
-        }
-        Input::FeedKey(code, down);
+      Pad* pad = it != _pads.end() ? &it->second : nullptr;
+      PadKeys(pad, MapControllerButton(e.cbutton.button, pad ? pad->slot : 0), e.type == SDL_CONTROLLERBUTTONDOWN);
+      break;
+    }
+    case SDL_JOYDEVICEADDED: AddJoystick(e.jdevice.which); break;
+    case SDL_JOYDEVICEREMOVED: {
+      auto it = _pads.find(e.jdevice.which);
+      if (it != _pads.end() && it->second.stick) RemoveController(e.jdevice.which);
+      break;
+    }
+    case SDL_JOYBUTTONDOWN:
+    case SDL_JOYBUTTONUP: {
+      auto it = _pads.find(e.jbutton.which);
+      if (it == _pads.end() || !it->second.stick) break;  // controllers send controller events
+      PadKeys(&it->second, MapJoystickButton(e.jbutton.button, it->second.slot), e.type == SDL_JOYBUTTONDOWN);
+      break;
+    }
+    case SDL_JOYHATMOTION: {
+      auto it = _pads.find(e.jhat.which);
+      if (it == _pads.end() || !it->second.stick || e.jhat.hat != 0) break;
+      Pad& p = it->second;
+      const struct {
+        int bit, arrow, button;
+      } dirs[] = {{SDL_HAT_UP, KeyCode::UpArrow, SDL_CONTROLLER_BUTTON_DPAD_UP},
+                  {SDL_HAT_DOWN, KeyCode::DownArrow, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+                  {SDL_HAT_LEFT, KeyCode::LeftArrow, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+                  {SDL_HAT_RIGHT, KeyCode::RightArrow, SDL_CONTROLLER_BUTTON_DPAD_RIGHT}};
+      for (auto& d : dirs) {
+        bool was = (p.hat & d.bit) != 0, is = (e.jhat.value & d.bit) != 0;
+        if (was != is) PadKeys(&p, {d.arrow, KeyCode::Joystick(p.slot, d.button)}, is);
       }
+      p.hat = e.jhat.value;
       break;
     }
     case SDL_WINDOWEVENT:

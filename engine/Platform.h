@@ -4,6 +4,8 @@
 //     AC Back and controller B give escape (27); the D-pad gives the arrows.
 //   * Touches are pointers of their own (ids 1, 2, ...); SDL's mouse copies of touches are
 //     dropped, so a tap is never a double press.
+//   * Joysticks SDL has no controller mapping for still work: button 0 confirms, button 1 is
+//     escape, the hat gives the arrows.
 //   * Controllers may come and go while the game runs; each keeps its slot (the index in
 //     KeyCode::Joystick) by GUID, so a re-plugged pad is the same player again, also in the
 //     next run (the slots are kept in the plain preferences).
@@ -21,6 +23,7 @@
 union SDL_Event;
 struct SDL_Window;
 struct _SDL_GameController;
+struct _SDL_Joystick;
 
 namespace engine {
 
@@ -64,6 +67,9 @@ class PlatformWindow : public System {
   static int MapKey(int sdlKey);
   // Game key codes a controller button gives (SDL_GameControllerButton), for slot.
   static std::vector<int> MapControllerButton(int sdlButton, int slot);
+  // A plain joystick without a controller mapping (some TV remotes and old pads): button 0
+  // confirms, button 1 backs out, the hat gives the arrows. Codes of button b, for slot.
+  static std::vector<int> MapJoystickButton(int button, int slot);
 
  private:
   Vec2 ToOutput(float windowX, float windowY) const;
@@ -79,9 +85,13 @@ class PlatformWindow : public System {
   std::map<std::string, int> _guidSlots;
   struct Pad {
     _SDL_GameController* pad = nullptr;
+    _SDL_Joystick* stick = nullptr;  // a device SDL has no controller mapping for
     int slot = 0;
-    std::set<int> held;  // game key codes this pad holds down
+    int hat = 0;                     // last hat position of a plain joystick (SDL_HAT_* bits)
+    std::set<int> held;              // game key codes this pad holds down
   };
+  void AddJoystick(int deviceIndex);
+  void PadKeys(Pad* pad, const std::vector<int>& codes, bool down);
   std::map<int, Pad> _pads;  // by joystick instance id
   std::map<std::pair<long long, long long>, int> _fingers;
 };

@@ -278,6 +278,47 @@ TEST_F(Pads, ControllersComeAndGoAndKeepTheirSlotByGuid) {
   EXPECT_EQ(window.connectedControllers(), 4);
 }
 
+TEST_F(Pads, AJoystickWithoutAMappingStillConfirmsBacksOutAndSteers) {
+  // Some TV remotes and old pads reach SDL as plain joysticks: four buttons and a hat.
+  SDL_VirtualJoystickDesc d{};
+  d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+  d.type = SDL_JOYSTICK_TYPE_UNKNOWN;
+  d.nbuttons = 4;
+  d.nhats = 1;
+  d.vendor_id = 0x4242;
+  d.name = "Test Remote";
+  int index = SDL_JoystickAttachVirtualEx(&d);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  if (SDL_IsGameController(index)) GTEST_SKIP() << "SDL maps this virtual device as a controller";
+  int id = SDL_JoystickGetDeviceInstanceID(index);
+  Poll();
+  ASSERT_EQ(window.connectedControllers(), 1);
+  SDL_Joystick* js = SDL_JoystickFromInstanceID(id);
+  ASSERT_NE(js, nullptr);
+  SDL_JoystickSetVirtualButton(js, 0, 1);
+  Poll();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Confirm));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Joystick(0, 0)));
+  SDL_JoystickSetVirtualButton(js, 0, 0);
+  SDL_JoystickSetVirtualButton(js, 1, 1);
+  Poll();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::Confirm));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+  SDL_JoystickSetVirtualButton(js, 1, 0);
+  SDL_JoystickSetVirtualHat(js, 0, SDL_HAT_LEFTUP);
+  Poll();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::LeftArrow));
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::UpArrow));
+  SDL_JoystickSetVirtualHat(js, 0, SDL_HAT_UP);
+  Poll();
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::LeftArrow));
+  EXPECT_TRUE(Input::GetKey(KeyCode::UpArrow));
+  // Pulled out with the hat held: the arrow is let go.
+  Unplug(id);
+  EXPECT_EQ(window.connectedControllers(), 0);
+  EXPECT_FALSE(Input::GetKey(KeyCode::UpArrow));
+}
+
 TEST_F(Pads, APadIsTheSamePlayerInTheNextRun) {
   int a = Plug(0x1234, 0x0001);
   int b = Plug(0x5678, 0x0002);
