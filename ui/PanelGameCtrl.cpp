@@ -111,6 +111,7 @@ void PanelGameCtrl::Update() {
   }
   ReadSeatKeys();
   RefreshBars();
+  RefreshHostInfo();
   // A LAN match that has gone quiet: say so once per silence; the match keeps waiting.
   double quiet = frontlink::SecondsSinceLastFrame();
   if (quiet >= kHostSilentSeconds) {
@@ -156,6 +157,24 @@ void PanelGameCtrl::ReadSeatKeys() {
     if (Input::GetKeyDown(keys.reverse) || Input::GetKeyDown(padRe)) tap(button("Roate"));
     if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto)) tap(button("Auto"));
   }
+}
+
+void PanelGameCtrl::RefreshHostInfo() {
+  // The start button hides itself when it is pressed by touch: the host has started then, and
+  // the down arrow must not send a second start.
+  if (isHost && btnStartGame && !btnStartGame->activeSelf()) isHost = false;
+  GameObject* info = gameObject()->FindDeep("HostInfo");
+  if (!info) return;
+  viewbits::Show(info, isHost);
+  if (!isHost) return;
+  int n = frontlink::RoleCount();
+  if (n == _hostInfoCount) return;
+  _hostInfoCount = n;
+  std::string waiting = frontlink::GetText("lan.waiting");
+  std::string players = frontlink::GetText("lan.players");
+  if (waiting == "+_+") waiting = "Waiting for players...";
+  if (players == "+_+") players = "Players: {0}";
+  viewbits::SetText(info, waiting + "   " + viewbits::Format1(players, std::to_string(n)));
 }
 
 void PanelGameCtrl::RefreshBars() {

@@ -35,6 +35,9 @@ class PanelGameCtrl : public engine::Component {
   // Desktop seat keys and controllers press the buttons of the seats that have controls.
   void ReadSeatKeys();
   void RefreshBars();
+  // The LAN host's waiting line above its start button: the players in the arena so far.
+  void RefreshHostInfo();
+  int _hostInfoCount = -1;
   Subscription _subEnergy;
   bool _keyHeld[7] = {};
   bool _hostSilentShown = false;

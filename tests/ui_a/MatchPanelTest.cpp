@@ -210,15 +210,35 @@ TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
   Frame();
   PanelGameCtrl* p = Ctrl(Panel());
   ASSERT_TRUE(p->isHost);
+  // The waiting line counts the players in the arena.
+  ASSERT_TRUE(Find("HostInfo")->activeSelf());
+  EXPECT_NE(viewbits::GetText(Find("HostInfo")).find("1"), std::string::npos);
   Tap(KeyCode::DownArrow);
   EXPECT_TRUE(p->isHost);
   EXPECT_TRUE(Find("Button_Start")->activeSelf());
   ASSERT_EQ(PopupManager::History().size(), 1u);
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 0);
   roles = 2;
+  Frame();
+  EXPECT_NE(viewbits::GetText(Find("HostInfo")).find("2"), std::string::npos);
   Tap(KeyCode::DownArrow);
   EXPECT_FALSE(p->isHost);
   EXPECT_FALSE(Find("Button_Start")->activeSelf());
+  EXPECT_FALSE(Find("HostInfo")->activeSelf());
+  Tap(KeyCode::DownArrow);
+  EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
+}
+
+TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
+  frontlink::TestOverrides().roleCount = [] { return 2; };
+  ui->OpenPlaneGameCtrl({3}, true);
+  Frame();
+  PanelGameCtrl* p = Ctrl(Panel());
+  ASSERT_TRUE(p->isHost);
+  Click(Find("Button_Start"));
+  EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
+  EXPECT_FALSE(p->isHost);
+  EXPECT_FALSE(Find("HostInfo")->activeSelf());
   Tap(KeyCode::DownArrow);
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
 }

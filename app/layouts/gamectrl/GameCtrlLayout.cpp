@@ -130,6 +130,12 @@ GameObjectPtr Build() {
   start->AddComponent<OnButtonPressed>();
   KeyLabel(start, "Label", "seat.start", 38, Ink(), true);
   start->SetActive(false);
+
+  // While the host waits: how many players have joined (the panel fills it in).
+  GameObject* info = Label(root.get(), "HostInfo", "", 26, TextLight(), true, {640, 40});
+  Place(info, {0.5f, 0}, {0, 122});
+  info->GetComponent<Text>()->outline = 2;
+  info->SetActive(false);
   return root;
 }
 
