@@ -1171,6 +1171,15 @@ bool Renderer::SavePNG(const std::string& path) {
   return true;
 }
 
+bool Renderer::ReadFrame(void* pixels, int pitch, uint32_t sdlPixelFormat) {
+  if (!_r || _w <= 0 || _h <= 0) return false;
+  if (_target) SDL_SetRenderTarget(_r, _target);
+  SDL_Rect all{0, 0, _w, _h};
+  bool ok = SDL_RenderReadPixels(_r, &all, sdlPixelFormat, pixels, pitch) == 0;
+  if (_target) SDL_SetRenderTarget(_r, nullptr);
+  return ok;
+}
+
 uint32_t Renderer::ReadPixel(int x, int y) {
   if (!_r || x < 0 || y < 0 || x >= _w || y >= _h) return 0;
   uint32_t argb = 0;

@@ -16,7 +16,7 @@ bool GameplayRecorder::AttachToRenderer(engine::Renderer* renderer) {
     height = r->height();
     into.resize(static_cast<size_t>(width) * height * 4);
     // ARGB8888 is the offscreen target's own format (no conversion): bytes B, G, R, A.
-    if (SDL_RenderReadPixels(r->sdl(), nullptr, SDL_PIXELFORMAT_ARGB8888, into.data(), width * 4) != 0) return false;
+    if (!r->ReadFrame(into.data(), width * 4, SDL_PIXELFORMAT_ARGB8888)) return false;
     layout = PixelLayout::BGRA;
     return true;
   });
