@@ -4,6 +4,8 @@
 // edge on every side, and the effects in their colours where the match put them.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -60,10 +62,16 @@ bool Passes(const std::string& kind, Rgb got, Rgb want) {
 class WorldShots : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir = fs::path(WB_BIN_DIR).parent_path() / "world-shots";
+    // ctest runs each test of this suite in its own process, possibly at the same time: each
+    // process photographs into a folder of its own, named after the tests it was asked to run.
+    std::string which = ::testing::GTEST_FLAG(filter);
+    for (char& c : which)
+      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.') c = '_';
+    dir = fs::path(WB_BIN_DIR).parent_path() / "world-shots" / which;
     fs::remove_all(dir);
+    fs::create_directories(dir);
     std::string cmd = std::string(WB_BIN_DIR) + "/whirlbump world-shots --out " + dir.string() + " > " +
-                      (dir.parent_path() / "world-shots.log").string() + " 2>&1";
+                      (dir / "world-shots.log").string() + " 2>&1";
     exitCode = std::system(cmd.c_str());
   }
   static fs::path dir;
@@ -73,7 +81,7 @@ fs::path WorldShots::dir;
 int WorldShots::exitCode = -1;
 
 TEST_F(WorldShots, EveryArenaAndEffectIsPhotographed) {
-  ASSERT_EQ(exitCode, 0) << "see world-shots.log beside " << dir;
+  ASSERT_EQ(exitCode, 0) << "see world-shots.log in " << dir;
   for (const char* name : {"effect_collision_flash.png", "effect_crash_burst.png", "effect_pickup_appearing.png",
                            "effect_pickup_ready.png", "effect_energy_aura.png"})
     EXPECT_TRUE(fs::exists(dir / name)) << name;
