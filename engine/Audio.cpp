@@ -48,6 +48,11 @@ void AudioSource::Stop() {
   _channel = -1;
 }
 
+void AudioSource::SetVolume(float v) {
+  volume = v;
+  if (auto* b = AudioBackend::Current(); b && _channel >= 0) b->SetVolume(_channel, v);
+}
+
 bool AudioSource::isPlaying() const {
   auto* b = AudioBackend::Current();
   return b && _channel >= 0 && b->IsPlaying(_channel);

@@ -34,6 +34,8 @@ class AudioSource : public Cloneable<AudioSource> {
   bool playOnAwake = false;
   void Play();
   void Stop();
+  // Changes the volume, of the sound already playing too (fades of the music).
+  void SetVolume(float v);
   bool isPlaying() const;
   // Times Play() was called (tests read it on machines without sound).
   int playCount() const { return _plays; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <unistd.h>
 
@@ -396,6 +397,23 @@ TEST_F(PlatformTest, MusicAndEffectVolumesFollowTheSettings) {
     EXPECT_TRUE(mixer.IsPlaying(h));
     mixer.Stop(h);
     EXPECT_FALSE(mixer.IsPlaying(h));
+    // A source's volume reaches the sound it is playing; a stale handle changes nothing.
+    AudioSource src;
+    src.clip = music;
+    src.loop = true;
+    src.Play();
+    EXPECT_TRUE(src.isPlaying());
+    int channel = -1;
+    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+      if (Mix_Playing(c)) channel = c;
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 32);  // source 1 x music 0.25 of 128
+    src.SetVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(channel, -1), 16);
+    mixer.SetVolume(h, 1.0f);  // the old handle of that channel is stale now
+    EXPECT_EQ(Mix_Volume(channel, -1), 16);
+    src.Stop();
+    EXPECT_FALSE(src.isPlaying());
   }
   // Changed while the game runs (the settings screen): picked up, out-of-range values clamped.
   s.Set("audio.music", "3");
