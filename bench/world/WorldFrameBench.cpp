@@ -1,6 +1,7 @@
 // Frame cost of a six-role match in the real world scene on the software renderer at 1280x720:
-// arena, heroes, arrows, trails, flames, effects. Reports the median frame and the per-frame
-// cost of each part.
+// arena, heroes, arrows, trails, flames, effects, over a window with collision flashes, the
+// pickup appearing and a crash burst. Reports the median draw (median_ms) and the fewest roles
+// in play (one crashes near the end). WB_HIDE=Name,Name hides scene objects to see their cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "match/GameLogic.h"
+#include "match/Role.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ void MatchFrames(benchmark::State& state, bool withCamera90) {
     }
   }
   std::vector<double> draw;
-  int triangles = 0;
+  int triangles = 0, inPlay = 0, fewest = 6;
   for (auto _ : state) {
     state.PauseTiming();
     if (!stage.Step()) {
@@ -58,9 +60,13 @@ void MatchFrames(benchmark::State& state, bool withCamera90) {
     renderer.DrawFrame();
     draw.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     triangles = renderer.stats().worldTriangles;
+    inPlay = 0;
+    for (Role* r : gl._roleList) inPlay += !r->isDead();
+    fewest = std::min(fewest, inPlay);
   }
   state.counters["median_ms"] = Median(draw);
   state.counters["triangles"] = triangles;
+  state.counters["fewest_roles"] = fewest;
 }
 
 void BM_MatchFrame45(benchmark::State& state) { MatchFrames(state, false); }
