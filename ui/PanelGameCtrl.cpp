@@ -7,6 +7,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "match/GameLogic.h"
 #include "ui/EnergyBar.h"
 #include "ui/FrontLinks.h"
 #include "ui/OnButtonPressed.h"
@@ -127,12 +128,15 @@ void PanelGameCtrl::Update() {
 }
 
 void PanelGameCtrl::ReadSeatKeys() {
-  // Controllers go to the seats that have controls, in seat order: in a mission or a LAN match
-  // the first controller drives seat 3.
+  // In a same-screen match controller n keeps seat n + 1, the seat it took on the seat panel;
+  // elsewhere (a mission, a LAN match: seat 3 alone) the controllers go to the seats that have
+  // controls in seat order, so the first one drives seat 3.
+  const bool sameScreen = frontlink::IsModel(GameModel::Multi);
   int pad = 0;
   for (int seat = 1; seat <= 4 && seat <= static_cast<int>(goBtnGroup.size()); ++seat) {
     GameObject* group = goBtnGroup[seat - 1];
     if (!group || !group->activeSelf()) continue;
+    if (sameScreen) pad = seat - 1;
     seatkeys::Keys keys = seatkeys::ForSeat(seat);
     int padGo = KeyCode::Joystick(pad, seatkeys::PadGo);
     int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);

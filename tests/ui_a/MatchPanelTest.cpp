@@ -163,6 +163,21 @@ TEST_F(UiTest, SeatKeysAndControllersPressTheButtonsOfSeatsWithControls) {
   EXPECT_EQ(Count("OnPlayerAuto(Role/Role_2)"), 1);
 }
 
+TEST_F(UiTest, InASameScreenMatchEachControllerKeepsTheSeatItTook) {
+  // Controller n took seat n + 1 on the seat panel; seats 1 and 3 stayed free.
+  frontlink::TestOverrides().isModel = [](int m) { return m == static_cast<int>(GameModel::Multi); };
+  ui->OpenPlaneGameCtrl({2, 4});
+  Frame();
+  calls.clear();
+  Tap(KeyCode::Joystick(0, seatkeys::PadReverse));
+  Tap(KeyCode::Joystick(2, seatkeys::PadReverse));
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_2)") + Count("OnPlayerRE(Role/Role_4)"), 0);
+  Tap(KeyCode::Joystick(1, seatkeys::PadReverse));
+  Tap(KeyCode::Joystick(3, seatkeys::PadAuto));
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_2)"), 1);
+  EXPECT_EQ(Count("OnPlayerAuto(Role/Role_4)"), 1);
+}
+
 TEST_F(UiTest, RemoteKeysDriveTheOwnRoleOneCommandPerFrame) {
   ui->OpenPlaneGameCtrl({3});
   Frame();
