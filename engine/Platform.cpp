@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
@@ -16,6 +19,46 @@ namespace {
 // Plain preference per controller GUID holding its slot, e.g. "PadSlot_0300...".
 const std::string kPadPrefPrefix = "PadSlot_";
 constexpr int kMaxRememberedSlot = 16;
+
+// The window icon, drawn like the desktop icon (dark tile, arena square, two discs) at 64
+// pixels with soft edges, so the task bar shows the game and not a blank square.
+SDL_Surface* MakeIcon() {
+  const int n = 64;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, n, n, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  auto box = [](float x, float y, float x0, float y0, float x1, float y1, float r) {
+    float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f - r, hy = (y1 - y0) * 0.5f - r;
+    float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+  };
+  auto circle = [](float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; };
+  struct Rgb {
+    float r, g, b;
+  };
+  for (int y = 0; y < n; ++y) {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < n; ++x) {
+      float px = (x + 0.5f) * 256.0f / n, py = (y + 0.5f) * 256.0f / n;
+      float a = 0;
+      Rgb c{0, 0, 0};
+      auto over = [&](float dist, Rgb col) {
+        float k = std::clamp(0.5f - dist * n / 256.0f, 0.0f, 1.0f);
+        c = {c.r + (col.r - c.r) * k, c.g + (col.g - c.g) * k, c.b + (col.b - c.b) * k};
+        a = a + (1 - a) * k;
+      };
+      over(box(px, py, 16, 16, 240, 240, 36), {0x1d / 255.f, 0x24 / 255.f, 0x40 / 255.f});
+      over(box(px, py, 36, 36, 220, 220, 14), {1.0f, 0xd4 / 255.f, 0x47 / 255.f});
+      over(box(px, py, 44, 44, 212, 212, 8), {0x2f / 255.f, 0x3d / 255.f, 0x6b / 255.f});
+      over(circle(px, py, 100, 140, 34), {1.0f, 0x4d / 255.f, 0x6d / 255.f});
+      over(circle(px, py, 164, 104, 30), {0x4d / 255.f, 0xd8 / 255.f, 1.0f});
+      over(box(px, py, 95, 88, 105, 140, 5), {1, 1, 1});
+      auto u8 = [](float v) { return Uint32(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+      row[x] = (u8(a) << 24) | (u8(c.r) << 16) | (u8(c.g) << 8) | u8(c.b);
+    }
+  }
+  return s;
+}
 }  // namespace
 
 PlatformWindow::~PlatformWindow() { Shutdown(); }
@@ -40,6 +83,10 @@ bool PlatformWindow::Open(const WindowOptions& o, Renderer& renderer) {
     return false;
   }
   SDL_SetWindowMinimumSize(_window, 480, 270);
+  if (SDL_Surface* icon = MakeIcon()) {
+    SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+  }
   _fullscreen = o.fullscreen;
   _renderer = &renderer;
   if (!renderer.CreateForWindow(_window, o.renderer)) return false;
