@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -53,7 +54,43 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   return true;
 }
 
+// The desktop's videos folder as xdg-user-dirs records it ("$XDG_CONFIG_HOME/user-dirs.dirs",
+// a line XDG_VIDEOS_DIR="$HOME/Videos"); "" when none is set. A folder equal to the home
+// directory means the user turned it off.
+std::string UserVideosDir() {
+  const char* home = std::getenv("HOME");
+  if (!home || *home != '/') return "";
+  const char* cfg = std::getenv("XDG_CONFIG_HOME");
+  std::string file = (cfg && *cfg == '/' ? std::string(cfg) : std::string(home) + "/.config") + "/user-dirs.dirs";
+  std::string text;
+  if (!engine::Paths::ReadFile(file, text)) return "";
+  const std::string key = "XDG_VIDEOS_DIR=\"";
+  size_t at = 0;
+  for (size_t start = 0; start < text.size(); start = at + 1) {
+    at = text.find('\n', start);
+    if (at == std::string::npos) at = text.size();
+    std::string line = text.substr(start, at - start);
+    if (line.rfind(key, 0) != 0) continue;
+    size_t end = line.find('"', key.size());
+    if (end == std::string::npos) return "";
+    std::string v = line.substr(key.size(), end - key.size());
+    if (v.rfind("$HOME", 0) == 0) v = home + v.substr(5);
+    if (v.empty() || v[0] != '/' || v.find("/..") != std::string::npos) return "";
+    while (v.size() > 1 && v.back() == '/') v.pop_back();
+    std::string h = home;
+    while (h.size() > 1 && h.back() == '/') h.pop_back();
+    return v == h ? "" : v;
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string GameplayRecorder::DefaultOutputDir() {
+  if (const char* v = std::getenv("XDG_VIDEOS_DIR"); v && *v == '/') return engine::Paths::VideosDir();
+  std::string user = UserVideosDir();
+  return user.empty() ? engine::Paths::VideosDir() : user + "/whirlbump";
+}
 
 GameplayRecorder& GameplayRecorder::Instance() {
   static GameplayRecorder r;
@@ -63,7 +100,7 @@ GameplayRecorder& GameplayRecorder::Instance() {
 VideoRecordingService& GameplayRecorder::Service() { return gService ? *gService : Instance(); }
 void GameplayRecorder::SetService(VideoRecordingService* service) { gService = service; }
 
-GameplayRecorder::GameplayRecorder() : _launcher(SpawnDetached), _outputDir(engine::Paths::VideosDir()) {}
+GameplayRecorder::GameplayRecorder() : _launcher(SpawnDetached), _outputDir(DefaultOutputDir()) {}
 
 GameplayRecorder::~GameplayRecorder() {
   Shutdown();
@@ -89,7 +126,7 @@ void GameplayRecorder::SetFrameSource(FrameSource source) {
 }
 
 void GameplayRecorder::SetLauncher(Launcher launcher) { _launcher = launcher ? std::move(launcher) : Launcher(SpawnDetached); }
-void GameplayRecorder::SetOutputDir(const std::string& dir) { _outputDir = dir.empty() ? engine::Paths::VideosDir() : dir; }
+void GameplayRecorder::SetOutputDir(const std::string& dir) { _outputDir = dir.empty() ? DefaultOutputDir() : dir; }
 
 void GameplayRecorder::SetFrameReader(FrameReader reader) {
   _reader = std::move(reader);

@@ -86,7 +86,10 @@ class GameplayRecorder : public engine::System, public VideoRecordingService {
   // The desktop's opener of files and folders: the setting "recording.opener", "xdg-open" when
   // unset; empty means play and share open nothing.
   static std::string Opener();
-  // Folder of new recordings (default: the videos directory).
+  // "whirlbump" in the desktop's videos folder ($XDG_VIDEOS_DIR, else the user-dirs.dirs entry),
+  // or "videos" in the data directory when the desktop has none.
+  static std::string DefaultOutputDir();
+  // Folder of new recordings (default: DefaultOutputDir()).
   void SetOutputDir(const std::string& dir);
   const std::string& outputDir() const { return _outputDir; }
 

@@ -5,11 +5,14 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
+#include "engine/Paths.h"
 #include "engine/Settings.h"
 #include "services/GameplayRecorder.h"
 #include "tests/services/ServicesTestUtil.h"
@@ -144,6 +147,43 @@ TEST_F(RecorderTest, TheOpenerIsASettingAndAnEmptyOneOpensNothing) {
   settings.Reset();
   recorder->OpenHome();
   EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"/opt/desk/bin/open-with", dir}, {"xdg-open", dir}}));
+}
+
+TEST(RecorderFolder, RecordingsGoToTheDesktopVideosFolderOrElseTheDataDirectory) {
+  // Environment of this test process only; put back at the end.
+  auto keep = [](const char* k) { const char* v = std::getenv(k); return v ? std::optional<std::string>(v) : std::nullopt; };
+  auto oldHome = keep("HOME"), oldCfg = keep("XDG_CONFIG_HOME"), oldVideos = keep("XDG_VIDEOS_DIR");
+  std::string home = FreshTempDir("home");
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home + "/cfg").c_str(), 1);
+  unsetenv("XDG_VIDEOS_DIR");
+  std::filesystem::create_directories(home + "/cfg");
+  const std::string data = engine::Paths::VideosDir();
+  struct Case {
+    const char* userDirs;  // nullptr: no user-dirs.dirs
+    std::string expected;
+  } cases[] = {
+      {nullptr, data},
+      {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Films\"\n", home + "/Films/whirlbump"},
+      {"XDG_VIDEOS_DIR=\"/srv/media/videos/\"\n", "/srv/media/videos/whirlbump"},
+      {"XDG_VIDEOS_DIR=\"$HOME/\"\n", data},  // set to home: turned off
+      {"XDG_VIDEOS_DIR=\"Videos\"\n", data},   // not a path
+      {"XDG_VIDEOS_DIR=\"$HOME/../../etc\"\n", data},
+      {"# XDG_VIDEOS_DIR=\"$HOME/Old\"\n", data},
+      {"XDG_VIDEOS_DIR=\"$HOME/Unterminated\n", data},
+  };
+  for (auto& c : cases) {
+    std::filesystem::remove(home + "/cfg/user-dirs.dirs");
+    if (c.userDirs) std::ofstream(home + "/cfg/user-dirs.dirs") << c.userDirs;
+    EXPECT_EQ(GameplayRecorder::DefaultOutputDir(), c.expected) << (c.userDirs ? c.userDirs : "(no file)");
+  }
+  setenv("XDG_VIDEOS_DIR", "/media/clips", 1);
+  EXPECT_EQ(GameplayRecorder::DefaultOutputDir(), "/media/clips/whirlbump");
+  auto put = [](const char* k, const std::optional<std::string>& v) { v ? (void)setenv(k, v->c_str(), 1) : (void)unsetenv(k); };
+  put("HOME", oldHome);
+  put("XDG_CONFIG_HOME", oldCfg);
+  put("XDG_VIDEOS_DIR", oldVideos);
+  std::filesystem::remove_all(home);
 }
 
 TEST_F(RecorderTest, OddFrameSizesAndSizeChangesStillGiveAFile) {
