@@ -12,6 +12,7 @@
 #include "engine/Prefs.h"
 #include "engine/Renderer.h"
 #include "engine/Resources.h"
+#include "engine/Settings.h"
 
 namespace engine {
 
@@ -315,9 +316,13 @@ int PlatformWindow::FingerId(long long touch, long long finger, bool create) {
 }
 
 void PlatformWindow::SetFullscreen(bool on) {
+  if (_window && SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::Warning("cannot switch fullscreen: ", SDL_GetError());
+    return;
+  }
   _fullscreen = on;
-  if (_window) SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (_renderer) _renderer->UpdateOutputSize();
+  if (rememberFullscreen && _window) Settings::Instance().SetPersistent("display.fullscreen", on ? "true" : "false");
 }
 
 void PlatformWindow::HandleEvent(const SDL_Event& e) {

@@ -52,7 +52,10 @@ class PlatformWindow : public System {
   // Handles one SDL event (the poll loop; tests feed synthetic events).
   void HandleEvent(const SDL_Event& e);
 
+  // Desktop fullscreen on or off; the choice is kept in the setting "display.fullscreen" for
+  // the next start unless rememberFullscreen is false (tests).
   void SetFullscreen(bool on);
+  bool rememberFullscreen = true;
   void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
   bool fullscreen() const { return _fullscreen; }
   SDL_Window* window() const { return _window; }

@@ -17,6 +17,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Paths.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
 #include "engine/RenderDemo.h"
@@ -437,6 +438,10 @@ TEST_F(PlatformTest, WindowRendersScalesTheUiAndSwitchesFullscreen) {
   {
     Renderer renderer;
     PlatformWindow w;
+    // The fullscreen choice is kept for the next start, in a settings file of this test's own.
+    std::string settingsFile = ::testing::TempDir() + "/wb_window_settings_" + std::to_string(::getpid()) + ".json";
+    std::remove(settingsFile.c_str());
+    Settings::Instance().LoadFile(settingsFile);
     WindowOptions o;
     o.width = 960;
     o.height = 540;
@@ -470,9 +475,16 @@ TEST_F(PlatformTest, WindowRendersScalesTheUiAndSwitchesFullscreen) {
     w.HandleEvent(Key(SDL_KEYDOWN, SDLK_F11));
     EXPECT_TRUE(w.fullscreen());
     EXPECT_TRUE(SDL_GetWindowFlags(w.window()) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    std::string saved;
+    ASSERT_TRUE(Paths::ReadFile(settingsFile, saved));
+    EXPECT_NE(saved.find("\"display.fullscreen\": \"true\""), std::string::npos) << saved;
     w.HandleEvent(Key(SDL_KEYUP, SDLK_F11));
     w.HandleEvent(Key(SDL_KEYDOWN, SDLK_F11));
     EXPECT_FALSE(SDL_GetWindowFlags(w.window()) & SDL_WINDOW_FULLSCREEN);
+    Settings::Instance().LoadFile(settingsFile);
+    EXPECT_FALSE(Settings::Instance().GetBool("display.fullscreen", true));
+    Settings::Instance().LoadFile("");
+    std::remove(settingsFile.c_str());
 
     // The frame is drawn with geometry: the demo arena shows its colours, not the clear colour.
     demo::Build(false);
