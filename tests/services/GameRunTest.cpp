@@ -4,7 +4,6 @@
 // leaves its events in the journal in the order the game reported them. And the errors it
 // logs reach a collection server on 127.0.0.1 as form posts, each distinct one once.
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 
@@ -79,8 +79,10 @@ TEST_F(GameRun, TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept) {
     for (auto& e : fs::directory_iterator(videos)) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u) << log;
   EXPECT_EQ(files[0].extension(), ".mp4");
-  std::string cmd = "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,codec_name:format=duration "
-                    "-of json '" + files[0].string() + "' 2>/dev/null";
+  std::string cmd =
+      "ffprobe -v error -select_streams v:0 -show_entries stream=width,height,codec_name:format=duration "
+      "-of json '" +
+      files[0].string() + "' 2>/dev/null";
   std::string out;
   if (FILE* f = popen(cmd.c_str(), "r")) {
     char buf[512];
@@ -160,7 +162,8 @@ TEST_F(GameRun, ErrorsOfTheRunningGameArePostedToTheCollectionHostOncePerRun) {
     EXPECT_EQ(header.rfind("---", 0), 0u) << header;
     EXPECT_NE(header.find("|Error|"), std::string::npos) << header;
     std::string body = s.substr(header.size() + 2);
-    std::string message = body.substr(std::string("HandleLog.").size(), body.find("\r\n") - std::string("HandleLog.").size());
+    std::string message =
+        body.substr(std::string("HandleLog.").size(), body.find("\r\n") - std::string("HandleLog.").size());
     EXPECT_EQ(body.rfind("HandleLog.cannot write screenshot /proc/wb-no-such-folder/" + std::string(shots[i]), 0), 0u)
         << body;
     // The digest covers the message and the (empty) stack trace with their line ends.
@@ -184,7 +187,8 @@ TEST_F(GameRun, ALostMissionRoundLeavesItsEventsInTheJournalInCallOrder) {
     std::string kind = l.value("kind", "");
     if (kind == "event") {
       std::string line = "event " + l.value("id", "");
-      for (auto& [k, v] : l["params"].items()) line += " " + k + "=" + (v.is_string() ? v.get<std::string>() : v.dump());
+      for (auto& [k, v] : l["params"].items())
+        line += " " + k + "=" + (v.is_string() ? v.get<std::string>() : v.dump());
       seen.push_back(line);
     } else if (kind.rfind("mission", 0) == 0) {
       seen.push_back(kind + " " + l.value("mission", "") + (l.contains("cause") ? " " + l.value("cause", "") : ""));
