@@ -106,16 +106,15 @@ fs::path ScriptedDemo::dir;
 int ScriptedDemo::exitCode = -1;
 std::string ScriptedDemo::log;
 
-TEST_F(ScriptedDemo, RunEndsCleanlyAfterBothPresses) {
+// One test for the one run: ctest starts every test in a process of its own, and two runs
+// writing the same picture would race.
+TEST_F(ScriptedDemo, BothPressesLandAndThePictureShowsDiscsTextBarAndSparks) {
   ASSERT_EQ(exitCode, 0) << log;
   EXPECT_NE(log.find("demo: play pressed (1)"), std::string::npos) << log;
   EXPECT_NE(log.find("demo: play pressed (2)"), std::string::npos) << log;
   EXPECT_NE(log.find("screenshot saved"), std::string::npos) << log;
   EXPECT_EQ(log.find("no active UI element"), std::string::npos) << log;
-}
 
-TEST_F(ScriptedDemo, PictureShowsDiscsTextBarAndSparks) {
-  ASSERT_EQ(exitCode, 0) << log;
   Picture pic((dir / "demo_still.png").string());
   ASSERT_TRUE(pic.ok()) << IMG_GetError();
   ASSERT_EQ(pic.w(), 1280);
