@@ -45,6 +45,8 @@ T = [
     ("mall.name.Pt_2010", "Desert", "金色沙漠", "金色沙漠", "砂漠", "사막"),
     ("mall.name.Pt_2020", "Glacier", "冰川", "冰川", "氷河", "빙하"),
     ("mall.name.Pt_2030", "Volcano", "火山", "火山", "火山", "화산"),
+    ("mall.note.buyArena", "Buy this arena to unlock its heroes", "购买该场地即可解锁它的英雄", "購買該場地即可解鎖它的英雄", "このアリーナを購入するとヒーローが解放されます", "이 경기장을 구매하면 영웅이 열립니다"),
+    ("mall.note.useArena", "Use this arena to drive its heroes", "使用该场地后才能驾驶它的英雄", "使用該場地後才能駕駛它的英雄", "このアリーナを使用するとヒーローに乗れます", "이 경기장을 사용해야 영웅을 탈 수 있습니다"),
     ("mall.hints.arenas",
      "\u2190 \u2192 browse    Enter buy / use    \u2193 heroes    \u2191 / Esc back",
      "\u2190 \u2192 浏览    回车 购买 / 使用    \u2193 英雄    \u2191 / Esc 返回",

@@ -4,6 +4,7 @@
 #include "app/layouts/mall/MallLayout.h"
 
 #include "app/layouts/seat/Style.h"
+#include "data/DataCenter.h"
 #include "data/LanguageData.h"
 #include "data/PaneMall_new.h"
 #include "data/TextLanguge_Set.h"
@@ -34,6 +35,7 @@ class MallChrome : public Cloneable<MallChrome> {
         if (GameObject* o = p->Find(part)) o->SetActive(false);
     TidyStage();
     _shownState = -1;
+    _shownPt = -1;
     _shownName.clear();
     _shownLang.clear();
     Refresh();
@@ -50,14 +52,22 @@ class MallChrome : public Cloneable<MallChrome> {
     auto* mall = gameObject()->GetComponent<PaneMall_new>();
     if (!mall) return;
     auto& lang = LanguageData::Instance();
-    if (mall->curState == _shownState && mall->ptName == _shownName && lang.languageType == _shownLang) return;
+    // On the hero page, what the arena still needs before its heroes can be bought or used.
+    int pt = mall->curState == 2 && mall->selectPtId ? DataCenter::Instance().GetPtRecordById(mall->selectPtId) : 2;
+    if (mall->curState == _shownState && mall->ptName == _shownName && lang.languageType == _shownLang && pt == _shownPt)
+      return;
     _shownState = mall->curState;
     _shownName = mall->ptName;
     _shownLang = lang.languageType;
+    _shownPt = pt;
     std::string tag = lang.CurrentLanguageTag();
     Set("Title", lang.GetText(mall->curState == 2 ? "mall.heroes" : "mall.arenas"), tag);
     Set("Name", ArenaName(mall->ptName), tag);
     Set("Hints", lang.GetText(mall->curState == 2 ? "mall.hints.heroes" : "mall.hints.arenas"), tag);
+    if (GameObject* note = gameObject()->Find("Note")) {
+      note->SetActive(pt < 2);
+      if (pt < 2) Set("Note/Text", lang.GetText(pt == 0 ? "mall.note.buyArena" : "mall.note.useArena"), tag);
+    }
   }
   void Set(const char* path, const std::string& text, const std::string& tag) {
     if (GameObject* o = gameObject()->Find(path))
@@ -89,7 +99,7 @@ class MallChrome : public Cloneable<MallChrome> {
         for (const char* part : {"Below", "Decor"})
           if (GameObject* o = copy->Find(part)) o->SetActive(false);
   }
-  int _shownState = -1;
+  int _shownState = -1, _shownPt = -1;
   std::string _shownName, _shownLang;
 };
 
@@ -163,6 +173,15 @@ void FillMallPanel(GameObject* panel) {
   GameObject* title = st::Label(panel, "Title", "", 36, st::TextLight(), true, {520, 56});
   st::Place(title, {0.5f, 1}, {0, -kInfoBar - 16});
   title->GetComponent<Text>()->outline = 1.5f;
+
+  // A note under the back button, clear of the preview, on the hero page of an arena not owned
+  // or not in use.
+  GameObject* note = CreateUIObject("Note", panel, {300, 64});
+  st::Place(note, {0, 1}, {24, -kInfoBar - 84});
+  st::AddImage(note, "Seat/Card", st::Shade(0.5f))->raycastTarget = false;
+  GameObject* noteText = st::Label(note, "Text", "", 20, st::Gold(), true, {272, 60});
+  noteText->GetComponent<Text>()->horizontalOverflow = HorizontalWrap::Wrap;
+  note->SetActive(false);
 
   // Paging at the sides of the preview, close enough to stay clear of the screen's edges.
   PageButton(panel, "Prev", "\xE2\x80\xB9", -380);
