@@ -6,6 +6,8 @@
 
 #include "app/MainScene.h"
 #include "app/layouts/UiRoot.h"
+#include "data/MallData.h"
+#include "data/ModelCenter.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/MainThreadQueue.h"
@@ -86,6 +88,9 @@ void BM_InMatchFrame(benchmark::State& state) {
 
   gl.Clear();
   app::StopMainScene();
+  // The shop's tables point into the scene just destroyed: the next run builds them afresh.
+  MallData::ResetForTests();
+  ModelCenter::ResetForTests();
   Tween::KillAll();
   MainThreadQueue::Instance().Clear();
   eng.ResetForTests();

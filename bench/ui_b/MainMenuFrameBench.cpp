@@ -5,6 +5,8 @@
 
 #include "app/MainScene.h"
 #include "app/layouts/UiRoot.h"
+#include "data/MallData.h"
+#include "data/ModelCenter.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -68,6 +70,9 @@ void BM_MainMenuFrame(benchmark::State& state) {
   state.counters["world_tris"] = renderer.stats().worldTriangles;
 
   app::StopMainScene();
+  // The shop's tables point into the scene just destroyed: the next run builds them afresh.
+  MallData::ResetForTests();
+  ModelCenter::ResetForTests();
   Tween::KillAll();
   MainThreadQueue::Instance().Clear();
   eng.ResetForTests();
