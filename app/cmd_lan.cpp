@@ -228,6 +228,9 @@ int RunDevice(std::vector<std::string>& args, bool host) {
   }
   gl.stepObserver = nullptr;
   gl.Clear();
+  // The logic thread stopped itself when the match ended; it is joined before the process ends.
+  gl.StopLogicThread();
+  gl.JoinOldThreads();
   engine::MainThreadQueue::Instance().RunFrame();
   client->SocketQuit();
   return 0;

@@ -1,6 +1,8 @@
 // Forwarders from the LAN client to the match session, the front end and the services.
 #include "lan/LanLinks.h"
 
+#include <pthread.h>
+
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "services/ThirdSdk.h"
@@ -49,7 +51,13 @@ void UpdateServerList() {
 
 void StartGame() {
   if (hooks().startGame) return hooks().startGame();
+  // The match's logic thread is started from the stream's worker and would inherit its name;
+  // profiles should not count the match's busy loop as network work.
+  char name[16] = {0};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  pthread_setname_np(pthread_self(), "match-logic");
   GameLogic::Instance().StartGame();
+  pthread_setname_np(pthread_self(), name);
 }
 
 void AddLogicFrames(const std::vector<LogicFrame>& frames) {
