@@ -22,8 +22,8 @@ void DefineAllSettings() {
   s.Define("lan.bindAddress", "0.0.0.0", "local address the LAN sockets bind");
   s.Define("lan.trace", "false", "write network trace logs");
   // Player store.
-  s.Define("store.key", "mWoak3X65zQ2Gi9TXBMsMae7VkeQD3nn", "cipher key of the encrypted player store (32 characters; 16 or 24 also work)");
-  s.Define("store.iv", "OsmnYbzMuMcFCQ2+guW7yA==", "cipher IV of the encrypted player store (Base64 of 16 bytes)");
+  s.Define("store.key", "mWoak3X65zQ2Gi9TXBMsMae7VkeQD3nn", "cipher key of the encrypted player store (32 characters; 16 or 24 also work)", true);
+  s.Define("store.iv", "OsmnYbzMuMcFCQ2+guW7yA==", "cipher IV of the encrypted player store (Base64 of 16 bytes)", true);
   // Services.
   s.Define("analytics.appId", "0123456789abcdef0123456789abcdef", "analytics application id (32 hex digits)");
   s.Define("analytics.channel", "desktop", "analytics channel name");

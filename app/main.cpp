@@ -25,7 +25,8 @@ static void PrintHelp() {
   std::printf("\nsettings (name, default):\n");
   app::DefineAllSettingsForHelp();
   for (auto& e : engine::Settings::Instance().Defined())
-    std::printf("  %-24s %-20s %s\n", e.name.c_str(), ("\"" + e.def + "\"").c_str(), e.help.c_str());
+    std::printf("  %-24s %-20s %s\n", e.name.c_str(), e.secret ? "(built in, not shown)" : ("\"" + e.def + "\"").c_str(),
+                e.help.c_str());
 }
 
 int main(int argc, char** argv) {

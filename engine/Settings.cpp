@@ -13,9 +13,9 @@ Settings& Settings::Instance() {
   return s;
 }
 
-void Settings::Define(const std::string& name, const std::string& def, const std::string& help) {
+void Settings::Define(const std::string& name, const std::string& def, const std::string& help, bool secret) {
   std::lock_guard<std::mutex> g(_lock);
-  _defs[name] = Entry{name, def, help};
+  _defs[name] = Entry{name, def, help, secret};
 }
 
 std::string Settings::Get(const std::string& name, const std::string& fallback) const {

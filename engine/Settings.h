@@ -14,7 +14,8 @@ class Settings {
   static Settings& Instance();
 
   // Declares a setting with its default and a one-line help text (for --help and the file).
-  void Define(const std::string& name, const std::string& def, const std::string& help);
+  // A secret's value (keys) is never printed, not even its default.
+  void Define(const std::string& name, const std::string& def, const std::string& help, bool secret = false);
 
   std::string Get(const std::string& name, const std::string& fallback = "") const;
   int GetInt(const std::string& name, int fallback = 0) const;
@@ -34,6 +35,7 @@ class Settings {
 
   struct Entry {
     std::string name, def, help;
+    bool secret = false;
   };
   std::vector<Entry> Defined() const;
   // Back to defaults only (tests).
