@@ -192,8 +192,9 @@ GameObjectPtr BuildElectricBall() {
   root->AddComponent<AuraFit>();
   auto* shell = Glow(root.get(), "Shell", engine::mesh::Sphere(6.0f, 12, 7), Color(0.2f, 0.45f, 1, 0.5f), false);
   AddPulse(shell, 0.92f, 1.1f, 0.5f, true, Color(0.15f, 0.35f, 1, 0.4f), Color(0.35f, 0.65f, 1, 0.6f), true);
-  auto* core = Glow(root.get(), "Core", engine::mesh::Sphere(2.2f, 8, 5), Color(0.85f, 0.95f, 1, 1));
-  AddPulse(core, 0.8f, 1.25f, 0.25f, true, Color(0.8f, 0.9f, 1, 1), Color(1, 1, 1, 1), true);
+  auto* core = Glow(root.get(), "Core", engine::mesh::Sphere(2.6f, 8, 5), Color(0.85f, 0.95f, 1, 1));
+  AddPulse(core, 0.8f, 1.3f, 0.25f, true, Color(0.8f, 0.9f, 1, 1), Color(1, 1, 1, 1), true);
+  core->GetComponent<engine::MeshRenderer>()->sortingOrder = 1;  // glows through the shell
   auto* orbit = Glow(root.get(), "Orbit", engine::mesh::Ring(6.6f, 7.4f, 20), blue);
   orbit->transform.localEuler = Vec3(25, 0, 0);
   orbit->AddComponent<Spin>()->degreesPerSecond = Vec3(0, 200, 0);

@@ -71,6 +71,7 @@ void AuraFit::Awake() {
   if (!parent || parent->name().rfind("Role_", 0) != 0) return;
   auto& sc = gameObject()->transform.localScale;
   sc = engine::Vec3(roleScale, 1.0f, roleScale);
+  if (auto* core = gameObject()->Find("Core")) core->SetActive(false);
 }
 
 void AutoDestroy::Update() {

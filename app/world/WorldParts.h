@@ -57,8 +57,9 @@ class ArenaMood : public engine::Cloneable<ArenaMood> {
   void OnEnable() override;
 };
 
-// On the energy effect: placed under a role holder ("Role_" + id) it is the role's aura and
-// widens to wrap the vehicle; elsewhere (the pickup) it keeps its size.
+// On the energy effect: placed under a role holder ("Role_" + id) it is the role's aura, widens
+// to wrap the vehicle and leaves out its bright core (which would hide the hero); elsewhere
+// (the pickup) it keeps its size and its core.
 class AuraFit : public engine::Cloneable<AuraFit> {
  public:
   float roleScale = 1.75f;

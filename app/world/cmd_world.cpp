@@ -276,7 +276,12 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
       }
       if (item && gl._srandItem.state == 2 && !seen.ready) {
         s.Shot("effect_pickup_ready.png");
-        s.Probe("effect_pickup_ready.png", cam, item->WorldPosition(), "blue", Color(0.3f, 0.6f, 1), "ready", 1);
+        // A white-hot core inside the blue shell.
+        s.Probe("effect_pickup_ready.png", cam, item->WorldPosition(), "bright", Color::White(), "ready-core", 1);
+        for (int k = 0; k < 8; ++k)
+          s.Probe("effect_pickup_ready.png", cam,
+                  item->WorldPosition() + Vec3(4.6f * std::sin(k * 0.785f), 0, 4.6f * std::cos(k * 0.785f)), "blue",
+                  Color(0.3f, 0.6f, 1), "ready", 2);
         seen.ready = true;
       }
       for (int id = 1; id <= 6 && !seen.aura; ++id) {

@@ -141,7 +141,7 @@ TEST_F(WorldShots, RolesEdgesAndEffectsShowWhereTheyAre) {
   // Six roles and four sides in both views of every arena.
   EXPECT_GE(roleGroups, 3 * 2 * 6);
   EXPECT_GE(edgeGroups, 3 * 2 * 4);
-  for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "aura"}) EXPECT_TRUE(groups.count(fx)) << fx;
+  for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "ready-core", "aura"}) EXPECT_TRUE(groups.count(fx)) << fx;
 }
 
 }  // namespace
