@@ -13,6 +13,7 @@
 #include "app/world/WorldAssets.h"
 #include "app/world/WorldParts.h"
 #include "data/MallData.h"
+#include "engine/Engine.h"
 #include "engine/Mesh.h"
 #include "engine/Resources.h"
 #include "engine/SceneComponents.h"
@@ -95,6 +96,31 @@ TEST_F(WorldAssets, EveryCatalogueArenaHasItsSceneWithTheCrashLineAtTheEdge) {
       EXPECT_NEAR(m.boundsMax.z, world::kArenaHalf, 0.01f) << part;
       EXPECT_NEAR(m.boundsMin.z, -world::kArenaHalf, 0.01f) << part;
     }
+  }
+}
+
+// The same arena resource stands in the match area and on the shop's turntable: in the match it
+// brings its far ground and tints the match cameras' background; on the turntable only the
+// platform shows, or the far ground would swallow the shop's view.
+TEST_F(WorldAssets, AnArenaShowsItsWorldOnlyInTheMatchArea) {
+  GameObject* area = GameObject::Create("Area", engine::Scene::Root()).get();
+  auto inMatch = engine::Resources::InstantiatePath("Res/Scene/Pt_2030", area);
+  auto inShop = engine::Resources::InstantiatePath("Res/Scene/Pt_2030", engine::Scene::Find("MallModel/PtParent"));
+  ASSERT_TRUE(inMatch && inShop);
+  engine::EngineOptions headless;
+  headless.headless = true;
+  engine::Engine::Instance().Configure(headless);
+  engine::Engine::Instance().RunFrame();
+  for (const char* part : {"Below", "Decor", "Rock"}) {
+    EXPECT_TRUE(inMatch->Find(part)->activeSelf()) << part;
+    EXPECT_FALSE(inShop->Find(part)->activeSelf()) << part;
+  }
+  for (const char* part : {"Floor", "Edge", "Pylons"}) EXPECT_TRUE(inShop->Find(part)->activeSelf()) << part;
+  const engine::Color ground = inMatch->GetComponent<world::ArenaMood>()->ground;
+  for (const char* cam : {"Camera_45", "Camera_90"}) {
+    const engine::Color c = engine::Scene::Find(cam)->GetComponent<engine::Camera>()->clearColor;
+    EXPECT_NEAR(c.r, ground.r * 0.85f, 0.01f) << cam;
+    EXPECT_NEAR(c.b, ground.b * 0.85f, 0.01f) << cam;
   }
 }
 
