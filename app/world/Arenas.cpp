@@ -20,8 +20,8 @@ using engine::Vec3;
 
 namespace {
 constexpr float H = kArenaHalf;
-constexpr float kSlab = 5.0f;    // platform thickness
-constexpr float kBand = 4.5f;    // warning band width inside the edge
+constexpr float kSlab = 5.0f;  // platform thickness
+constexpr float kBand = 4.5f;  // warning band width inside the edge
 
 // Draw layers: what lies below the playing surface first, then the floor and its rim, so
 // nothing under the platform ever covers it and everything on it stays on top.

@@ -38,9 +38,9 @@ void Bumper(MeshBuilder& b, const HeroLook& h) {
   b.SetColor(h.body).SetTopColor(Darker(h.body, 1.1f)).AddCylinder({0, F + 1.9f, 0}, 7.2f, 1.9f, 14);
   b.ClearTopColor();
   b.SetColor(Darker(h.body, 0.75f)).AddBox({0, F + 5.0f, -2.6f}, {6.0f, 4.2f, 2.0f});  // seat back
-  b.SetColor(h.trim).AddBox({0, F + 4.1f, 3.4f}, {1.0f, 2.6f, 1.0f});                // steering post
+  b.SetColor(h.trim).AddBox({0, F + 4.1f, 3.4f}, {1.0f, 2.6f, 1.0f});                  // steering post
   b.SetColor(h.accent).SetTransform(Mat4::Translate({0, F + 5.4f, 3.0f}) * Mat4::Rotate({60, 0, 0}));
-  b.AddCylinder({0, 0, 0}, 1.9f, 0.4f, 8);  // wheel
+  b.AddCylinder({0, 0, 0}, 1.9f, 0.4f, 8);                                            // wheel
   b.ResetTransform().SetColor(h.accent).AddSphere({0, F + 6.7f, -0.3f}, 1.9f, 8, 5);  // driver
 }
 
@@ -121,12 +121,24 @@ GameObjectPtr BuildHero(int modelId, const HeroLook& look) {
   auto root = GameObject::Create(std::to_string(modelId));
   MeshBuilder b;
   switch (look.shape % 6) {
-    case 0: Saucer(b, look); break;
-    case 1: Bumper(b, look); break;
-    case 2: Top(b, look); break;
-    case 3: Turtle(b, look); break;
-    case 4: Crown(b, look); break;
-    default: Beetle(b, look); break;
+    case 0:
+      Saucer(b, look);
+      break;
+    case 1:
+      Bumper(b, look);
+      break;
+    case 2:
+      Top(b, look);
+      break;
+    case 3:
+      Turtle(b, look);
+      break;
+    case 4:
+      Crown(b, look);
+      break;
+    default:
+      Beetle(b, look);
+      break;
   }
   auto body = GameObject::Create("Body", root.get());
   body->AddComponent<engine::MeshRenderer>()->mesh = b.Build();

@@ -21,7 +21,9 @@ void PlayNote(Buffer& b, Instrument ins, const NoteSpec& n) {
       for (int i = 0; i < frames; ++i) {
         float attack = std::min(1.0f, float(i) * (400.0f / rate));
         float v = SinCycles(p1) + 0.35f * strike.Next() * SinCycles(p2) + 0.12f * tick.Next() * SinCycles(p3);
-        p1 += d1; p2 += d2; p3 += d3;
+        p1 += d1;
+        p2 += d2;
+        p3 += d3;
         b.Add(s0 + i, v * body.Next() * attack * n.velocity * 0.5f, n.pan);
       }
       break;
@@ -36,7 +38,8 @@ void PlayNote(Buffer& b, Instrument ins, const NoteSpec& n) {
       for (int i = 0; i < frames; ++i) {
         float attack = std::min(1.0f, float(i) * (300.0f / rate));
         float v = SinCycles(pc + 0.35f * index.Next() * SinCycles(pm));
-        pc += dc; pm += dm;
+        pc += dc;
+        pm += dm;
         b.Add(s0 + i, v * amp.Next() * attack * n.velocity * 0.35f, n.pan);
       }
       break;
@@ -106,8 +109,8 @@ void PlayNote(Buffer& b, Instrument ins, const NoteSpec& n) {
   }
 }
 
-void PlayChord(Buffer& b, Instrument ins, float start, std::initializer_list<float> midis, float hold,
-               float velocity, float spread) {
+void PlayChord(Buffer& b, Instrument ins, float start, std::initializer_list<float> midis, float hold, float velocity,
+               float spread) {
   int k = 0, count = int(midis.size());
   for (float m : midis) {
     float pan = count > 1 ? spread * (2.0f * k / (count - 1) - 1.0f) : 0.0f;

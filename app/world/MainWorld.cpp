@@ -62,7 +62,8 @@ engine::MeshPtr CloudRing() {
       float t0 = i * 6.2832f / n, t1 = (i + 1) * 6.2832f / n;
       Vec3 i0 = c + Vec3(rx * 0.65f * std::cos(t0), 0, rz * 0.65f * std::sin(t0));
       Vec3 i1 = c + Vec3(rx * 0.65f * std::cos(t1), 0, rz * 0.65f * std::sin(t1));
-      Vec3 o0 = c + Vec3(rx * std::cos(t0), 0, rz * std::sin(t0)), o1 = c + Vec3(rx * std::cos(t1), 0, rz * std::sin(t1));
+      Vec3 o0 = c + Vec3(rx * std::cos(t0), 0, rz * std::sin(t0)),
+           o1 = c + Vec3(rx * std::cos(t1), 0, rz * std::sin(t1));
       tri(c, i1, i0, col);
       tri(i0, o1, o0, rim);
       tri(i0, i1, o1, rim);

@@ -93,7 +93,8 @@ engine::AudioClipPtr Click() {
   Svf bp(Svf::Band, 3.0f);
   for (int i = 0; i < b.Frames(); ++i) {
     float t = float(i) / kRate;
-    float v = std::sin(kTwoPi * 1650 * t) * std::exp(-t * 70) + 0.4f * std::sin(kTwoPi * 2480 * t) * std::exp(-t * 110) +
+    float v = std::sin(kTwoPi * 1650 * t) * std::exp(-t * 70) +
+              0.4f * std::sin(kTwoPi * 2480 * t) * std::exp(-t * 110) +
               0.6f * bp.Process(noise.Next(), 4200, kRate) * std::exp(-t * 250);
     b.data[i] = v * std::min(1.0f, t * 3000);
   }
@@ -106,13 +107,16 @@ engine::AudioClipPtr Winner() {
   Buffer b(kRate, 2, 3.0f);
   const float q = 0.14f;
   // G4 G4 G4 | C5 -- E5 G5 | C-major chord
-  float notes[][3] = {{0, 67, 0.1f}, {q, 67, 0.1f}, {2 * q, 67, 0.1f}, {3 * q, 72, 0.25f}, {5 * q, 76, 0.12f}, {6 * q, 79, 0.12f}};
+  float notes[][3] = {{0, 67, 0.1f},      {q, 67, 0.1f},      {2 * q, 67, 0.1f},
+                      {3 * q, 72, 0.25f}, {5 * q, 76, 0.12f}, {6 * q, 79, 0.12f}};
   for (auto& n : notes) PlayNote(b, Instrument::Brass, {n[0], n[1], n[2], 0.9f, 0.0f});
   const float chord = 7 * q;
   PlayChord(b, Instrument::Brass, chord, {60, 64, 67, 72, 76}, 1.3f, 1.1f, 0.6f);
   PlayChord(b, Instrument::Pad, chord, {48, 55, 64}, 1.4f, 0.9f, 0.4f);
   PlayNote(b, Instrument::Bass, {chord, 36, 1.0f, 0.9f, 0});
-  for (int k = 0; k < 6; ++k) PlayNote(b, Instrument::Bell, {chord + 0.08f * k, float(84 + (k % 3) * 4 - (k / 3) * 0), 0.1f, 0.5f, k % 2 ? 0.5f : -0.5f});
+  for (int k = 0; k < 6; ++k)
+    PlayNote(b, Instrument::Bell,
+             {chord + 0.08f * k, float(84 + (k % 3) * 4 - (k / 3) * 0), 0.1f, 0.5f, k % 2 ? 0.5f : -0.5f});
   PlayDrum(b, Drum::Kick, chord, 0.9f);
   PlayDrum(b, Drum::OpenHat, chord, 0.7f, 0.3f, 5);
   Reverb(b, 0.45f, 0.8f, 0.35f);
@@ -177,8 +181,7 @@ engine::AudioClipPtr UiBgm() {
   for (int k = 0; k < 8; ++k) {
     const float t0 = k * bar;
     for (int c = 0; c < 4; ++c)
-      if (chords[k][c] > 0)
-        PlayNote(b, Instrument::Pad, {t0, chords[k][c], bar - 0.5f, 0.45f, (c - 1.5f) * 0.3f});
+      if (chords[k][c] > 0) PlayNote(b, Instrument::Pad, {t0, chords[k][c], bar - 0.5f, 0.45f, (c - 1.5f) * 0.3f});
     PlayNote(b, Instrument::Bass, {t0, roots[k], beat * 1.2f, 0.8f, 0});
     PlayNote(b, Instrument::Bass, {t0 + 2 * beat, roots[k] + 7, beat * 0.8f, 0.65f, 0});
     PlayNote(b, Instrument::Bass, {t0 + 3.5f * beat, roots[k] + 12, beat * 0.4f, 0.5f, 0});
@@ -213,11 +216,23 @@ engine::AudioClipPtr BattleBgm() {
                                      {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {56, 59, 64}};
   static const float roots[8] = {33, 29, 36, 31, 33, 29, 31, 28};
   static const std::vector<Step> melody[8] = {
-      {{0, 81, 0.5f}, {0.5f, 76, 0.5f}, {1, 81, 0.5f}, {1.5f, 84, 1}, {2.5f, 83, 0.5f}, {3, 81, 0.5f}, {3.5f, 79, 0.5f}},
+      {{0, 81, 0.5f},
+       {0.5f, 76, 0.5f},
+       {1, 81, 0.5f},
+       {1.5f, 84, 1},
+       {2.5f, 83, 0.5f},
+       {3, 81, 0.5f},
+       {3.5f, 79, 0.5f}},
       {{0, 81, 1}, {1, 77, 0.5f}, {1.5f, 81, 0.5f}, {2, 84, 1}, {3, 81, 1}},
       {{0, 79, 0.5f}, {0.5f, 76, 0.5f}, {1, 79, 0.5f}, {1.5f, 84, 1}, {2.5f, 86, 0.5f}, {3, 88, 1}},
       {{0, 86, 1.5f}, {1.5f, 83, 0.5f}, {2, 79, 1}, {3, 74, 1}},
-      {{0, 76, 0.5f}, {0.5f, 81, 0.5f}, {1, 84, 0.5f}, {1.5f, 88, 1}, {2.5f, 86, 0.5f}, {3, 84, 0.5f}, {3.5f, 83, 0.5f}},
+      {{0, 76, 0.5f},
+       {0.5f, 81, 0.5f},
+       {1, 84, 0.5f},
+       {1.5f, 88, 1},
+       {2.5f, 86, 0.5f},
+       {3, 84, 0.5f},
+       {3.5f, 83, 0.5f}},
       {{0, 84, 1}, {1, 81, 0.5f}, {1.5f, 77, 0.5f}, {2, 81, 1}, {3, 84, 1}},
       {{0, 83, 1}, {1, 86, 0.5f}, {1.5f, 83, 0.5f}, {2, 79, 1}, {3, 83, 1}},
       {{0, 80, 1}, {1, 83, 0.5f}, {1.5f, 88, 1.5f}, {3, 86, 0.5f}, {3.5f, 83, 0.5f}},
@@ -234,7 +249,8 @@ engine::AudioClipPtr BattleBgm() {
       PlayDrum(b, e % 4 == 3 ? Drum::OpenHat : Drum::Hat, t0 + e * beat * 0.5f, e % 2 ? 0.6f : 0.4f, 0.3f,
                uint32_t(k * 8 + e + 100));
     }
-    for (auto& s : melody[k]) PlayNote(lead, Instrument::Lead, {t0 + s.beat * beat, s.midi, s.len * beat * 0.9f, 0.85f, -0.1f});
+    for (auto& s : melody[k])
+      PlayNote(lead, Instrument::Lead, {t0 + s.beat * beat, s.midi, s.len * beat * 0.9f, 0.85f, -0.1f});
     PlayDrum(b, Drum::Kick, t0, 1.0f);
     PlayDrum(b, Drum::Kick, t0 + 1.5f * beat, 0.7f);
     PlayDrum(b, Drum::Kick, t0 + 2 * beat, 1.0f);
@@ -251,18 +267,18 @@ engine::AudioClipPtr BattleBgm() {
 
 const std::map<std::string, std::function<engine::AudioClipPtr()>>& Makers() {
   static const std::map<std::string, std::function<engine::AudioClipPtr()>> m = {
-      {"sound_FireGo", FireGo},   {"sound_Peng", Peng},       {"sound_DieBomb", DieBomb},
-      {"sound_UiBGM", UiBgm},     {"sound_BattleBGM", BattleBgm}, {"sound_Winner", Winner},
-      {"sound_Loser", Loser},     {"sound_GameOver", GameOver}, {kButtonClick, Click},
+      {"sound_FireGo", FireGo}, {"sound_Peng", Peng},           {"sound_DieBomb", DieBomb},
+      {"sound_UiBGM", UiBgm},   {"sound_BattleBGM", BattleBgm}, {"sound_Winner", Winner},
+      {"sound_Loser", Loser},   {"sound_GameOver", GameOver},   {kButtonClick, Click},
   };
   return m;
 }
 }  // namespace
 
 const std::vector<std::string>& SoundNames() {
-  static const std::vector<std::string> names = {"sound_FireGo", "sound_Peng",   "sound_DieBomb",
+  static const std::vector<std::string> names = {"sound_FireGo", "sound_Peng",      "sound_DieBomb",
                                                  "sound_UiBGM",  "sound_BattleBGM", "sound_Winner",
-                                                 "sound_Loser",  "sound_GameOver", kButtonClick};
+                                                 "sound_Loser",  "sound_GameOver",  kButtonClick};
   return names;
 }
 
@@ -311,7 +327,8 @@ void WriteCached(const engine::AudioClip& c) {
   std::string bytes(sizeof h + c.samples.size() * 2, '\0');
   std::memcpy(bytes.data(), &h, sizeof h);
   std::memcpy(bytes.data() + sizeof h, c.samples.data(), c.samples.size() * 2);
-  if (!engine::Paths::Ensure(engine::Paths::StateDir() + "/sounds") || !engine::Paths::WriteFileAtomic(CachePath(c.name), bytes))
+  if (!engine::Paths::Ensure(engine::Paths::StateDir() + "/sounds") ||
+      !engine::Paths::WriteFileAtomic(CachePath(c.name), bytes))
     engine::Log::Warning("could not keep the made sound ", c.name, " for later start-ups");
 }
 }  // namespace

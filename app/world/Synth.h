@@ -14,7 +14,9 @@ class Noise {
  public:
   explicit Noise(uint32_t seed = 0x9e3779b9u) : _s(seed ? seed : 1) {}
   float Next() {  // uniform in [-1, 1)
-    _s ^= _s << 13; _s ^= _s >> 17; _s ^= _s << 5;
+    _s ^= _s << 13;
+    _s ^= _s >> 17;
+    _s ^= _s << 5;
     return float(_s) * (2.0f / 4294967296.0f) - 1.0f;
   }
 
@@ -51,7 +53,11 @@ inline float SinCycles(float phase) {
 struct Decay {
   float value = 1, k = 1;
   Decay(float perSecond, int rate) : k(std::exp(-perSecond / float(rate))) {}
-  float Next() { float v = value; value *= k; return v; }
+  float Next() {
+    float v = value;
+    value *= k;
+    return v;
+  }
 };
 
 // Attack, decay, sustain level, release, all in seconds. Value at time t of a note held for

@@ -45,7 +45,8 @@ void Pulse::Update() {
   float s = fromScale + (toScale - fromScale) * k;
   gameObject()->transform.localScale = _baseScale * s;
   if (fadeColor)
-    if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>()) r->material.color = engine::Color::Lerp(fromColor, toColor, k);
+    if (auto* r = gameObject()->GetComponent<engine::MeshRenderer>())
+      r->material.color = engine::Color::Lerp(fromColor, toColor, k);
 }
 
 void ArenaMood::Start() { OnEnable(); }

@@ -32,8 +32,8 @@ class Spin : public engine::Cloneable<Spin> {
 class Pulse : public engine::Cloneable<Pulse> {
  public:
   float fromScale = 1, toScale = 1;
-  float period = 1;      // seconds of one swing
-  bool loop = true;      // breathe back and forth; otherwise grow once and hold
+  float period = 1;  // seconds of one swing
+  bool loop = true;  // breathe back and forth; otherwise grow once and hold
   engine::Color fromColor = engine::Color::White(), toColor = engine::Color::White();
   bool fadeColor = false;
   void Start() override;

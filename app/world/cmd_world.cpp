@@ -101,7 +101,10 @@ void ProbeEdge(Shooter& s, const std::string& png, const world::ArenaLook& look)
   for (int side = 0; side < 4; ++side)
     for (int k = -3; k <= 3; ++k) {
       float t = k * 15.0f;
-      Vec3 p = side == 0 ? Vec3(t, 0.02f, e) : side == 1 ? Vec3(t, 0.02f, -e) : side == 2 ? Vec3(e, 0.02f, t) : Vec3(-e, 0.02f, t);
+      Vec3 p = side == 0   ? Vec3(t, 0.02f, e)
+               : side == 1 ? Vec3(t, 0.02f, -e)
+               : side == 2 ? Vec3(e, 0.02f, t)
+                           : Vec3(-e, 0.02f, t);
       s.Probe(png, cam, p, "color", look.edge, png + ":edge" + std::to_string(side), 3);
     }
 }
@@ -212,12 +215,12 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
     std::weak_ptr<GameObject> lastFlash;
     int flashAt = -1, crashAt = -1, auraAt = -1, matchShotAt = -1;
     for (int step = 1; step <= 1400 && stage.Step(); ++step) {
-
       // The match pictures wait until most roles are thrusting with a trail behind them.
       int trailing = 0;
       for (int id = 1; id <= 6; ++id)
         if (Role* r = gl.FindRoleById(id))
-          if (auto* t = r->gameObject()->GetComponentInChildren<engine::TrailRenderer>(); t && t->enabled && t->points().size() >= 6)
+          if (auto* t = r->gameObject()->GetComponentInChildren<engine::TrailRenderer>();
+              t && t->enabled && t->points().size() >= 6)
             ++trailing;
       if (matchShotAt < 0 && step >= 40 && (trailing >= 4 || step >= 300)) matchShotAt = step;
       if (step == matchShotAt) {

@@ -34,7 +34,10 @@ void MatchFrames(benchmark::State& state, bool withCamera90) {
   renderer.CreateOffscreen(1280, 720);
   world::MatchStage stage(2000);
   GameLogic& gl = stage.logic();
-  if (withCamera90) gl.ShowCamera_90(); else gl.ShowCamera_45();
+  if (withCamera90)
+    gl.ShowCamera_90();
+  else
+    gl.ShowCamera_45();
   // Into the match: trails out, the pickup shown, the first collisions flashed.
   for (int i = 0; i < 520 && stage.Step(); ++i) {
   }

@@ -34,9 +34,18 @@ void WriteWav(const engine::AudioClip& c, const std::string& path) {
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
   auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
   uint32_t bytes = uint32_t(c.samples.size() * 2);
-  f.write("RIFF", 4); u32(36 + bytes); f.write("WAVEfmt ", 8); u32(16); u16(1); u16(uint16_t(c.channels));
-  u32(uint32_t(c.sampleRate)); u32(uint32_t(c.sampleRate * c.channels * 2)); u16(uint16_t(c.channels * 2)); u16(16);
-  f.write("data", 4); u32(bytes);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(uint16_t(c.channels));
+  u32(uint32_t(c.sampleRate));
+  u32(uint32_t(c.sampleRate * c.channels * 2));
+  u16(uint16_t(c.channels * 2));
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
   f.write(reinterpret_cast<const char*>(c.samples.data()), bytes);
 }
 
@@ -47,9 +56,9 @@ struct Expect {
 };
 
 const Expect kClips[] = {
-    {"sound_FireGo", false, 0.3, 1.0},  {"sound_Peng", false, 0.2, 0.8},     {"sound_DieBomb", false, 1.0, 2.5},
-    {"sound_UiBGM", true, 12, 40},      {"sound_BattleBGM", true, 10, 40},   {"sound_Winner", false, 1.5, 4},
-    {"sound_Loser", false, 1.5, 4},     {"sound_GameOver", false, 1.5, 5},   {world::kButtonClick, false, 0.03, 0.2},
+    {"sound_FireGo", false, 0.3, 1.0}, {"sound_Peng", false, 0.2, 0.8},   {"sound_DieBomb", false, 1.0, 2.5},
+    {"sound_UiBGM", true, 12, 40},     {"sound_BattleBGM", true, 10, 40}, {"sound_Winner", false, 1.5, 4},
+    {"sound_Loser", false, 1.5, 4},    {"sound_GameOver", false, 1.5, 5}, {world::kButtonClick, false, 0.03, 0.2},
 };
 
 TEST(Sounds, EveryClipIsMadeWithItsNameLengthAndLevel) {
@@ -86,7 +95,8 @@ TEST(Sounds, MusicLoopsJoinWithoutAClick) {
     EXPECT_LE(seam, inner * 0.5) << "seam step " << seam << " inner max " << inner;
     // And the reverb tail carried over the seam: the first 50 ms are not silent.
     double head = 0;
-    for (size_t i = 0; i < size_t(clip->sampleRate / 20) * ch; ++i) head = std::max(head, double(std::abs(clip->samples[i])));
+    for (size_t i = 0; i < size_t(clip->sampleRate / 20) * ch; ++i)
+      head = std::max(head, double(std::abs(clip->samples[i])));
     EXPECT_GT(head, 200);
   }
 }

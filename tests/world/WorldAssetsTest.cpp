@@ -48,13 +48,13 @@ TEST_F(WorldAssets, MainSceneHasCamerasLightSkyShopStageAndResNode) {
   ASSERT_TRUE(sky);
   EXPECT_TRUE(sky->GetComponent<Skybox>());
   EXPECT_TRUE(sky->GetComponent<RoateSkyBox>());
-  for (const char* n : {"MallModel/PtParent", "MallModel/PtChildParent", "pingtai"}) EXPECT_TRUE(engine::Scene::Find(n)) << n;
+  for (const char* n : {"MallModel/PtParent", "MallModel/PtChildParent", "pingtai"})
+    EXPECT_TRUE(engine::Scene::Find(n)) << n;
   EXPECT_TRUE(engine::Scene::Find("MallModel/PtParent")->GetComponent<RoleAutoRotate>());
 
   ResNode* rn = ResNode::Instance();
   ASSERT_TRUE(rn);
-  for (auto* t : {&rn->DieBomb, &rn->PengBomb, &rn->NewItem, &rn->ElectricBall, &rn->ElectricGround})
-    EXPECT_TRUE(*t);
+  for (auto* t : {&rn->DieBomb, &rn->PengBomb, &rn->NewItem, &rn->ElectricBall, &rn->ElectricGround}) EXPECT_TRUE(*t);
   for (auto* c : {&rn->sound_FireGo, &rn->sound_Peng, &rn->sound_DieBomb, &rn->sound_UiBGM, &rn->sound_BattleBGM,
                   &rn->sound_Winner, &rn->sound_Loser, &rn->sound_GameOver})
     EXPECT_TRUE(*c);

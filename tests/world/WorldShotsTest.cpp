@@ -2,13 +2,11 @@
 // what both match cameras see, then the collision flash, crash burst, pickup and aura. Each
 // picture must show the role colours on the rings where the roles stand, the glowing crash
 // edge on every side, and the effects in their colours where the match put them.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
-
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -126,22 +124,23 @@ TEST_F(WorldShots, RolesEdgesAndEffectsShowWhereTheyAre) {
       ++gr.pass;
     } else if (gr.sample.empty()) {
       std::ostringstream os;
-      os << "at " << x << "," << y << " got " << got.r << "," << got.g << "," << got.b << " want " << kind << " "
-         << r << "," << g << "," << b;
+      os << "at " << x << "," << y << " got " << got.r << "," << got.g << "," << got.b << " want " << kind << " " << r
+         << "," << g << "," << b;
       gr.sample = os.str();
     }
   }
   int roleGroups = 0, edgeGroups = 0;
   for (auto& [name, gr] : groups) {
-    EXPECT_GE(gr.pass, std::min(gr.need, gr.total)) << name << ": " << gr.pass << " of " << gr.total << " ("
-                                                    << gr.sample << ")";
+    EXPECT_GE(gr.pass, std::min(gr.need, gr.total))
+        << name << ": " << gr.pass << " of " << gr.total << " (" << gr.sample << ")";
     roleGroups += name.find(":role") != std::string::npos;
     edgeGroups += name.find(":edge") != std::string::npos;
   }
   // Six roles and four sides in both views of every arena.
   EXPECT_GE(roleGroups, 3 * 2 * 6);
   EXPECT_GE(edgeGroups, 3 * 2 * 4);
-  for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "ready-core", "aura"}) EXPECT_TRUE(groups.count(fx)) << fx;
+  for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "ready-core", "aura"})
+    EXPECT_TRUE(groups.count(fx)) << fx;
 }
 
 }  // namespace
