@@ -231,7 +231,8 @@ int RunDevice(std::vector<std::string>& args, bool host) {
   // The logic thread stopped itself when the match ended; it is joined before the process ends.
   gl.StopLogicThread();
   gl.JoinOldThreads();
-  engine::MainThreadQueue::Instance().RunFrame();
+  // A whole frame, not just the queue: components removed with their objects are freed at its end.
+  engine::Engine::Instance().RunFrame();
   client->SocketQuit();
   return 0;
 }
