@@ -237,12 +237,12 @@ int RunDevice(std::vector<std::string>& args, bool host) {
   return 0;
 }
 
-app::CommandRegistrar hostCmd({"lan-host", "headless LAN host device: --players N [--seed S] [--timeout SEC]",
+app::CommandRegistrar hostCmd({"lan-host", "headless LAN host device: --players N [--seed S] [--timeout SEC] [--latency-log]",
                                [](const std::vector<std::string>& a) {
                                  auto args = a;
                                  return RunDevice(args, true);
                                }});
-app::CommandRegistrar joinCmd({"lan-join", "headless LAN device joining the first announced host or --address A",
+app::CommandRegistrar joinCmd({"lan-join", "headless LAN device joining the first announced host or --address A [--seed S] [--timeout SEC] [--latency-log]",
                                [](const std::vector<std::string>& a) {
                                  auto args = a;
                                  return RunDevice(args, false);

@@ -460,6 +460,23 @@ TEST_F(ClientFixture, LocalServerIsJoinedOverLoopbackWithTheClientsOwnKey) {
   EXPECT_LT(client->clientKey(), 200000000);
 }
 
+// A host bound to one address is not on loopback: the device's own client joins it there.
+TEST_F(ClientFixture, LocalServerBoundToOneAddressIsJoinedAtThatAddress) {
+  LanLinks::hooks().deviceHostKey = [] { return kHostKey; };
+  auto& s = engine::Settings::Instance();
+  struct Case {
+    const char* bind;
+    lan::IPEndPoint want;
+  };
+  for (const Case& c : {Case{"10.0.0.2", {kClientAddr, 17789}}, Case{"127.0.0.1", lan::IPEndPoint::Loopback(17789)},
+                        Case{"0.0.0.0", lan::IPEndPoint::Loopback(17789)}}) {
+    s.Set("lan.bindAddress", c.bind);
+    client->SelectLocalServer();
+    EXPECT_EQ(client->chosenEndPoint(), c.want) << c.bind;
+  }
+  s.Set("lan.bindAddress", "0.0.0.0");
+}
+
 // The echo of the client's own ping gives the round trip; a stamp that cannot be one of its
 // own (ahead of its clock, or negative, which would overflow the difference) is dropped.
 TEST_F(ClientFixture, PingEchoPublishesTheRoundTripAndDropsForeignStamps) {
