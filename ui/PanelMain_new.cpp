@@ -8,6 +8,7 @@
 #include "ui/ResaultTitle.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
@@ -15,11 +16,6 @@ namespace {
 void SetLabel(GameObject* o, const std::string& s) {
   if (o)
     if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
-void ApplyTree(GameObject* o) {
-  if (o->tag.rfind("lang:", 0) == 0)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(ResaultTitle::TextOr(o->tag.substr(5), t->text));
-  for (auto& c : o->children()) ApplyTree(c.get());
 }
 }  // namespace
 
@@ -66,4 +62,4 @@ void PanelMain_new::setInfoData() {
       img->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;
 }
 
-void PanelMain_new::ApplyLanguage() { ApplyTree(gameObject()); }
+void PanelMain_new::ApplyLanguage() { viewbits::ApplyLanguageTags(gameObject()); }

@@ -21,6 +21,7 @@
 #include "ui/ResaultTitleCtrl.h"
 #include "ui/StarCtrl.h"
 #include "ui/UIManger.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
@@ -74,6 +75,8 @@ void PanelResult::Resolve() {
 
 void PanelResult::Awake() {
   Resolve();
+  // The template was built once, in the language of that moment.
+  viewbits::ApplyLanguageTags(gameObject());
   if (auto* m = UIManger::Instance()) m->StopMusic();
   ShowObj(goBtnShare, false);
   BindClick(goBtnHome, [this] { OnClickHomeEvent(); });

@@ -44,6 +44,16 @@ float GetFill(const engine::GameObject* o) {
   return 0;
 }
 
+void ApplyLanguageTags(engine::GameObject* o) {
+  if (!o) return;
+  if (o->tag.rfind("lang:", 0) == 0)
+    if (auto* t = o->GetComponent<Text>()) {
+      std::string s = frontlink::GetText(o->tag.substr(5));
+      if (s != "+_+") t->text = s;
+    }
+  for (auto& c : o->children()) ApplyLanguageTags(c.get());
+}
+
 std::string Format1(std::string pattern, const std::string& arg) {
   auto at = pattern.find("{0}");
   if (at != std::string::npos) pattern.replace(at, 3, arg);

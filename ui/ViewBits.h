@@ -20,6 +20,10 @@ float GetFill(const engine::GameObject* o);
 inline void Show(engine::GameObject* o, bool show) {
   if (o && o->activeSelf() != show) o->SetActive(show);
 }
+// Labels of the subtree tagged "lang:<key>" take the text of key in the current language (a
+// label keeps its text when the language data has none for key). Screens copied from a
+// template built in another language call this when they are created.
+void ApplyLanguageTags(engine::GameObject* root);
 // "{0}" replaced by arg.
 std::string Format1(std::string pattern, const std::string& arg);
 }  // namespace viewbits

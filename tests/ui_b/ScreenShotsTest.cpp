@@ -129,9 +129,15 @@ TEST_F(ShotsTest, MissionResultWithStarsAndGoldAndTheRanking) {
 }
 
 namespace {
-// Visible labels whose text runs out of their box (after the labels have fitted themselves).
+// Visible labels whose text runs out of their box (after the labels have fitted themselves),
+// and labels bound to a text key that still show another language.
 void CollectClipped(GameObject* o, std::vector<std::string>& out) {
   if (!o->activeInHierarchy()) return;
+  if (auto* t = o->GetComponent<ui::Text>(); t && o->tag.rfind("lang:", 0) == 0) {
+    std::string want = LanguageData::Instance().GetText(o->tag.substr(5), "");
+    if (want != LanguageData::Missing && t->text != want)
+      out.push_back(o->Path() + " shows '" + t->text + "' instead of '" + want + "'");
+  }
   if (auto* t = o->GetComponent<ui::Text>(); t && !t->text.empty()) {
     Vec2 box = ui::RT(o)->size();
     bool wrap = t->horizontalOverflow == ui::HorizontalWrap::Wrap;
@@ -180,6 +186,18 @@ TEST_F(ShotsTest, EveryScreenInEveryLanguageFitsItsTexts) {
       check("seats");
       ui->OpenPlaneGameCtrl({1, 2, 3, 4}, true);
       check("match");
+      GameLogic::Instance().Clear();
+      // A mission passed in three rounds: stars, message, gold and all four buttons.
+      GameLogic::Instance()._gameModel = GameModel::Single;
+      auto* strip = ResaultTitleCtrl::Instance();
+      strip->Show();
+      for (int r = 1; r <= 3; ++r) {
+        strip->setYesOrNo(r, true);
+        strip->setTime(r, 10000 + 1111 * r);
+      }
+      ui->OpenPanelScoreAsSingle(2, 3, true, 13333);
+      check("result");
+      strip->Hide();
       GameLogic::Instance().Clear();
       GameLogic::Instance()._gameModel = GameModel::Multi;
     }

@@ -124,6 +124,8 @@ GameObject* Btn(GameObject* parent, const std::string& name, Vec2 size, const st
   if (!caption.empty() || !key.empty()) {
     GameObject* l = Label(o, "Text", caption, captionSize, captionColor, {0, 0}, true, TextAnchor::MiddleCenter, key);
     l->GetComponent<Text>()->horizontalOverflow = HorizontalWrap::Overflow;
+    // A little air at the ends, so a caption fitted to its box keeps off the button's rim.
+    RT(l)->sizeDelta = Vec2(-20, 0);
   }
   return o;
 }
