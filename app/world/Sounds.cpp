@@ -300,14 +300,22 @@ struct CacheHead {
   int32_t version = kSoundVersion, rate = 0, channels = 0, isMusic = 0, count = 0;
 };
 
+// A kept copy that is damaged, or made by another version, is made again (and kept anew).
 engine::AudioClipPtr ReadCached(const std::string& name) {
   std::string bytes;
-  if (!engine::Paths::ReadFile(CachePath(name), bytes) || bytes.size() < sizeof(CacheHead)) return nullptr;
+  if (!engine::Paths::ReadFile(CachePath(name), bytes)) return nullptr;  // not made yet
   CacheHead h;
-  std::memcpy(&h, bytes.data(), sizeof h);
-  if (std::memcmp(h.magic, "WBSN", 4) != 0 || h.version != kSoundVersion || h.count <= 0 || h.channels < 1 ||
-      h.channels > 2 || bytes.size() != sizeof h + size_t(h.count) * 2)
+  if (bytes.size() >= sizeof h) std::memcpy(&h, bytes.data(), sizeof h);
+  if (bytes.size() >= sizeof h && std::memcmp(h.magic, "WBSN", 4) == 0 && h.version != kSoundVersion) {
+    engine::Log::Info("kept sound ", name, " is from another version; making it again");
     return nullptr;
+  }
+  if (bytes.size() < sizeof h || std::memcmp(h.magic, "WBSN", 4) != 0 || h.count <= 0 || h.channels < 1 ||
+      h.channels > 2 || h.rate < 8000 || h.rate > 192000 || (h.isMusic != 0 && h.isMusic != 1) ||
+      bytes.size() != sizeof h + size_t(h.count) * 2) {
+    engine::Log::Warning("kept sound ", name, " is damaged; making it again");
+    return nullptr;
+  }
   auto clip = std::make_shared<engine::AudioClip>();
   clip->name = name;
   clip->sampleRate = h.rate;

@@ -4,11 +4,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "app/world/Sounds.h"
 #include "app/world/Synth.h"
 #include "engine/Audio.h"
+#include "engine/Paths.h"
 
 namespace {
 
@@ -112,6 +114,34 @@ TEST(Sounds, KeptCopyReadsBackTheSameClips) {
   EXPECT_EQ(first->samples, second->samples);
   EXPECT_EQ(first->sampleRate, second->sampleRate);
   EXPECT_EQ(second->samples, world::MakeSound("sound_Winner")->samples);
+}
+
+// A damaged kept copy (cut short, a header of nonsense, another version) is made again, never
+// played as it is, and kept anew for the next start.
+TEST(Sounds, DamagedKeptCopiesAreMadeAgain) {
+  engine::AudioClips::Clear();
+  world::RegisterSounds(true);
+  const std::string path = engine::Paths::StateDir() + "/sounds/sound_Peng.pcm";
+  std::string good;
+  ASSERT_TRUE(engine::Paths::ReadFile(path, good));
+  const auto expected = world::MakeSound("sound_Peng")->samples;
+  std::string zeroRate = good;
+  std::memset(zeroRate.data() + 8, 0, 4);  // the sample rate
+  std::string oldVersion = good;
+  oldVersion[4] = char(oldVersion[4] - 1);
+  for (const std::string& damaged :
+       {good.substr(0, good.size() / 2), std::string("WBSN"), zeroRate, oldVersion, std::string(good.size(), '\xff')}) {
+    ASSERT_TRUE(engine::Paths::WriteFileAtomic(path, damaged));
+    engine::AudioClips::Clear();
+    world::RegisterSounds(true);
+    auto clip = engine::AudioClips::Get("sound_Peng");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->sampleRate, 44100);
+    EXPECT_EQ(clip->samples, expected);
+    std::string kept;
+    ASSERT_TRUE(engine::Paths::ReadFile(path, kept));
+    EXPECT_EQ(kept, good);
+  }
 }
 
 TEST(Sounds, SynthesisIsRepeatableAndUnknownNamesGiveNothing) {
