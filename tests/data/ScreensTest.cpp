@@ -72,6 +72,7 @@ TEST_F(Screens, TheInterstitialShowsOnlyWhenTurnedOnAndCanBeClosed) {
   GameConfig::Instance().ShowAd();
   ASSERT_NE(AdScreen::Current(), nullptr);
   EXPECT_FALSE(AdScreen::Current()->rewarded);
+  EXPECT_EQ(engine::Scene::Find("AdScreen/Skip/Text")->GetComponent<engine::ui::Text>()->text, "Close");
   Frame();
   engine::Scene::Find("AdScreen/Skip")->GetComponent<engine::ui::Button>()->Click();
   Frame();
