@@ -3,6 +3,7 @@
 // an energy aura on a role. Beside the PNG files it writes probes.txt: screen points where a
 // colour is expected (the role colour on its ring, the glowing crash edge, the effects), found by
 // projecting world points through the camera independently of the renderer.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -201,6 +202,11 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
   Shooter s{&renderer, out, std::ofstream(out + "/probes.txt"), 0};
 
   auto entries = world::ArenaEntries();
+  if (!only.empty() && std::none_of(entries.begin(), entries.end(),
+                                    [&](const world::ArenaEntry& e) { return std::to_string(e.groundId) == only; })) {
+    std::fprintf(stderr, "world-shots: no arena %s in the shop catalogue\n", only.c_str());
+    return 2;
+  }
   int failures = 0;
   for (size_t ai = 0; ai < entries.size(); ++ai) {
     const auto& entry = entries[ai];
