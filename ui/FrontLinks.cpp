@@ -99,6 +99,13 @@ double SecondsSinceLastFrame() {
   return t - lastChange;
 }
 
+bool LanWaitingForStart() {
+  if (auto& f = TestOverrides().lanWaitingForStart) return f();
+  GameLogic& gl = GL();
+  bool lan = gl.isModel(GameModel::LanClient) || gl.isModel(GameModel::LanServer);
+  return lan && !gl.startGame.load();
+}
+
 void ClientSocketQuit() {
   Record("SocketQuit");
   if (auto* c = LocalClientLogic::Instance()) c->SocketQuit();

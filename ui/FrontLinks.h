@@ -40,6 +40,9 @@ void PlayerAuto();
 // or host player; negative when no such match runs.
 double SecondsSinceLastFrame();
 
+// A LAN match (as client or host player) whose host has not started it yet.
+bool LanWaitingForStart();
+
 // LAN client.
 void ClientSocketQuit();
 void ClientStartGame();
@@ -68,6 +71,7 @@ struct Overrides {
   std::function<int()> curRound;
   std::function<void(const std::string& what, const std::string& arg)> record;  // every call
   std::function<double()> secondsSinceLastFrame;
+  std::function<bool()> lanWaitingForStart;
 };
 Overrides& TestOverrides();
 

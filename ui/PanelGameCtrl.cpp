@@ -169,16 +169,18 @@ void PanelGameCtrl::RefreshHostInfo() {
   if (isHost && btnStartGame && !btnStartGame->activeSelf()) isHost = false;
   GameObject* info = gameObject()->FindDeep("HostInfo");
   if (!info) return;
-  viewbits::Show(info, isHost);
-  if (!isHost) return;
+  // The host player waits with its start button, a joined player until the host starts.
+  bool waiting = isHost || frontlink::LanWaitingForStart();
+  viewbits::Show(info, waiting);
+  if (!waiting) return;
   int n = frontlink::RoleCount();
   if (n == _hostInfoCount) return;
   _hostInfoCount = n;
-  std::string waiting = frontlink::GetText("lan.waiting");
+  std::string line = frontlink::GetText("lan.waiting");
   std::string players = frontlink::GetText("lan.players");
-  if (waiting == "+_+") waiting = "Waiting for players...";
+  if (line == "+_+") line = "Waiting for players...";
   if (players == "+_+") players = "Players: {0}";
-  viewbits::SetText(info, waiting + "   " + viewbits::Format1(players, std::to_string(n)));
+  viewbits::SetText(info, line + "   " + viewbits::Format1(players, std::to_string(n)));
 }
 
 void PanelGameCtrl::RefreshBars() {

@@ -35,7 +35,8 @@ class PanelGameCtrl : public engine::Component {
   // Desktop seat keys and controllers press the buttons of the seats that have controls.
   void ReadSeatKeys();
   void RefreshBars();
-  // The LAN host's waiting line above its start button: the players in the arena so far.
+  // The waiting line of a LAN match not started yet (above the host's start button): the
+  // players in the arena so far.
   void RefreshHostInfo();
   int _hostInfoCount = -1;
   Subscription _subEnergy;

@@ -244,6 +244,19 @@ TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
 }
 
+TEST_F(UiTest, AJoinedPlayerSeesThePlayersUntilTheHostStarts) {
+  bool waiting = true;
+  frontlink::TestOverrides().roleCount = [] { return 3; };
+  frontlink::TestOverrides().lanWaitingForStart = [&waiting] { return waiting; };
+  ui->OpenPlaneGameCtrl({3}, false);
+  Frame();
+  ASSERT_TRUE(Find("HostInfo")->activeSelf());
+  EXPECT_NE(viewbits::GetText(Find("HostInfo")).find("3"), std::string::npos);
+  waiting = false;
+  Frame();
+  EXPECT_FALSE(Find("HostInfo")->activeSelf());
+}
+
 TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
   frontlink::TestOverrides().roleCount = [] { return 2; };
   ui->OpenPlaneGameCtrl({3}, true);
