@@ -120,9 +120,9 @@ GameObject* GoldIcon(GameObject* parent, Vec2 offset) {
 }
 
 // A paging arrow beside the preview: a large round target for a finger, drawn as a chevron.
-GameObject* PageButton(GameObject* parent, const std::string& name, const std::string& glyph, float x) {
+GameObject* PageButton(GameObject* parent, const std::string& name, const std::string& glyph, float side) {
   GameObject* b = st::Button(parent, name, {88, 88}, "UI/Round", st::Shade(0.38f));
-  st::Place(b, {0.5f, 0.5f}, {x, 6});
+  st::Place(b, {side, 0.5f}, {side > 0.5f ? -130.0f : 130.0f, 6});
   GameObject* rim = CreateUIObject("Rim", b, {88, 88});
   st::AddImage(rim, "Seat/Ring", st::Glass(0.35f), false)->raycastTarget = false;
   GameObject* t = st::Label(b, "Text", glyph, 46, st::TextLight(), true);
@@ -183,9 +183,10 @@ void FillMallPanel(GameObject* panel) {
   noteText->GetComponent<Text>()->horizontalOverflow = HorizontalWrap::Wrap;
   note->SetActive(false);
 
-  // Paging at the sides of the preview, close enough to stay clear of the screen's edges.
-  PageButton(panel, "Prev", "\xE2\x80\xB9", -380);
-  PageButton(panel, "Next", "\xE2\x80\xBA", 380);
+  // Paging at the sides, where thumbs rest, and clear of the recording controls at the right
+  // edge.
+  PageButton(panel, "Prev", "\xE2\x80\xB9", 0);
+  PageButton(panel, "Next", "\xE2\x80\xBA", 1);
 
   // Name and counter of the item shown, under the preview.
   GameObject* name = st::Label(panel, "Name", "", 38, st::TextLight(), true, {640, 48});
