@@ -19,7 +19,7 @@ constexpr int kRate = 44100;
 // Music at the effects' rate: the hat filters go unstable at lower rates and the loops fall silent.
 constexpr int kMusicRate = 44100;
 // Bump when any sound changes so cached copies are made again.
-constexpr int kSoundVersion = 3;
+constexpr int kSoundVersion = 4;
 
 // Thrust start: a short ignition thump under a swelling rush of air.
 engine::AudioClipPtr FireGo() {
@@ -120,7 +120,7 @@ engine::AudioClipPtr Winner() {
   PlayDrum(b, Drum::Kick, chord, 0.9f);
   PlayDrum(b, Drum::OpenHat, chord, 0.7f, 0.3f, 5);
   Reverb(b, 0.45f, 0.8f, 0.35f);
-  Master(b, 0.85f, 0.002f, 0.4f);
+  Master(b, 0.7f, 0.002f, 0.4f);  // about -12 LUFS, a little over the match music it follows
   return ToClip(b, "sound_Winner", false);
 }
 
@@ -150,7 +150,7 @@ engine::AudioClipPtr GameOver() {
   PlayNote(b, Instrument::Bass, {0.9f, 41, 0.8f, 0.7f, 0});
   PlayNote(b, Instrument::Bass, {1.8f, 40, 1.0f, 0.7f, 0});
   Reverb(b, 0.55f, 0.9f, 0.4f);
-  Master(b, 0.8f, 0.002f, 0.6f);
+  Master(b, 0.69f, 0.002f, 0.6f);  // as loud as the other jingles (about -12 LUFS)
   return ToClip(b, "sound_GameOver", false);
 }
 
