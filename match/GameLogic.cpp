@@ -553,6 +553,10 @@ int GameLogic::LogicTurn() {
   } catch (...) {
     MatchLinks::RemoteLogWrite("unknown exception", "GameLogic.OnUpdateLogic");
   }
+  // Waiting for the host's next frame: look again on the next turn of the loop rather than a
+  // whole step later, so a frame is played as soon as it arrives (up to 20 ms less input
+  // latency on every device). What is played does not change, only when.
+  if (_hasServer && startGame && xframe == before) _t1 = now - frameTimeLen;
   return xframe - before;
 }
 
