@@ -169,12 +169,12 @@ struct Renderer::Impl {
 
   // Adds a world triangle (already lit/coloured), clipping it at the near plane.
   void AddTri(const View& v, const Vec3 w[3], const Color c[3], const float uv[6], SDL_Texture* tex, SDL_BlendMode blend,
-              int layer) {
+              int layer, bool smooth = false) {
     Vec3 p[3] = {v.view.TransformPoint(w[0]), v.view.TransformPoint(w[1]), v.view.TransformPoint(w[2])};
     int inside = (p[0].z > v.nearZ) + (p[1].z > v.nearZ) + (p[2].z > v.nearZ);
     if (inside == 0) return;
     Color flat[3];
-    if (!tex && self->_software) {
+    if (!tex && self->_software && !smooth) {
       // One colour per triangle takes the software rasteriser's fast fill path.
       Color avg((c[0].r + c[1].r + c[2].r) / 3, (c[0].g + c[1].g + c[2].g) / 3, (c[0].b + c[1].b + c[2].b) / 3,
                 (c[0].a + c[1].a + c[2].a) / 3);
@@ -287,12 +287,13 @@ struct Renderer::Impl {
     }
   }
 
-  void AddQuads(const View& v, const std::vector<WorldVertex>& verts, SDL_Texture* tex, SDL_BlendMode blend, int layer) {
+  void AddQuads(const View& v, const std::vector<WorldVertex>& verts, SDL_Texture* tex, SDL_BlendMode blend, int layer,
+                bool smooth = false) {
     for (size_t i = 0; i + 2 < verts.size(); i += 3) {
       Vec3 w[3] = {verts[i].pos, verts[i + 1].pos, verts[i + 2].pos};
       Color c[3] = {verts[i].color, verts[i + 1].color, verts[i + 2].color};
       float uv[6] = {verts[i].u, verts[i].v, verts[i + 1].u, verts[i + 1].v, verts[i + 2].u, verts[i + 2].v};
-      AddTri(v, w, c, uv, tex, blend, layer);
+      AddTri(v, w, c, uv, tex, blend, layer, smooth);
     }
   }
 
@@ -396,7 +397,8 @@ struct Renderer::Impl {
       }
       scratch.clear();
       BuildRibbon(p, w, c, v.camPos, scratch);
-      AddQuads(v, scratch, nullptr, SDL_BLENDMODE_BLEND, -1);
+      // Trails fade along their length: flat triangles would show every segment as a step.
+      AddQuads(v, scratch, nullptr, SDL_BLENDMODE_BLEND, -1, true);
     }
 
     std::vector<ParticleSystem*> systems;
