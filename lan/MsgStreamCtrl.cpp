@@ -233,9 +233,19 @@ lan::IPEndPoint MsgStreamCtrl::localEndPoint() const {
 void MsgStreamCtrl::Transmit(const lan::IPEndPoint& ep, const std::vector<uint8_t>& bytes) {
   if (!_udpClient) return;
   std::string error;
+  const uint64_t target = (uint64_t(ep.address) << 16) | ep.port;
   if (!_udpClient->SendTo(ep, bytes.data(), bytes.size(), error)) {
-    Report(_logTag, "send failed: " + error);
+    bool first;
+    {
+      std::lock_guard<std::mutex> g(_sendFailLock);
+      first = _sendFailing.insert(target).second;
+    }
+    if (first) Report(_logTag, "send failed: " + error + " (further failures to this address are not logged until a send succeeds)");
     return;
+  }
+  {
+    std::lock_guard<std::mutex> g(_sendFailLock);
+    _sendFailing.erase(target);
   }
   _bytesSent += bytes.size();
   ++_datagramsSent;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <optional>
 #include <string>
 #include <thread>
@@ -152,4 +153,8 @@ class MsgStreamCtrl {
   std::vector<std::pair<int, Handler>> _handlers;
   int _nextHandlerId = 1;
   std::atomic<uint64_t> _bytesSent{0}, _datagramsSent{0}, _bytesReceived{0};
+  // Targets whose last send failed: a dead route (a broadcast on a network without one) is
+  // reported once, not at every announcement, and again only after it worked in between.
+  std::mutex _sendFailLock;
+  std::set<uint64_t> _sendFailing;
 };
