@@ -19,7 +19,7 @@ constexpr int kRate = 44100;
 // Music at the effects' rate: the hat filters go unstable at lower rates and the loops fall silent.
 constexpr int kMusicRate = 44100;
 // Bump when any sound changes so cached copies are made again.
-constexpr int kSoundVersion = 4;
+constexpr int kSoundVersion = 5;
 
 // Thrust start: a short ignition thump under a swelling rush of air.
 engine::AudioClipPtr FireGo() {
@@ -206,16 +206,19 @@ engine::AudioClipPtr UiBgm() {
   return ToClip(b, "sound_UiBGM", true);
 }
 
-// Match music: 138 BPM in A minor, eight bars of driving eighth-note bass, a pulse lead, a
-// bell arpeggio and a full kit.
+// Match music: 138 BPM in A minor, sixteen bars over one eight-bar progression: a driving
+// first half (eighth-note bass, pulse lead, full kit) and a second half that opens with four
+// bars in half time (quarter-note bass, longer lower lead lines) and builds back with a snare
+// fill into the loop's start, so a whole match does not hear the same phrase every 14 s.
 engine::AudioClipPtr BattleBgm() {
   const float beat = 60.0f / 138.0f, bar = 4 * beat;
-  Buffer b(kMusicRate, 2, 8 * bar);
-  Buffer lead(kMusicRate, 2, 8 * bar);
+  constexpr int kBars = 16;
+  Buffer b(kMusicRate, 2, kBars * bar);
+  Buffer lead(kMusicRate, 2, kBars * bar);
   static const float chords[8][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
                                      {57, 60, 64}, {53, 57, 60}, {55, 59, 62}, {56, 59, 64}};
   static const float roots[8] = {33, 29, 36, 31, 33, 29, 31, 28};
-  static const std::vector<Step> melody[8] = {
+  static const std::vector<Step> melody[kBars] = {
       {{0, 81, 0.5f},
        {0.5f, 76, 0.5f},
        {1, 81, 0.5f},
@@ -236,27 +239,52 @@ engine::AudioClipPtr BattleBgm() {
       {{0, 84, 1}, {1, 81, 0.5f}, {1.5f, 77, 0.5f}, {2, 81, 1}, {3, 84, 1}},
       {{0, 83, 1}, {1, 86, 0.5f}, {1.5f, 83, 0.5f}, {2, 79, 1}, {3, 83, 1}},
       {{0, 80, 1}, {1, 83, 0.5f}, {1.5f, 88, 1.5f}, {3, 86, 0.5f}, {3.5f, 83, 0.5f}},
+      // Second half: chord tones in long values, then climbing back.
+      {{0, 76, 1.5f}, {1.5f, 72, 0.5f}, {2, 69, 1}, {3, 72, 1}},
+      {{0, 77, 1.5f}, {1.5f, 76, 0.5f}, {2, 72, 1}, {3, 69, 1}},
+      {{0, 79, 1}, {1, 76, 1}, {2, 72, 0.5f}, {2.5f, 74, 0.5f}, {3, 76, 1}},
+      {{0, 74, 2}, {2, 71, 1}, {3, 67, 1}},
+      {{0, 81, 1}, {1, 79, 0.5f}, {1.5f, 76, 0.5f}, {2, 72, 1}, {3, 76, 1}},
+      {{0, 77, 1}, {1, 81, 1}, {2, 84, 1.5f}, {3.5f, 81, 0.5f}},
+      {{0, 83, 1}, {1, 79, 0.5f}, {1.5f, 74, 0.5f}, {2, 79, 1}, {3, 83, 1}},
+      {{0, 76, 1}, {1, 80, 0.5f}, {1.5f, 83, 0.5f}, {2, 88, 1}, {3, 80, 1}},
   };
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < kBars; ++k) {
     const float t0 = k * bar;
-    for (int c = 0; c < 3; ++c) PlayNote(b, Instrument::Pad, {t0, chords[k][c], bar - 0.3f, 0.35f, (c - 1) * 0.5f});
+    const int h = k % 8;                     // place in the progression
+    const bool halfTime = k >= 8 && k < 12;  // the second half's quiet opening
+    for (int c = 0; c < 3; ++c) PlayNote(b, Instrument::Pad, {t0, chords[h][c], bar - 0.3f, 0.35f, (c - 1) * 0.5f});
     for (int e = 0; e < 8; ++e) {
-      float m = roots[k] + ((e == 3 || e == 7) ? 12.0f : 0.0f);
-      PlayNote(b, Instrument::Bass, {t0 + e * beat * 0.5f, m, beat * 0.35f, e % 2 ? 0.7f : 0.9f, 0});
-      // Bell arpeggio climbing the chord, quiet, panned across.
-      float a = chords[k][e % 3] + 12.0f * float((e / 3) % 2);
-      PlayNote(lead, Instrument::Bell, {t0 + e * beat * 0.5f, a + 12, 0.05f, 0.18f, (e % 2 ? 0.6f : -0.6f)});
-      PlayDrum(b, e % 4 == 3 ? Drum::OpenHat : Drum::Hat, t0 + e * beat * 0.5f, e % 2 ? 0.6f : 0.4f, 0.3f,
-               uint32_t(k * 8 + e + 100));
+      if (!halfTime || e % 2 == 0) {
+        float m = roots[h] + ((e == 3 || e == 7 || (halfTime && e == 6)) ? 12.0f : 0.0f);
+        PlayNote(b, Instrument::Bass,
+                 {t0 + e * beat * 0.5f, m, beat * (halfTime ? 0.8f : 0.35f), e % 2 ? 0.7f : 0.9f, 0});
+      }
+      // Bell arpeggio climbing the chord, quiet, panned across; falling in the second half.
+      const int step = k < 8 ? e : 7 - e;
+      float a = chords[h][step % 3] + 12.0f * float((step / 3) % 2);
+      PlayNote(lead, Instrument::Bell,
+               {t0 + e * beat * 0.5f, a + 12, 0.05f, halfTime ? 0.24f : 0.18f, (e % 2 ? 0.6f : -0.6f)});
+      if (!halfTime || e % 2 == 0)
+        PlayDrum(b, e % 4 == 3 ? Drum::OpenHat : Drum::Hat, t0 + e * beat * 0.5f, e % 2 ? 0.6f : 0.4f, 0.3f,
+                 uint32_t(k * 8 + e + 100));
     }
     for (auto& s : melody[k])
-      PlayNote(lead, Instrument::Lead, {t0 + s.beat * beat, s.midi, s.len * beat * 0.9f, 0.85f, -0.1f});
+      PlayNote(lead, Instrument::Lead,
+               {t0 + s.beat * beat, s.midi, s.len * beat * 0.9f, halfTime ? 0.75f : 0.85f, -0.1f});
     PlayDrum(b, Drum::Kick, t0, 1.0f);
+    if (halfTime) {
+      PlayDrum(b, Drum::Snare, t0 + 2 * beat, 0.8f, 0.05f, uint32_t(k + 200));
+      continue;
+    }
     PlayDrum(b, Drum::Kick, t0 + 1.5f * beat, 0.7f);
     PlayDrum(b, Drum::Kick, t0 + 2 * beat, 1.0f);
     PlayDrum(b, Drum::Snare, t0 + beat, 0.8f, 0.05f, uint32_t(k + 200));
     PlayDrum(b, Drum::Snare, t0 + 3 * beat, 0.8f, 0.05f, uint32_t(k + 300));
-    if (k == 7) PlayDrum(b, Drum::Snare, t0 + 3.5f * beat, 0.5f, 0.05f, 400);
+    if (h == 7) PlayDrum(b, Drum::Snare, t0 + 3.5f * beat, 0.5f, 0.05f, uint32_t(400 + k));
+    if (k == kBars - 1)  // the fill back into the top of the loop
+      for (int f = 0; f < 4; ++f)
+        PlayDrum(b, Drum::Snare, t0 + (3 + f * 0.25f) * beat, 0.35f + 0.1f * f, 0.05f, 500 + f);
   }
   Echo(lead, beat * 0.75f, 0.3f, 0.3f, true);
   for (size_t i = 0; i < b.data.size(); ++i) b.data[i] += lead.data[i];
