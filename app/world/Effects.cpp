@@ -263,8 +263,9 @@ GameObjectPtr BuildCarTrail() {
   t->time = 0.45f;
   t->width = 7.5f;
   t->minVertexDistance = 0.8f;
-  t->startColor = Color(1.0f, 0.95f, 0.8f, 0.55f);
-  t->endColor = Color(1.0f, 0.5f, 0.2f, 0.0f);
+  // Warm enough to read on the pale floors (sand, ice) as well as on the dark ones.
+  t->startColor = Color(1.0f, 0.78f, 0.38f, 0.62f);
+  t->endColor = Color(1.0f, 0.36f, 0.1f, 0.0f);
   t->enabled = false;  // the trail shows only while the role moves
   return root;
 }
