@@ -163,8 +163,8 @@ GameObjectPtr BuildNewItem() {
   pad->GetComponent<engine::MeshRenderer>()->sortingOrder = kLayerOnFloor;
   AddPulse(pad, 0.85f, 1.2f, 0.8f, true, Color(0.2f, 0.6f, 0.8f, 1), cyan, true);
   auto* crystal = Glow(root.get(), "Crystal", engine::mesh::Sphere(3.0f, 4, 3), Color(0.35f, 0.8f, 1, 0.9f), false);
-  crystal->transform.localPosition = Vec3(0, 7, 0);
-  crystal->transform.localScale = Vec3(0.8f, 1.4f, 0.8f);
+  crystal->transform.localPosition = Vec3(0, 8, 0);
+  crystal->transform.localScale = Vec3(1.2f, 2.0f, 1.2f);  // about half a vehicle across
   auto* spin = crystal->AddComponent<Spin>();
   spin->degreesPerSecond = Vec3(0, 120, 0);
   spin->bobHeight = 1.0f;
