@@ -210,7 +210,10 @@ bool PreferencesStore::Flush() {
 void PreferencesStore::Load() {
   _values.clear();
   std::error_code ec;
-  if (!std::filesystem::exists(_path, ec)) return;
+  if (!std::filesystem::exists(_path, ec)) {
+    engine::Log::Info("preferences store: no progress in ", _path, " yet; starting with empty progress");
+    return;
+  }
   std::string text;
   if (!engine::Paths::ReadFile(_path, text)) {
     SetAside("cannot be read");
