@@ -118,7 +118,8 @@ void ResaultTitleHide() {
   Record("ResaultTitleCtrl.Hide");
   if (auto* t = ResaultTitleCtrl::Instance()) t->Hide();
 }
-void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors) {
+void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList,
+                const std::map<int, engine::Color>& colors) {
   Record("PanelResult.Show", std::to_string(scoreList.size()));
   if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->Show(scoreList, colors);
 }

@@ -150,8 +150,8 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     SetLabel(textSingle, ResaultTitle::FormatText(Text("result.02"), {levelId + 1}));
   } else {
     int best = dc.SetLevelRecord3rById(levelId, t);
-    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000,
-                                                                      best / 1000, best % 1000}));
+    SetLabel(textSingle,
+             ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000, best / 1000, best % 1000}));
     if (best == t) ShowObj(goNewRecord, true);
     GameCenterManager_old::Instance().ReportProgress3Stars(levelId + 1, 100);
     int score = (best >= 1 && best <= t - 1) ? best : t;

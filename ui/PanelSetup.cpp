@@ -101,8 +101,14 @@ void PanelSetup::Start() {
     std::string s = setting;
     GameObject* r = self->Find(row);
     if (!r) continue;
-    OnClick(r->Find("Minus"), [this, s] { PlayClick(); SetVolume(s, Volume(s) - VolumeStep); });
-    OnClick(r->Find("Plus"), [this, s] { PlayClick(); SetVolume(s, Volume(s) + VolumeStep); });
+    OnClick(r->Find("Minus"), [this, s] {
+      PlayClick();
+      SetVolume(s, Volume(s) - VolumeStep);
+    });
+    OnClick(r->Find("Plus"), [this, s] {
+      PlayClick();
+      SetVolume(s, Volume(s) + VolumeStep);
+    });
   }
   OnClick(self->Find("Image/BtnClose"), [this] { HideSelf(); });
   RefreshVolumes();

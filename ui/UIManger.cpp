@@ -43,10 +43,14 @@ UIManger* UIManger::Instance() { return g_instance; }
 
 std::string UIManger::ScreenName(UIModel model) {
   switch (model) {
-    case UIModel::Main: return "PanelMain_new";
-    case UIModel::SelectPlayer: return "PanelPlayerSelect";
-    case UIModel::GameCtrl: return "PanelGameCtrl";
-    case UIModel::GameResult: return "PanelResult";
+    case UIModel::Main:
+      return "PanelMain_new";
+    case UIModel::SelectPlayer:
+      return "PanelPlayerSelect";
+    case UIModel::GameCtrl:
+      return "PanelGameCtrl";
+    case UIModel::GameResult:
+      return "PanelResult";
   }
   return "";
 }

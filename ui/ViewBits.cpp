@@ -12,8 +12,10 @@ namespace viewbits {
 
 void SetText(engine::GameObject* o, const std::string& text) {
   if (!o) return;
-  if (auto* t = o->GetComponent<Text>()) t->text = text;
-  else if (auto* t2 = o->GetComponentInChildren<Text>()) t2->text = text;
+  if (auto* t = o->GetComponent<Text>())
+    t->text = text;
+  else if (auto* t2 = o->GetComponentInChildren<Text>())
+    t2->text = text;
 }
 
 std::string GetText(const engine::GameObject* o) {

@@ -1,10 +1,9 @@
 // The front end's scene objects.
 #include "app/layouts/UiRoot.h"
 
-#include "app/layouts/mall/MallLayout.h"
 #include "app/layouts/main/MainLayout.h"
+#include "app/layouts/mall/MallLayout.h"
 #include "app/layouts/result/ResultLayout.h"
-
 #include "engine/Audio.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"

@@ -143,8 +143,8 @@ void CollectClipped(GameObject* o, std::vector<std::string>& out) {
     bool wrap = t->horizontalOverflow == ui::HorizontalWrap::Wrap;
     Vec2 p = t->PreferredSize(wrap ? box.x : 0);
     if (box.x > 0 && (p.x > box.x + 1 || (wrap && box.y > 0 && p.y > box.y + 1)))
-      out.push_back(o->Path() + " '" + t->text + "' needs " + std::to_string(int(p.x)) + "x" + std::to_string(int(p.y)) +
-                    " in " + std::to_string(int(box.x)) + "x" + std::to_string(int(box.y)));
+      out.push_back(o->Path() + " '" + t->text + "' needs " + std::to_string(int(p.x)) + "x" +
+                    std::to_string(int(p.y)) + " in " + std::to_string(int(box.x)) + "x" + std::to_string(int(box.y)));
   }
   for (auto& c : o->children()) CollectClipped(c.get(), out);
 }

@@ -2,10 +2,9 @@
 // and a keyboard alone, and a mission from the mission list. The pictures stay in the build tree
 // (shots/ui_b/<script>/) for people to look at; the run's log gives the way through the screens
 // and a few pixels of the pictures are checked against what must be on screen.
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,12 +80,12 @@ class ScriptedRun : public ::testing::Test {
     int port = portBase + static_cast<int>(getpid() % 4000) * 2;
     // The LAN browser opens on the way: its client listens on a port of its own, and no host is
     // started (the announcements would go to loopback only in any case).
-    std::string cmd = "cd '" + out.string() + "' && XDG_CONFIG_HOME='" + (home / "config").string() +
-                      "' XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() +
-                      "' timeout 120 '" + bin.string() + "' --headless --script '" + src.string() +
-                      "' --set lan.announceTarget=127.0.0.1 --set lan.directedBroadcast=false --set lan.clientPort=" +
-                      std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" +
-                      log.string() + "' 2>&1";
+    std::string cmd =
+        "cd '" + out.string() + "' && XDG_CONFIG_HOME='" + (home / "config").string() + "' XDG_DATA_HOME='" +
+        (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' timeout 120 '" + bin.string() +
+        "' --headless --script '" + src.string() +
+        "' --set lan.announceTarget=127.0.0.1 --set lan.directedBroadcast=false --set lan.clientPort=" +
+        std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" + log.string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
     EXPECT_EQ(WEXITSTATUS(rc), 0) << "see " << log;
@@ -157,10 +156,10 @@ TEST_F(ScriptedRun, RemoteAndKeyboardAloneReachEveryScreen) {
 TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
   Run("mission_from_level_list.txt", 42000);
   EXPECT_TRUE(fs::exists(out / "m09_levels_again.png"));
-  ExpectInOrder({"PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked", "UIManger: screen PanelPlayerSelect",
-                 "UIManger: screen PanelGameCtrl", "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
-                 "OpenPanelScoreAsSingle", "UIManger: screen PanelResult", "UIManger: screen PanelMain_new",
-                 "PanelGameModel: mode 1"});
+  ExpectInOrder({"PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked",
+                 "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
+                 "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl", "OpenPanelScoreAsSingle",
+                 "UIManger: screen PanelResult", "UIManger: screen PanelMain_new", "PanelGameModel: mode 1"});
   // No third round after two lost ones.
   EXPECT_EQ(text.find("UIManger: screen PanelPlayerSelect", text.find("OpenPanelScoreAsSingle")), std::string::npos);
   Shot result(out / "m07_mission_result.png"), locked(out / "m02_locked_click.png");
