@@ -188,6 +188,19 @@ void PanelResult::Start() {
   if (focus) ui::UISystem::Instance().SetSelected(focus);
 }
 
+void PanelResult::KeepRemoteSelection() {
+  // A remote reaches the buttons only through the selection: when the selected one hides (the
+  // double-gold offer taken), the next one along takes it.
+  auto& sys = ui::UISystem::Instance();
+  GameObject* sel = sys.selected();
+  if (sel && sel->activeInHierarchy()) return;
+  for (GameObject* b : {goBtnNext, goBtnRestart, goBtnHome, goBtnAD})
+    if (b && b->activeInHierarchy()) {
+      sys.SetSelected(b);
+      return;
+    }
+}
+
 void PanelResult::LayoutButtons() {
   // The shown buttons sit in one centred row, in layout order.
   std::vector<GameObject*> shown;
@@ -258,6 +271,7 @@ void PanelResult::OnClickNextLevelEvent() {
 void PanelResult::OnClickAD() {
   ShowObj(goBtnAD, false);
   LayoutButtons();
+  KeepRemoteSelection();
   GameObjectWeak self = gameObject()->Weak();
   GameConfig::Instance().ShowRewardedAd2x([this, self](ShowResult r) {
     // The answer may come after the screen has gone.
@@ -277,4 +291,5 @@ void PanelResult::HandleShowResult2x(ShowResult result) {
     ShowObj(goBtnAD, true);
   }
   LayoutButtons();
+  KeepRemoteSelection();
 }

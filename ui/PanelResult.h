@@ -62,6 +62,7 @@ class PanelResult : public engine::Component {
  private:
   void Resolve();
   void LayoutButtons();
+  void KeepRemoteSelection();
   bool _closed = false;
   int _rows = 0;
 };

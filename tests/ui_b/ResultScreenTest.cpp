@@ -5,8 +5,8 @@
 
 #include "data/Advertisement.h"
 #include "data/GameConfig.h"
-#include "services/GameCenterManager_old.h"
 #include "match/Role.h"
+#include "services/GameCenterManager_old.h"
 #include "tests/ui_b/UiBFixture.h"
 #include "ui/PanelResult.h"
 #include "ui/StarCtrl.h"
@@ -192,6 +192,20 @@ TEST_F(ResultTest, WatchedAdPaysTheGoldAgainSkippedAdBringsTheButtonBack) {
   Frame();
   ASSERT_FALSE(PopupManager::History().empty());
   EXPECT_EQ(PopupManager::History().back(), "Gold x2");
+}
+
+TEST_F(ResultTest, TakingTheGoldOfferByRemoteLeavesASelectedButton) {
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
+  ui->OpenPanelScoreAsSingle(1, 3, true, 1000);
+  Frame();
+  auto& sys = engine::ui::UISystem::Instance();
+  GameObject* ad = Find("Card/Buttons/BtnAD");
+  sys.SetSelected(ad);
+  Result()->OnClickAD();
+  ASSERT_NE(sys.selected(), nullptr);
+  EXPECT_TRUE(sys.selected()->activeInHierarchy());
+  EXPECT_EQ(sys.selected(), Find("Card/Buttons/BtnNext"));
 }
 
 TEST_F(ResultTest, UpArrowGoesHomeAndClearsTheMatch) {
