@@ -2,6 +2,7 @@
 // only look at what the screen shows (where the role holders stand and where the arrows point),
 // so a scripted match goes through every layer a real one does.
 //   mash GO REVERSE SEED      random presses like a restless beginner, until "bots off"
+//                             (SEED 0: a different pattern on every run)
 //   hunt ROLE GO REVERSE      chases the nearest other role: turns toward it the short way,
 //                             thrusts when lined up, lets go after the hit or before the edge;
 //                             ROLE "self" is the device's own role
@@ -119,7 +120,7 @@ class HuntBot : public Bot {
       // until release), before the dash would carry us over the edge, or after a long dash.
       float ax = me.x + hx * 32, ay = me.y + hy * 32;
       bool overEdge = std::fabs(ax) > kEdge || std::fabs(ay) > kEdge;
-      bool hit = best.ok && bestD < 18.5f;
+      bool hit = !_toCentre && best.ok && bestD < 18.5f;
       if (hit || overEdge || now - _since > (_toCentre ? 0.35 : 0.8)) Release(now);
       return;
     }
@@ -148,10 +149,20 @@ class HuntBot : public Bot {
       float dx = tx - me.x, dy = ty - me.y, len = std::hypot(dx, dy);
       return len > 1e-3f && (dx * hx + dy * hy) / len > cosMin;
     };
+    if (best.ok && bestD < 30) {
+      // Touching or nearly: a hit from here has no speed behind it and two such players would
+      // nudge each other for ever. Back off first to take a run-up.
+      float ax = me.x + hx * 30, ay = me.y + hy * 30;
+      bool safe = std::fabs(ax) < kEdge - 8 && std::fabs(ay) < kEdge - 8;
+      if (safe && lined(2 * me.x - best.x, 2 * me.y - best.y, 0.95f)) Press(now, true);
+      return;
+    }
     if (best.ok && lined(best.x, best.y, 0.9925f)) {
       // Ram only when the push can carry the other role out, or when it is close enough to
       // strike first; otherwise a miss leaves us far from the middle.
-      if (bestD < 70 || ExitDistance(best.x, best.y, hx, hy) < 34) return Press(now, false);
+      // A player who has waited long goes for anything in line, so no match stalls with every
+      // role circling out of reach.
+      if (bestD < 70 || ExitDistance(best.x, best.y, hx, hy) < 34 || now - _lastPress > 6) return Press(now, false);
     }
     // Far from the middle a hit from behind would carry us out: drift back in.
     float fromCentre = std::hypot(me.x, me.y);
@@ -173,11 +184,13 @@ class HuntBot : public Bot {
     if (hy < -1e-4f) t = std::min(t, (-kEdge - y) / hy);
     return t;
   }
+  // toCentre: a short repositioning dash (to the middle, or away from a role too close).
   void Press(double now, bool toCentre) {
     Key(_go, true);
     _held = true;
     _since = now;
     _toCentre = toCentre;
+    if (!toCentre) _lastPress = now;
   }
   void Release(double now) {
     Key(_go, false);
@@ -186,7 +199,7 @@ class HuntBot : public Bot {
   }
   int _role, _go, _reverse;
   bool _held = false, _toCentre = false;
-  double _since = 0, _restUntil = 0, _reverseAt = 0;
+  double _since = 0, _restUntil = 0, _reverseAt = 0, _lastPress = 0;
   float _lastHeading = 0;
   int _turnSign = 0;
 };
@@ -223,6 +236,7 @@ void RegisterScriptBots() {
     int go = KeyArg(w, 1), re = KeyArg(w, 2);
     if (!go || !re) return ctl.error("mash needs GO and REVERSE keys");
     uint32_t seed = w.size() > 3 ? uint32_t(std::strtoul(w[3].c_str(), nullptr, 10)) : 1u;
+    if (seed == 0) seed = std::random_device{}();  // devices running the same script differ
     Bots().bots.push_back(std::make_unique<MashBot>(go, re, seed));
   });
   ScriptDriver::RegisterCommand("hunt", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {

@@ -186,13 +186,14 @@ bool ScriptDriver::Step(const Line& l) {
     return false;
   }
   if (cmd == "stay" || cmd == "label") return true;
-  if (cmd == "waitfor" || cmd == "waitgone") {
+  if (cmd == "waitfor" || cmd == "waitgone" || cmd == "trywait") {
     if (l.words.size() < 2) return bad("waitfor needs a path");
     std::string path = l.words[1];
-    bool want = cmd == "waitfor";
+    bool want = cmd != "waitgone";
     _until = [path, want] { return ActiveAt(path) == want; };
     _untilDeadline = Time::time() + Num(l.words, 2, 60);
     _untilWhat = cmd + " " + path;
+    _untilSoft = cmd == "trywait";
     return false;
   }
   if (cmd == "expect") {
@@ -218,6 +219,7 @@ bool ScriptDriver::Step(const Line& l) {
   if (reg != Commands().end()) {
     Control ctl;
     ctl.waitUntil = [this](std::function<bool()> done, double timeout, std::string what) {
+      _untilSoft = false;
       _until = std::move(done);
       _untilDeadline = Time::time() + timeout;
       _untilWhat = std::move(what);
@@ -260,8 +262,12 @@ void ScriptDriver::PollInput() {
   if (_until) {
     if (!_until()) {
       if (Time::time() < _untilDeadline) return;
-      Log::Warning(_name, ": timed out: ", _untilWhat);
-      ++_errors;
+      if (_untilSoft) {
+        Log::Info(_name, ": gave up waiting: ", _untilWhat);
+      } else {
+        Log::Warning(_name, ": timed out: ", _untilWhat);
+        ++_errors;
+      }
     }
     _until = nullptr;
   }

@@ -16,6 +16,7 @@
 //   waitfor PATH [SECONDS]  wait until the scene object at PATH is active (default 60 s; a
 //                           timeout is an error and the script goes on)
 //   waitgone PATH [SECONDS] wait until it is no longer active
+//   trywait PATH [SECONDS]  as waitfor, but giving up is not an error (follow it with jumpif)
 //   label NAME              a place to jump to
 //   jumpif PATH NAME [MAX]  jump to label NAME when PATH is active, at most MAX times (10)
 //   expect PATH             an error unless PATH is active
@@ -87,6 +88,7 @@ class ScriptDriver : public System {
   std::function<bool()> _until;
   double _untilDeadline = 0;
   std::string _untilWhat;
+  bool _untilSoft = false;
   std::map<size_t, int> _jumpsTaken;  // per jumpif line
   int _saved = 0, _errors = 0;
   bool _stay = false, _ended = false;
