@@ -528,7 +528,15 @@ void GameLogic::OnUpdateLogic() {
   while (_logicUpdate_Run) {
     if (startGame) {
       LogicTurn();
-      std::this_thread::yield();
+      // Sleep through most of the gap to the next step: spinning would hold a whole core (and a
+      // phone's battery) for the length of the match. Only the last couple of milliseconds are
+      // spun, so steps still fire on time; a device waiting for the host's next frame looks
+      // again every millisecond.
+      const int64_t left = frameTimeLen - (_stopwatch.ElapsedMilliseconds() - _t1);
+      if (left > 2 || _waitingForFrame)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      else
+        std::this_thread::yield();
     } else {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       _t1 = _stopwatch.ElapsedMilliseconds();
@@ -556,7 +564,8 @@ int GameLogic::LogicTurn() {
   // Waiting for the host's next frame: look again on the next turn of the loop rather than a
   // whole step later, so a frame is played as soon as it arrives (up to 20 ms less input
   // latency on every device). What is played does not change, only when.
-  if (_hasServer && startGame && xframe == before) _t1 = now - frameTimeLen;
+  _waitingForFrame = _hasServer && startGame && xframe == before;
+  if (_waitingForFrame) _t1 = now - frameTimeLen;
   return xframe - before;
 }
 

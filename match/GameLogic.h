@@ -64,6 +64,7 @@ class GameLogic {
   engine::GameObjectWeak _roleNode, _tempNode, _gameLogicNode, _AreaNode;
   engine::Stopwatch _stopwatch;
   int64_t _t1 = 0;
+  bool _waitingForFrame = false;  // logic thread only: the last firing found no frame to play
   std::map<int, engine::Color> roleColors;
   std::map<int, engine::GameObjectWeak> dictRoleGo;
   std::vector<Role*> _roleScoreList;  // lost order, winner last
