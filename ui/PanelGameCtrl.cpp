@@ -112,6 +112,12 @@ void PanelGameCtrl::Update() {
   }
   ReadSeatKeys();
   RefreshBars();
+  // The autopilot would drive a role on this device only and part the devices of a network
+  // match, so the match ignores it there: do not offer a button that does nothing.
+  const bool network = frontlink::IsModelValue(3) || frontlink::IsModelValue(4);
+  for (GameObject* group : goBtnGroup)
+    if (group)
+      if (GameObject* autoBtn = group->Find("Auto")) viewbits::Show(autoBtn, !network);
   RefreshHostInfo();
   // A LAN match that has gone quiet: say so once per silence; the match keeps waiting.
   double quiet = frontlink::SecondsSinceLastFrame();
