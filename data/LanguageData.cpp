@@ -191,10 +191,10 @@ std::string LanguageData::Format(const std::string& fmt, const std::vector<std::
       break;
     }
     std::string inner = fmt.substr(i + 1, close - i - 1);
-    std::string index = inner, spec;
+    std::string index = inner, digitsPattern;
     if (auto colon = inner.find(':'); colon != std::string::npos) {
       index = inner.substr(0, colon);
-      spec = inner.substr(colon + 1);
+      digitsPattern = inner.substr(colon + 1);
     }
     bool numeric = !index.empty() && index.size() < 4 &&
                    std::all_of(index.begin(), index.end(), [](char d) { return d >= '0' && d <= '9'; });
@@ -205,11 +205,11 @@ std::string LanguageData::Format(const std::string& fmt, const std::vector<std::
       continue;
     }
     std::string value = args[n];
-    bool zeros = !spec.empty() && std::all_of(spec.begin(), spec.end(), [](char d) { return d == '0'; });
+    bool zeros = !digitsPattern.empty() && std::all_of(digitsPattern.begin(), digitsPattern.end(), [](char d) { return d == '0'; });
     if (zeros) {
       bool neg = !value.empty() && value[0] == '-';
       std::string digits = neg ? value.substr(1) : value;
-      if (digits.size() < spec.size()) digits.insert(0, spec.size() - digits.size(), '0');
+      if (digits.size() < digitsPattern.size()) digits.insert(0, digitsPattern.size() - digits.size(), '0');
       value = (neg ? "-" : "") + digits;
     }
     out += value;

@@ -45,9 +45,9 @@ std::string ResaultTitle::FormatText(const std::string& fmt, const std::vector<l
       break;
     }
     std::string place = fmt.substr(i + 1, close - i - 1);
-    std::string spec;
+    std::string digitsPattern;
     if (size_t colon = place.find(':'); colon != std::string::npos) {
-      spec = place.substr(colon + 1);
+      digitsPattern = place.substr(colon + 1);
       place.resize(colon);
     }
     bool numeric = !place.empty() && place.size() < 4;
@@ -59,10 +59,10 @@ std::string ResaultTitle::FormatText(const std::string& fmt, const std::vector<l
       continue;
     }
     int width = 0;
-    if (!spec.empty() && (spec[0] == 'D' || spec[0] == 'd'))
-      width = std::atoi(spec.c_str() + 1);
-    else if (!spec.empty() && spec.find_first_not_of('0') == std::string::npos)
-      width = static_cast<int>(spec.size());
+    if (!digitsPattern.empty() && (digitsPattern[0] == 'D' || digitsPattern[0] == 'd'))
+      width = std::atoi(digitsPattern.c_str() + 1);
+    else if (!digitsPattern.empty() && digitsPattern.find_first_not_of('0') == std::string::npos)
+      width = static_cast<int>(digitsPattern.size());
     long long v = args[index];
     std::string digits = std::to_string(v < 0 ? -v : v);
     if (static_cast<int>(digits.size()) < width) digits.insert(0, width - digits.size(), '0');
