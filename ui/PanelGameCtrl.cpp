@@ -20,9 +20,6 @@
 using namespace engine;
 
 namespace {
-void Click() {
-  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
-}
 constexpr double kHostSilentSeconds = 5.0;
 }  // namespace
 
@@ -87,10 +84,10 @@ void PanelGameCtrl::refreshRoleEnergy(int roleId, int energyLv) {
   }
 }
 
-void PanelGameCtrl::OnClickChangeCarmeraEvent() { Click(); }
+void PanelGameCtrl::OnClickChangeCarmeraEvent() { viewbits::PlayClick(); }
 
 void PanelGameCtrl::OnClickExitGameEvent() {
-  Click();
+  viewbits::PlayClick();
   if (auto* ui = UIManger::Instance()) ui->playBGM(frontlink::Clip("sound_UiBGM"));
   frontlink::ClearMatch();
   if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();

@@ -22,16 +22,13 @@
 #include "ui/PanelSetup.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
 namespace {
 const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 
-void Tint(GameObject* o, Color c) {
-  if (o)
-    if (auto* img = o->GetComponent<ui::Image>()) img->color = c;
-}
 #if __has_include("services/VideoRecToggle.h")
 bool RecToggleOf(GameObject* o) { return o->GetComponentInChildren<VideoRecToggle>() != nullptr; }
 bool FlipRecToggle(GameObject* o) {
@@ -107,10 +104,10 @@ void PanelGameModel::Start() {
 void PanelGameModel::SetSelectMode(int id) {
   if (models.empty() || id < 0 || id >= static_cast<int>(models.size())) return;
   if (id != curIndex) {
-    Tint(models[curIndex], Color::White());
+    viewbits::TintImage(models[curIndex], Color::White());
     curIndex = id;
   }
-  Tint(models[id], kSelected);
+  viewbits::TintImage(models[id], kSelected);
 }
 
 void PanelGameModel::EnterMode(int id) {

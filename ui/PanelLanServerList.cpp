@@ -14,6 +14,7 @@
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
 #include "ui/UguiScrollView.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
@@ -21,21 +22,10 @@ namespace {
 const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 constexpr size_t kMaxAddress = 64;
 
-void SetLabel(GameObject* o, const std::string& s) {
-  if (o)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
 std::string Label(GameObject* o) {
   if (o)
     if (auto* t = o->GetComponent<ui::Text>()) return t->text;
   return "";
-}
-void Tint(GameObject* o, Color c) {
-  if (o)
-    if (auto* img = o->GetComponent<ui::Image>()) img->color = c;
-}
-void PlayClick() {
-  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
 }
 }  // namespace
 
@@ -64,11 +54,11 @@ void PanelLanServerList::Start() {
   onClick(self->Find("Image/BtnBack"), [this] { HideSelf(); });
   onClick(self->Find("Image/Address/Field"), [this] { FocusAddress(true); });
   onClick(self->Find("Image/Address/BtnJoin"), [this] {
-    PlayClick();
+    viewbits::PlayClick();
     JoinAddress();
   });
   onClick(self->Find("Image/BtnRefresh"), [this] {
-    PlayClick();
+    viewbits::PlayClick();
     updateListToView();
   });
   RefreshTexts();
@@ -103,7 +93,7 @@ void PanelLanServerList::OnDisable() {
 }
 
 void PanelLanServerList::HideSelf() {
-  PlayClick();
+  viewbits::PlayClick();
   gameObject()->SetActive(false);
   State_Main::Instance()->ShowGameModelPanel();
 }
@@ -125,9 +115,9 @@ void PanelLanServerList::updateListToView() {
   curIndex = 0;
   for (size_t i = 0; view && i < list.size() && i < view->itemArray.size(); ++i) {
     GameObject* item = view->itemArray[i];
-    SetLabel(item->Find("name"), list[i].hostName);
-    SetLabel(item->Find("address"), list[i].hostId);
-    Tint(item, Color::White());
+    viewbits::SetLabel(item->Find("name"), list[i].hostName);
+    viewbits::SetLabel(item->Find("address"), list[i].hostId);
+    viewbits::TintImage(item, Color::White());
     if (auto* b = item->GetComponent<ui::Button>()) {
       b->onClick.RemoveAllListeners();
       GameObjectWeak w = item->Weak();
@@ -143,16 +133,16 @@ void PanelLanServerList::updateListToView() {
 
 void PanelLanServerList::onClickLevelEvent(GameObject* item) {
   if (!item) return;
-  PlayClick();
+  viewbits::PlayClick();
   std::string address = Label(item->Find("address"));
   if (auto* client = LocalClientLogic::Instance()) client->SelectServer(address);
 }
 
 void PanelLanServerList::SetSelectServer(int id) {
   if (id < 0 || servers.empty() || id >= static_cast<int>(servers.size())) return;
-  if (id != curIndex && curIndex >= 0 && curIndex < static_cast<int>(servers.size())) Tint(servers[curIndex], Color::White());
+  if (id != curIndex && curIndex >= 0 && curIndex < static_cast<int>(servers.size())) viewbits::TintImage(servers[curIndex], Color::White());
   curIndex = id;
-  Tint(servers[id], kSelected);
+  viewbits::TintImage(servers[id], kSelected);
 }
 
 void PanelLanServerList::MoveContent(int num) {
@@ -184,27 +174,27 @@ void PanelLanServerList::RefreshAddressField() {
   if (!field) return;
   std::string shown = addressText;
   if (addressFocused) shown += "|";
-  SetLabel(field->Find("Text"), shown);
+  viewbits::SetLabel(field->Find("Text"), shown);
   if (auto* ph = field->Find("Placeholder")) ph->SetActive(addressText.empty() && !addressFocused);
   if (auto* ring = field->Find("Focus")) ring->SetActive(addressFocused);
 }
 
 void PanelLanServerList::RefreshTexts() {
   GameObject* self = gameObject();
-  SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("lan.title", "LAN Games"));
+  viewbits::SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("lan.title", "LAN Games"));
   std::string port = Settings::Instance().Get("lan.clientPort", "17787");
-  SetLabel(self->Find("Image/Empty/Searching"), ResaultTitle::TextOr("lan.searching", "Looking for games nearby..."));
-  SetLabel(self->Find("Image/Empty/Hint"),
+  viewbits::SetLabel(self->Find("Image/Empty/Searching"), ResaultTitle::TextOr("lan.searching", "Looking for games nearby..."));
+  viewbits::SetLabel(self->Find("Image/Empty/Hint"),
            ResaultTitle::FormatText(
                ResaultTitle::TextOr("lan.emptyHint",
                                     "Games hosted on the same network appear here (they announce on UDP port {0}). "
                                     "A firewall, Wi-Fi client isolation or a VPN can hide them: "
                                     "type the host's address below instead."),
                {std::stoll(port.empty() || port.find_first_not_of("0123456789") != std::string::npos ? "17787" : port)}));
-  SetLabel(self->Find("Image/Address/Field/Placeholder"), ResaultTitle::TextOr("lan.addressHint", "Host address, e.g. 192.168.1.20"));
-  SetLabel(self->Find("Image/Address/BtnJoin/Text"), ResaultTitle::TextOr("lan.join", "Join"));
-  SetLabel(self->Find("Image/BtnBack/Text"), ResaultTitle::TextOr("settings.back", "Back"));
-  SetLabel(self->Find("Image/BtnRefresh/Text"), ResaultTitle::TextOr("lan.refresh", "Refresh"));
+  viewbits::SetLabel(self->Find("Image/Address/Field/Placeholder"), ResaultTitle::TextOr("lan.addressHint", "Host address, e.g. 192.168.1.20"));
+  viewbits::SetLabel(self->Find("Image/Address/BtnJoin/Text"), ResaultTitle::TextOr("lan.join", "Join"));
+  viewbits::SetLabel(self->Find("Image/BtnBack/Text"), ResaultTitle::TextOr("settings.back", "Back"));
+  viewbits::SetLabel(self->Find("Image/BtnRefresh/Text"), ResaultTitle::TextOr("lan.refresh", "Refresh"));
   RefreshAddressField();
 }
 

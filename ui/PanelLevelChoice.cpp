@@ -13,20 +13,13 @@
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
 #include "ui/UguiScrollView.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
 namespace {
 const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 
-void SetLabel(GameObject* o, const std::string& s) {
-  if (o)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
-void Tint(GameObject* o, Color c) {
-  if (o)
-    if (auto* img = o->GetComponent<ui::Image>()) img->color = c;
-}
 std::string Text(const std::string& key) { return LanguageData::Instance().GetText(key, ""); }
 }  // namespace
 
@@ -48,10 +41,10 @@ std::string PanelLevelChoice::getRecord3rById(int id) {
 }
 
 void PanelLevelChoice::SetTexts(GameObject* entry, int i) {
-  SetLabel(entry->Find("Text"), ResaultTitle::FormatText(Text(levelName[i]), {i + 1}));
-  SetLabel(entry->Find("Unlock/1star/TextRecord"), getRecordById(i));
-  SetLabel(entry->Find("Unlock/3star/TextRecord"), getRecord3rById(i));
-  SetLabel(entry->Find("LockImage/Hint"), ResaultTitle::TextOr("misson.locked", ""));
+  viewbits::SetLabel(entry->Find("Text"), ResaultTitle::FormatText(Text(levelName[i]), {i + 1}));
+  viewbits::SetLabel(entry->Find("Unlock/1star/TextRecord"), getRecordById(i));
+  viewbits::SetLabel(entry->Find("Unlock/3star/TextRecord"), getRecord3rById(i));
+  viewbits::SetLabel(entry->Find("LockImage/Hint"), ResaultTitle::TextOr("misson.locked", ""));
 }
 
 void PanelLevelChoice::Start() {
@@ -75,7 +68,7 @@ void PanelLevelChoice::Start() {
       if (auto* l = entry->Find("LockImage")) l->SetActive(locked);
       if (auto* u = entry->Find("Unlock")) u->SetActive(!locked);
       if (auto* sc = entry->GetComponent<StarCtrl>()) sc->setStarNum(DataCenter::Instance().GetLevelStarNumByID(i));
-      SetLabel(entry->Find("GiftNum"), std::to_string(GameConfig::getMissonGift(i)));
+      viewbits::SetLabel(entry->Find("GiftNum"), std::to_string(GameConfig::getMissonGift(i)));
     }
   } else {
     Log::Warning("PanelLevelChoice: no list view at Image/ScrollView");
@@ -126,10 +119,10 @@ void PanelLevelChoice::onClickLevelEvent(GameObject* entry) {
 void PanelLevelChoice::SetSelectLevel(int id) {
   if (id < 0 || id >= static_cast<int>(levels.size())) return;
   if (id != curIndex) {
-    Tint(levels[curIndex], Color::White());
+    viewbits::TintImage(levels[curIndex], Color::White());
     curIndex = id;
   }
-  Tint(levels[id], kSelected);
+  viewbits::TintImage(levels[id], kSelected);
 }
 
 void PanelLevelChoice::MoveContent(int num) {
@@ -138,7 +131,7 @@ void PanelLevelChoice::MoveContent(int num) {
 
 void PanelLevelChoice::ChangeLanguage() {
   for (int i = 0; i < static_cast<int>(levels.size()); ++i) SetTexts(levels[i], i);
-  if (auto* t = gameObject()->Find("Image/Title")) SetLabel(t, ResaultTitle::TextOr("misson.title", "Missions"));
+  if (auto* t = gameObject()->Find("Image/Title")) viewbits::SetLabel(t, ResaultTitle::TextOr("misson.title", "Missions"));
 }
 
 void PanelLevelChoice::Update() {

@@ -13,10 +13,6 @@
 using namespace engine;
 
 namespace {
-void SetLabel(GameObject* o, const std::string& s) {
-  if (o)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
 }  // namespace
 
 void PanelMain_new::Awake() {
@@ -54,9 +50,9 @@ void PanelMain_new::showGameModel(bool isShow) {
 void PanelMain_new::setInfoData() {
   auto& dc = DataCenter::Instance();
   int cur = dc.GetCurExp(), max = dc.GetMaxExp();
-  SetLabel(levelText, "Lv" + std::to_string(dc.GetLevel()));
-  SetLabel(expText, std::to_string(cur) + "/" + std::to_string(max));
-  SetLabel(goldText, std::to_string(dc.GetGold()));
+  viewbits::SetLabel(levelText, "Lv" + std::to_string(dc.GetLevel()));
+  viewbits::SetLabel(expText, std::to_string(cur) + "/" + std::to_string(max));
+  viewbits::SetLabel(goldText, std::to_string(dc.GetGold()));
   if (fillBar)
     if (auto* img = fillBar->GetComponent<ui::Image>())
       img->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;

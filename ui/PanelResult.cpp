@@ -26,19 +26,12 @@
 using namespace engine;
 
 namespace {
-void SetLabel(GameObject* o, const std::string& s) {
-  if (o)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
 void ShowObj(GameObject* o, bool show) {
   if (o && o->activeSelf() != show) o->SetActive(show);
 }
 void BindClick(GameObject* o, std::function<void()> f) {
   if (o)
     if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
-void PlayClick() {
-  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
 }
 AudioClipPtr ResClip(AudioClipPtr ResNode::*clip) {
   auto* r = ResNode::Instance();
@@ -127,13 +120,13 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   ThirdSdk::Instance().logMissionComplete(levelId, stars);
   auto& dc = DataCenter::Instance();
   dc.SetLevelStarNumByID(levelId, stars);
-  SetLabel(textTitle, ResaultTitle::FormatText(Text("misson.00"), {levelId + 1}));
+  viewbits::SetLabel(textTitle, ResaultTitle::FormatText(Text("misson.00"), {levelId + 1}));
   if (goStars) {
     ShowObj(goStars, true);
     if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(stars);
   }
   if (!isWin) {
-    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.01"), {levelId + 1}));
+    viewbits::SetLabel(textSingle, ResaultTitle::FormatText(Text("result.01"), {levelId + 1}));
     _ResultState = 0;
     return;
   }
@@ -142,15 +135,15 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   _Gold = gold;
   dc.SetGold(dc.GetGold() + gold);
   ShowObj(giftNum, true);
-  SetLabel(giftNum, std::to_string(gold));
+  viewbits::SetLabel(giftNum, std::to_string(gold));
   GameCenterManager_old::Instance().ReportProgress2Stars(levelId + 1, 100);
 
   int t = titles ? titles->get3rTime() : 0;
   if (t <= 0) {
-    SetLabel(textSingle, ResaultTitle::FormatText(Text("result.02"), {levelId + 1}));
+    viewbits::SetLabel(textSingle, ResaultTitle::FormatText(Text("result.02"), {levelId + 1}));
   } else {
     int best = dc.SetLevelRecord3rById(levelId, t);
-    SetLabel(textSingle,
+    viewbits::SetLabel(textSingle,
              ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000, best / 1000, best % 1000}));
     if (best == t) ShowObj(goNewRecord, true);
     GameCenterManager_old::Instance().ReportProgress3Stars(levelId + 1, 100);
@@ -178,7 +171,7 @@ void PanelResult::Start() {
   _CurGameModel = GameLogic::Instance().curModel();
   if (_CurGameModel == GameModel::Single || _CurGameModel == GameModel::Multi) ShowObj(goBtnRestart, true);
   ShowObj(goBtnHome, true);
-  if (_ResultState == -1 && textTitle) SetLabel(textTitle, ResaultTitle::TextOr("result.title", "Results"));
+  if (_ResultState == -1 && textTitle) viewbits::SetLabel(textTitle, ResaultTitle::TextOr("result.title", "Results"));
   LayoutButtons();
 
   // Remote and keyboard: the arrows walk the buttons, confirm presses the focused one.
@@ -231,7 +224,7 @@ void PanelResult::close() {
 
 void PanelResult::OnClickHomeEvent() {
   if (_closed) return;
-  PlayClick();
+  viewbits::PlayClick();
   auto* m = UIManger::Instance();
   if (m) m->playBGM(ResClip(&ResNode::sound_UiBGM));
   close();
@@ -240,7 +233,7 @@ void PanelResult::OnClickHomeEvent() {
 
 void PanelResult::OnClickRestartEvent() {
   if (_closed) return;
-  PlayClick();
+  viewbits::PlayClick();
   GameModel model = _CurGameModel;
   int level = _NowLevelId;
   auto* m = UIManger::Instance();
@@ -259,7 +252,7 @@ void PanelResult::OnClickRestartEvent() {
 
 void PanelResult::OnClickNextLevelEvent() {
   if (_closed) return;
-  PlayClick();
+  viewbits::PlayClick();
   int next = _NowLevelId + 1;
   if (next >= GameConfig::Instance().MaxMissionCount) return;
   auto* m = UIManger::Instance();
@@ -285,7 +278,7 @@ void PanelResult::HandleShowResult2x(ShowResult result) {
     auto& dc = DataCenter::Instance();
     dc.SetGold(dc.GetGold() + _Gold);
     PopupManager::AddText("Gold x2");
-    SetLabel(giftNum, std::to_string(_Gold * 2));
+    viewbits::SetLabel(giftNum, std::to_string(_Gold * 2));
     ShowObj(goBtnAD, false);
   } else {
     ShowObj(goBtnAD, true);

@@ -13,6 +13,7 @@
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
 #include "ui/UguiScrollView.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
@@ -21,16 +22,9 @@ const Color kFocus(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 PanelSetup* g_open = nullptr;
 long long g_closedFrame = -1;
 
-void SetLabel(GameObject* o, const std::string& s) {
-  if (o)
-    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(s);
-}
 void OnClick(GameObject* o, std::function<void()> f) {
   if (o)
     if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
-void PlayClick() {
-  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
 }
 }  // namespace
 
@@ -59,7 +53,7 @@ void PanelSetup::RefreshVolumes() {
     float v = Volume(setting);
     if (auto* fill = r->Find("Bar/Fill"))
       if (auto* img = fill->GetComponent<ui::Image>()) img->fillAmount = v;
-    SetLabel(r->Find("Value"), std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
+    viewbits::SetLabel(r->Find("Value"), std::to_string(static_cast<int>(std::lround(v * 100))) + "%");
   }
 }
 
@@ -68,11 +62,11 @@ void PanelSetup::RefreshLanguageMarks() {
   for (GameObject* it : _items)
     if (auto* c = it->Find("Check")) c->SetActive(it->name() == cur);
   GameObject* self = gameObject();
-  SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("settings.title", "Settings"));
-  SetLabel(self->Find("Image/LanguageLabel"), ResaultTitle::TextOr("settings.language", "Language"));
-  SetLabel(self->Find("Image/Music/Label"), ResaultTitle::TextOr("settings.music", "Music"));
-  SetLabel(self->Find("Image/Effects/Label"), ResaultTitle::TextOr("settings.effects", "Sound Effects"));
-  SetLabel(self->Find("Image/BtnClose/Text"), ResaultTitle::TextOr("settings.back", "Back"));
+  viewbits::SetLabel(self->Find("Image/Title"), ResaultTitle::TextOr("settings.title", "Settings"));
+  viewbits::SetLabel(self->Find("Image/LanguageLabel"), ResaultTitle::TextOr("settings.language", "Language"));
+  viewbits::SetLabel(self->Find("Image/Music/Label"), ResaultTitle::TextOr("settings.music", "Music"));
+  viewbits::SetLabel(self->Find("Image/Effects/Label"), ResaultTitle::TextOr("settings.effects", "Sound Effects"));
+  viewbits::SetLabel(self->Find("Image/BtnClose/Text"), ResaultTitle::TextOr("settings.back", "Back"));
 }
 
 void PanelSetup::Start() {
@@ -86,7 +80,7 @@ void PanelSetup::Start() {
       GameObject* item = view->itemArray[i];
       item->SetName(codes[i]);
       if (auto* t = item->Find("Text")) {
-        SetLabel(t, lang.GetText(codes[i], "languageType"));
+        viewbits::SetLabel(t, lang.GetText(codes[i], "languageType"));
         // Each language's name is drawn in its own script.
         if (auto* txt = t->GetComponent<ui::Text>()) txt->language = LanguageData::LanguageTag(codes[i]);
       }
@@ -102,11 +96,11 @@ void PanelSetup::Start() {
     GameObject* r = self->Find(row);
     if (!r) continue;
     OnClick(r->Find("Minus"), [this, s] {
-      PlayClick();
+      viewbits::PlayClick();
       SetVolume(s, Volume(s) - VolumeStep);
     });
     OnClick(r->Find("Plus"), [this, s] {
-      PlayClick();
+      viewbits::PlayClick();
       SetVolume(s, Volume(s) + VolumeStep);
     });
   }
@@ -139,7 +133,7 @@ void PanelSetup::show() {
 }
 
 void PanelSetup::HideSelf() {
-  PlayClick();
+  viewbits::PlayClick();
   gameObject()->SetActive(false);
   if (g_open == this) {
     g_open = nullptr;
@@ -150,7 +144,7 @@ void PanelSetup::HideSelf() {
 void PanelSetup::onClickLevelEvent(GameObject* entry) {
   if (!entry) return;
   Log::Info("PanelSetup: language ", entry->name());
-  PlayClick();
+  viewbits::PlayClick();
   LanguageData::Instance().ChangedLanguage(entry->name());
 }
 

@@ -15,9 +15,6 @@
 using namespace engine;
 
 namespace {
-void Click() {
-  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
-}
 constexpr float kSlideSeconds = 0.2f;
 
 void OnClick(GameObject* o, std::function<void()> f) {
@@ -85,7 +82,7 @@ void RoleControlNode::OnDestroy() {
 void RoleControlNode::Init() { _isShow = true; }
 
 void RoleControlNode::AddRoleEvent() {
-  Click();
+  viewbits::PlayClick();
   _isExisit = true;
   _autoState = 0;
   changeRoleBtnState();
@@ -93,7 +90,7 @@ void RoleControlNode::AddRoleEvent() {
 }
 
 void RoleControlNode::DelRoleEvent() {
-  Click();
+  viewbits::PlayClick();
   _isExisit = false;
   _autoState = -1;
   changeRoleBtnState();
@@ -101,14 +98,14 @@ void RoleControlNode::DelRoleEvent() {
 }
 
 void RoleControlNode::AutoOnEvent() {
-  Click();
+  viewbits::PlayClick();
   _autoState = 1;
   changeAutoBtnState();
   State_RoleCtrl::Instance()->OpenAuto(RoleIndex);
 }
 
 void RoleControlNode::AutoOffEvent() {
-  Click();
+  viewbits::PlayClick();
   _autoState = 0;
   changeAutoBtnState();
   State_RoleCtrl::Instance()->OffAuto(RoleIndex);

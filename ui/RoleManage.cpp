@@ -18,9 +18,6 @@
 using namespace engine;
 
 namespace {
-void Click() {
-  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
-}
 constexpr int kPulses = 4;          // ready text, then 3, 2, 1
 constexpr double kPulseSeconds = 1.0;
 constexpr float kPulseScale = 1.5f;
@@ -134,7 +131,7 @@ void RoleManage::updateRoleNumber(int count) { viewbits::Show(goBtnStart, count 
 
 void RoleManage::StartGameEvent() {
   if (countingDown()) return;
-  Click();
+  viewbits::PlayClick();
   if (frontlink::RoleCount() >= 2)
     playTextAnimation();
   else
@@ -142,7 +139,7 @@ void RoleManage::StartGameEvent() {
 }
 
 void RoleManage::ExitGame() {
-  Click();
+  viewbits::PlayClick();
   frontlink::ClearMatch();
   if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
 }
@@ -175,7 +172,7 @@ void RoleManage::textAnimation(GameObject* label) {
 void RoleManage::resetTime() {
   --nReadyTime;
   if (nReadyTime > 0) {
-    Click();
+    viewbits::PlayClick();
   } else if (auto* ui = UIManger::Instance()) {
     ui->playBGM(frontlink::Clip("sound_BattleBGM"));
   }

@@ -3,12 +3,27 @@
 
 #include "engine/ui/Graphic.h"
 #include "ui/FrontLinks.h"
+#include "ui/UIManger.h"
 
 using engine::ui::Graphic;
 using engine::ui::Image;
 using engine::ui::Text;
 
 namespace viewbits {
+
+void SetLabel(engine::GameObject* o, const std::string& text) {
+  if (o)
+    if (auto* t = o->GetComponent<Text>()) t->SetText(text);
+}
+
+void TintImage(engine::GameObject* o, engine::Color c) {
+  if (o)
+    if (auto* img = o->GetComponent<Image>()) img->color = c;
+}
+
+void PlayClick() {
+  if (auto* m = UIManger::Instance()) m->PlayButtonClick();
+}
 
 void SetText(engine::GameObject* o, const std::string& text) {
   if (!o) return;

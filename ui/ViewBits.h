@@ -15,6 +15,12 @@ std::string GetText(const engine::GameObject* o);
 void SetColor(engine::GameObject* o, engine::Color c);
 engine::Color GetColor(const engine::GameObject* o);
 void SetFill(engine::GameObject* o, float amount);
+// The label on o itself (no search below it).
+void SetLabel(engine::GameObject* o, const std::string& text);
+// The image on o itself; a label there keeps its colour.
+void TintImage(engine::GameObject* o, engine::Color c);
+// The UI manager's button click, when there is one.
+void PlayClick();
 float GetFill(const engine::GameObject* o);
 // Activates o when show differs from its state (null: nothing).
 inline void Show(engine::GameObject* o, bool show) {
