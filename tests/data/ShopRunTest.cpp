@@ -3,8 +3,6 @@
 // stay in the build tree (shots/data) for people to look at; a few of their pixels are checked.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -16,29 +14,18 @@
 
 #include "data/PreferencesStore.h"
 
+#include "tests/common/Picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-struct Shot {
-  SDL_Surface* s = nullptr;
-  explicit Shot(const fs::path& p) {
-    if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Shot() {
-    if (s) SDL_FreeSurface(s);
-  }
+struct Shot : testpics::Picture {
+  explicit Shot(const fs::path& p) : Picture(p.string()) {}
   // Share of a box (fractions of the picture) in the buy button's gold.
   double GoldIn(double fx, double fy, double fw, double fh) const {
-    int x0 = int(fx * s->w), y0 = int(fy * s->h), w = int(fw * s->w), h = int(fh * s->h), n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) {
-        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        n += p[0] > 220 && p[1] > 170 && p[1] < 230 && p[2] < 120;
-      }
-    return double(n) / (w * h);
+    int x0 = int(fx * w()), y0 = int(fy * h()), bw = int(fw * w()), bh = int(fh * h());
+    int n = CountIn(x0, y0, bw, bh, [](testpics::Rgb c) { return c.r > 220 && c.g > 170 && c.g < 230 && c.b < 120; });
+    return double(n) / (bw * bh);
   }
 };
 
@@ -99,8 +86,8 @@ TEST(ShopRun, BuyingAndUsingThroughTheRealGameEndsUpInTheProgressFile) {
     // The arena page's buy button shows its gold face at the bottom of the screen, and the
     // hero page's single button sits in the middle there.
     Shot arenas(out / "data_01_arenas.png"), hero(out / "data_03_hero_in_use.png");
-    ASSERT_TRUE(arenas.s && hero.s) << IMG_GetError();
-    EXPECT_EQ(arenas.s->w, sc.w);
+    ASSERT_TRUE(arenas.ok() && hero.ok()) << IMG_GetError();
+    EXPECT_EQ(arenas.w(), sc.w);
     EXPECT_GT(arenas.GoldIn(0.30, 0.82, 0.15, 0.08), 0.5);
     EXPECT_GT(hero.GoldIn(0.45, 0.82, 0.10, 0.08), 0.5);
     EXPECT_LT(hero.GoldIn(0.29, 0.82, 0.07, 0.08), 0.1) << "no arena buttons on the hero page";

@@ -4,8 +4,6 @@
 // and Chinese), the half-filled bar and the spark burst the clicks threw.
 #include <gtest/gtest.h>
 
-#include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,48 +18,24 @@
 #include "engine/SceneComponents.h"
 #include "engine/ui/UI.h"
 
+#include "tests/common/Picture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using namespace engine;
 
-struct Rgb {
-  int r, g, b;
-};
+using testpics::Rgb;
 
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return;
-    _s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-  ~Picture() {
-    if (_s) SDL_FreeSurface(_s);
-  }
-  bool ok() const { return _s != nullptr; }
-  int w() const { return _s->w; }
-  int h() const { return _s->h; }
-  Rgb At(int x, int y) const {
-    x = std::clamp(x, 0, _s->w - 1);
-    y = std::clamp(y, 0, _s->h - 1);
-    const uint8_t* p = static_cast<const uint8_t*>(_s->pixels) + y * _s->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
+struct Picture : testpics::Picture {
+  using testpics::Picture::Picture;
+  // Share of the rectangle's pixels for which want(colour) holds.
   template <class F>
   double Share(const ui::Rect& r, F&& want) const {
-    int hit = 0, total = 0;
-    for (int y = int(r.y); y < int(r.y + r.h); ++y)
-      for (int x = int(r.x); x < int(r.x + r.w); ++x) {
-        ++total;
-        if (want(At(x, y))) ++hit;
-      }
-    return total ? double(hit) / total : 0;
+    const int x0 = int(r.x), y0 = int(r.y), w = int(r.x + r.w) - x0, h = int(r.y + r.h) - y0;
+    if (w <= 0 || h <= 0) return 0;
+    return double(CountIn(x0, y0, w, h, want)) / (w * h);
   }
-
- private:
-  SDL_Surface* _s = nullptr;
 };
 
 class ScriptedDemo : public ::testing::Test {

@@ -3,8 +3,6 @@
 // (build/.../shots/ui_a) and a few pixels of each are checked against what must be on screen.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -13,36 +11,17 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/common/Picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
-  SDL_Surface* s = nullptr;
-  explicit Shot(const fs::path& p) {
-    SDL_Surface* raw = IMG_Load(p.string().c_str());
-    if (raw) {
-      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Shot() {
-    if (s) SDL_FreeSurface(s);
-  }
-  bool ok() const { return s != nullptr; }
-  std::array<int, 3> At(int x, int y) const {
-    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
+struct Shot : testpics::Picture {
+  explicit Shot(const fs::path& p) : Picture(p.string()) {}
   // How many pixels of a box are near-white (labels).
   int WhiteIn(int x0, int y0, int w, int h) const {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) {
-        auto c = At(x, y);
-        n += c[0] > 225 && c[1] > 225 && c[2] > 225;
-      }
-    return n;
+    return CountIn(x0, y0, w, h, [](testpics::Rgb c) { return c.r > 225 && c.g > 225 && c.b > 225; });
   }
 };
 
@@ -78,7 +57,7 @@ TEST(EndToEnd, SameScreenMatchFromTheMenuThroughTheCountdown) {
   Shot three(out / "ui_a_04_countdown_3.png");
   Shot match(out / "ui_a_07_match.png");
   ASSERT_TRUE(seats.ok() && three.ok() && match.ok()) << IMG_GetError();
-  int w = seats.s->w, h = seats.s->h;
+  int w = seats.w(), h = seats.h();
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
   // Seat 1 taken: its card is filled with role 1's colour (red); seat 3 is still a dark card.

@@ -2,8 +2,6 @@
 // and a keyboard alone, and a mission from the mission list. The pictures stay in the build tree
 // (shots/ui_b/<script>/) for people to look at; the run's log gives the way through the screens
 // and a few pixels of the pictures are checked against what must be on screen.
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,38 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/Picture.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Shot {
-  SDL_Surface* s = nullptr;
-  explicit Shot(const fs::path& p) {
-    if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-      s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-      SDL_FreeSurface(raw);
-    }
-  }
-  ~Shot() {
-    if (s) SDL_FreeSurface(s);
-  }
-  Shot(const Shot&) = delete;
-  Shot& operator=(const Shot&) = delete;
-  bool ok() const { return s != nullptr; }
-  std::array<int, 3> At(int x, int y) const {
-    const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
+struct Shot : testpics::Picture {
+  explicit Shot(const fs::path& p) : Picture(p.string()) {}
   // Pixels of the box for which pred(r, g, b) holds.
   template <class P>
   int CountIn(int x0, int y0, int w, int h, P pred) const {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y)
-      for (int x = x0; x < x0 + w; ++x) {
-        auto c = At(x, y);
-        n += pred(c[0], c[1], c[2]);
-      }
-    return n;
+    return Picture::CountIn(x0, y0, w, h, [&](testpics::Rgb c) { return pred(c.r, c.g, c.b); });
   }
 };
 
@@ -121,7 +99,7 @@ TEST_F(ScriptedRun, SameScreenMatchByTouchToTheRankingAndHome) {
                  "UIManger: screen PanelMain_new"});
   Shot three(out / "t05_countdown_3.png"), results(out / "t09_results.png");
   ASSERT_TRUE(three.ok() && results.ok()) << IMG_GetError();
-  ASSERT_EQ(results.s->w, 1280);
+  ASSERT_EQ(results.w(), 1280);
   EXPECT_GT(three.CountIn(560, 260, 160, 200, White), 2000) << "the countdown's digit";
   // Rank 1 carries the gold winner pill and no time; rank 2 its survival time in white.
   EXPECT_GT(results.CountIn(760, 225, 140, 28, GoldPill), 1500);

@@ -2,8 +2,6 @@
 // what both match cameras see, then the collision flash, crash burst, pickup and aura. Each
 // picture must show the role colours on the rings where the roles stand, the glowing crash
 // edge on every side, and the effects in their colours where the match put them.
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -14,36 +12,14 @@
 #include <sstream>
 #include <string>
 
+#include "tests/common/Picture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Rgb {
-  int r, g, b;
-};
-
-class Picture {
- public:
-  explicit Picture(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
-    if (!raw) return;
-    _s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-  }
-  ~Picture() {
-    if (_s) SDL_FreeSurface(_s);
-  }
-  bool ok() const { return _s != nullptr; }
-  int w() const { return _s->w; }
-  int h() const { return _s->h; }
-  Rgb At(int x, int y) const {
-    const uint8_t* p = static_cast<const uint8_t*>(_s->pixels) + y * _s->pitch + x * 4;
-    return {p[0], p[1], p[2]};
-  }
-
- private:
-  SDL_Surface* _s = nullptr;
-};
+using testpics::Picture;
+using testpics::Rgb;
 
 bool Passes(const std::string& kind, Rgb got, Rgb want) {
   if (kind == "color")
