@@ -51,13 +51,25 @@ void UpdateServerList() {
 
 void StartGame() {
   if (hooks().startGame) return hooks().startGame();
-  // The match's logic thread is started from the stream's worker and would inherit its name;
-  // profiles should not count the match's busy loop as network work.
-  char name[16] = {0};
-  pthread_getname_np(pthread_self(), name, sizeof name);
-  pthread_setname_np(pthread_self(), "match-logic");
-  GameLogic::Instance().StartGame();
-  pthread_setname_np(pthread_self(), name);
+  // The seats this host reported before its start are still in the main-thread queue as role
+  // additions. The start sorts the roles into their playing order, so it must come after them:
+  // a device that started first and added its roles later played them in another order and its
+  // whole match parted from the others'. The queue keeps the order things were posted in.
+  engine::PostMain([] {
+    GameLogic& gl = GameLogic::Instance();
+    // The player may have left the LAN game in the frame between the host's start and this turn.
+    if (!gl.isModel(GameModel::LanServer) && !gl.isModel(GameModel::LanClient)) {
+      engine::Log::Info("LanLinks# host's start after leaving the LAN game ignored");
+      return;
+    }
+    // The logic thread inherits the name of the thread that starts it; profiles should count
+    // the match's loop as match work.
+    char name[16] = {0};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    pthread_setname_np(pthread_self(), "match-logic");
+    gl.StartGame();
+    pthread_setname_np(pthread_self(), name);
+  });
 }
 
 void AddLogicFrames(const std::vector<LogicFrame>& frames) {

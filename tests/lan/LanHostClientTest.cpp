@@ -6,10 +6,17 @@
 #include <set>
 
 #include "LanTestKit.h"
+#include "engine/Clock.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
 #include "lan/FpsCounter.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
+#include "match/GameLogic.h"
+#include "match/MatchLinks.h"
+#include "match/MatchTemplates.h"
+#include "match/Role.h"
 
 using namespace lantest;
 
@@ -402,6 +409,72 @@ TEST_F(ClientFixture, OtherJoinsListsAndStartFromTheChosenHost) {
   start.WriteInt(kHostKey);
   Deliver(start, hostEp);
   EXPECT_EQ(calls, (std::vector<std::string>{"role 5", "role 1", "role 5", "start", "popup popup.06"}));
+}
+
+// The last joiner hears its seat, the player list and the start in one go when a lost reply is
+// sent again. The real match session must still start with every seat, in the order every other
+// device plays them, however late the main thread runs the role additions.
+TEST_F(ClientFixture, SeatsAndStartInOneBurstStartTheMatchWithEverySeatInPlayingOrder) {
+  engine::TestClock clock;
+  engine::Time::SetClock(&clock);
+  clock.Set(100.0);
+  engine::Scene::Reset();
+  engine::Resources::Clear();
+  MatchLinks::ResetForTests();
+  MatchLinks::hooks().usePtId = [] { return 1000; };
+  MatchLinks::hooks().useModelId = [] { return 1; };
+  GameLogic::ResetInstance();
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  GameLogic& gl = GameLogic::Instance();
+  gl.FindSceneNodes();
+  gl.manualLogic = true;
+  gl.CreateAsLanClient();
+  LanLinks::ResetForTests();  // the real match session takes every call
+
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  MessageBuffer list(MsgType::SC_UPDATE_PLAYER_LIST);
+  list.WriteInt(kHostKey);
+  list.WriteInt(3);
+  for (int slot = 0; slot < 3; ++slot) {
+    list.WriteByte(slot);
+    list.WriteString("p");
+  }
+  MessageBuffer start(MsgType::SC_START);
+  start.WriteInt(kHostKey);
+  for (MessageBuffer m : {Join(kHostKey, 2, 0), list, start}) {
+    m.setId(ids[hostEp.ToString()]++);
+    client->stream()->OnDatagram(m.Bytes().data(), m.Bytes().size(), hostEp);
+  }
+  client->stream()->Pass(now += 10);
+  EXPECT_FALSE(gl.startGame) << "started before the seats were in the match";
+  engine::MainThreadQueue::Instance().RunFrame(1e9);
+
+  ASSERT_TRUE(gl.startGame);
+  std::vector<int> order;
+  for (const Role* r : gl._roleList) order.push_back(r->_id);
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(gl.getPlayerId(), 3);
+
+  // Left before the queued start ran: the next LAN game is not started by it.
+  gl.Clear();
+  client->Clean();
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  start.setId(ids[hostEp.ToString()]++);
+  client->stream()->OnDatagram(start.Bytes().data(), start.Bytes().size(), hostEp);
+  client->stream()->Pass(now += 10);
+  engine::MainThreadQueue::Instance().RunFrame(1e9);
+  EXPECT_FALSE(gl.startGame);
+
+  gl.Clear();
+  GameLogic::ResetInstance();
+  MatchLinks::ResetForTests();
+  engine::Scene::Reset();
+  engine::Resources::Clear();
+  engine::MainThreadQueue::Instance().Clear();
+  engine::Time::SetClock(nullptr);
 }
 
 TEST_F(ClientFixture, StaleFrameMessagesAreDroppedWholeAndCleanStartsAgain) {
