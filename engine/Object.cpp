@@ -305,6 +305,20 @@ void Scene::LateUpdateAll() {
   }
 }
 
+void Scene::ApplicationResumeAll() {
+  std::vector<std::pair<GameObjectPtr, Component*>> list;
+  Collect(Root(), list);
+  for (auto& e : list) {
+    Component* c = e.second;
+    if (!Live(e) || !c->enabled || !c->_started) continue;
+    try {
+      c->OnApplicationResume();
+    } catch (const std::exception& ex) {
+      Log::Write(LogType::Exception, std::string("OnApplicationResume: ") + ex.what(), StackTrace());
+    }
+  }
+}
+
 void Scene::EndOfFrame() {
   auto& s = S();
   // Destroy() during OnDestroy of another object lands in the next round of this loop.

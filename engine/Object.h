@@ -36,6 +36,9 @@ class Component {
   virtual void OnDestroy() {}
   virtual void OnEnable() {}
   virtual void OnDisable() {}
+  // The application came back after the system had put it aside (minimised, sent to the
+  // background).
+  virtual void OnApplicationResume() {}
 
   // Deep copy used by Instantiate; components that cannot be copied return null and are
   // left out of the copy.
@@ -183,6 +186,8 @@ class Scene {
   // Runs Start for components added before this frame, then Update, for active objects.
   static void UpdateAll(long long frame);
   static void LateUpdateAll();
+  // OnApplicationResume on every started component of an active object.
+  static void ApplicationResumeAll();
   // Frees what Destroy() queued during the frame.
   static void EndOfFrame();
   // Destroys everything (tests start from an empty scene).

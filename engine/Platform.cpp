@@ -8,6 +8,7 @@
 
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/Object.h"
 #include "engine/Paths.h"
 #include "engine/Prefs.h"
 #include "engine/Renderer.h"
@@ -434,6 +435,19 @@ void PlatformWindow::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         if (_renderer) _renderer->UpdateOutputSize();
+      // A minimised window is the desktop's pause; focus alone changes nothing.
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _putAside = true;
+      if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) && _putAside) {
+        _putAside = false;
+        Scene::ApplicationResumeAll();
+      }
+      break;
+    case SDL_APP_WILLENTERBACKGROUND: _putAside = true; break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      if (_putAside) {
+        _putAside = false;
+        Scene::ApplicationResumeAll();
+      }
       break;
     default: break;
   }

@@ -85,6 +85,8 @@ class PlatformWindow : public System {
   bool _fullscreen = false;
   bool _videoInit = false, _padsInit = false;
   bool _altEnterDown = false;
+  // Put aside by the system (minimised, in the background): its return is a resume.
+  bool _putAside = false;
   std::map<std::string, int> _guidSlots;
   struct Pad {
     _SDL_GameController* pad = nullptr;

@@ -7,6 +7,5 @@ class Main : public engine::Component {
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
-  // The application came back from pause (mobile platforms).
-  void OnApplicationResume();
+  void OnApplicationResume() override;
 };

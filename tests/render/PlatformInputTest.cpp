@@ -17,6 +17,7 @@
 #include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
+#include "engine/Object.h"
 #include "engine/Paths.h"
 #include "engine/Platform.h"
 #include "engine/Prefs.h"
@@ -84,6 +85,53 @@ TEST_F(PlatformTest, KeysOfKeyboardAndRemoteMapToTheGameKeys) {
   EXPECT_EQ(KeyFromName("Pad1 Right"), KeyCode::Joystick(0, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
   EXPECT_EQ(KeyFromName("pad9 a"), 0);
   EXPECT_EQ(KeyFromName("pad1 nose"), 0);
+}
+
+// The desktop's pause is a minimised window and the phone's is the background; only their end is
+// a resume. Focus moving between windows is neither.
+TEST_F(PlatformTest, ResumeComesOnlyAfterTheWindowWasPutAside) {
+  struct Counter : Component {
+    int resumes = 0;
+    void OnApplicationResume() override { ++resumes; }
+  };
+  Scene::Reset();
+  GameObjectPtr holder = GameObject::Create("ResumeWatcher", Scene::Root());
+  Counter* c = holder->AddComponent<Counter>();
+  Scene::UpdateAll(Scene::CurrentFrame() + 1);
+  auto window = [](Uint8 ev) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = ev;
+    return e;
+  };
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
+  struct Step {
+    SDL_Event e;
+    int resumes;
+  } steps[] = {
+      {window(SDL_WINDOWEVENT_FOCUS_LOST), 0},   {window(SDL_WINDOWEVENT_FOCUS_GAINED), 0},
+      {window(SDL_WINDOWEVENT_RESTORED), 0},     {window(SDL_WINDOWEVENT_MINIMIZED), 0},
+      {window(SDL_WINDOWEVENT_RESTORED), 1},     {window(SDL_WINDOWEVENT_RESTORED), 1},
+      {window(SDL_WINDOWEVENT_MINIMIZED), 1},    {window(SDL_WINDOWEVENT_MAXIMIZED), 2},
+      {app(SDL_APP_DIDENTERFOREGROUND), 2},      {app(SDL_APP_WILLENTERBACKGROUND), 2},
+      {app(SDL_APP_DIDENTERFOREGROUND), 3},
+  };
+  PlatformWindow w;
+  int i = 0;
+  for (const Step& s : steps) {
+    w.HandleEvent(s.e);
+    EXPECT_EQ(c->resumes, s.resumes) << "after step " << i;
+    ++i;
+  }
+  holder->SetActive(false);  // an inactive object is not told
+  w.HandleEvent(window(SDL_WINDOWEVENT_MINIMIZED));
+  w.HandleEvent(window(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_EQ(c->resumes, 3);
+  Scene::Reset();
 }
 
 TEST_F(PlatformTest, EnterConfirmsButAltEnterAndF11OnlySwitchFullscreen) {
