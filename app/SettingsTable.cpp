@@ -27,6 +27,7 @@ void DefineAllSettings() {
   // Services.
   s.Define("analytics.appId", "0123456789abcdef0123456789abcdef", "analytics application id (32 hex digits)");
   s.Define("analytics.channel", "desktop", "analytics channel name");
+  s.Define("analytics.journalMaxBytes", "4194304", "size at which the local analytics journal moves to analytics.jsonl.1 and starts again");
   s.Define("remotelog.host", "", "log-collection host (empty: errors stay in the local log)");
   s.Define("remotelog.scheme", "https", "scheme of the log-collection host");
   s.Define("recording.opener", "xdg-open", "program that opens a recording or its folder (empty: open nothing)");

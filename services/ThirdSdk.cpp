@@ -58,6 +58,15 @@ void LocalAnalyticsService::Append(const std::string& jsonLine) {
   std::lock_guard<std::mutex> g(_lock);
   std::filesystem::path p(_journal);
   if (p.has_parent_path()) engine::Paths::Ensure(p.parent_path().string());
+  // The journal would otherwise grow with every match for as long as the game is installed: past
+  // its limit it becomes the one older journal kept, and a new one starts.
+  const long limit = engine::Settings::Instance().GetInt("analytics.journalMaxBytes", 4 << 20);
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(p, ec);
+  if (!ec && limit > 0 && size + jsonLine.size() + 1 > static_cast<uintmax_t>(limit) && size > 0) {
+    std::filesystem::rename(p, _journal + ".1", ec);
+    if (ec) std::fprintf(stderr, "analytics: cannot move %s aside: %s\n", _journal.c_str(), ec.message().c_str());
+  }
   std::FILE* f = std::fopen(_journal.c_str(), "a");
   if (!f) {
     // Never through engine::Log: an error there would come back here through the remote log.

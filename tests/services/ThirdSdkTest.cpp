@@ -3,10 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Settings.h"
 #include "services/ThirdSdk.h"
 #include "tests/services/ServicesTestUtil.h"
 
@@ -148,6 +150,30 @@ TEST_F(ThirdSdkTest, LocalJournalKeepsEventsAndOneDeviceIdAcrossRuns) {
   std::string fresh = ThirdSdk::Instance().DeviceId();
   EXPECT_EQ(fresh.size(), 32u);
   EXPECT_NE(fresh, "not-an-id");
+  std::filesystem::remove_all(dir);
+}
+
+// Past its size limit the journal becomes the single older file kept and a new one starts, so a
+// game played for years does not fill the disk; no line is ever cut in two.
+TEST_F(ThirdSdkTest, TheJournalMovesAsideAtItsLimitAndKeepsOneOlderFile) {
+  std::string dir = FreshTempDir("journal-limit");
+  std::string journal = dir + "/analytics.jsonl";
+  auto& settings = engine::Settings::Instance();
+  settings.Set("analytics.journalMaxBytes", "1000");
+  LocalAnalyticsService local(journal, dir + "/id");
+  for (int i = 0; i < 40; ++i) local.Event("round", {{"n", std::to_string(i)}, {"pad", std::string(80, 'x')}});
+  settings.Set("analytics.journalMaxBytes", "4194304");
+  ASSERT_TRUE(std::filesystem::exists(journal + ".1"));
+  EXPECT_FALSE(std::filesystem::exists(journal + ".2"));
+  EXPECT_LE(std::filesystem::file_size(journal), 1000u);
+  EXPECT_LE(std::filesystem::file_size(journal + ".1"), 1000u);
+  auto older = ReadJournal(journal + ".1"), now = ReadJournal(journal);  // whole lines: each parses
+  ASSERT_FALSE(older.empty());
+  ASSERT_FALSE(now.empty());
+  EXPECT_EQ(now.back()["params"]["n"], "39");
+  // The older file ends where the new one begins.
+  EXPECT_EQ(std::stoi(older.back()["params"]["n"].get<std::string>()) + 1,
+            std::stoi(now.front()["params"]["n"].get<std::string>()));
   std::filesystem::remove_all(dir);
 }
 
