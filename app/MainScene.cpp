@@ -6,7 +6,9 @@
 #include "app/world/MainWorld.h"
 #include "engine/Engine.h"
 #include "engine/Object.h"
+#include "engine/Log.h"
 #include "match/Main.h"
+#include "services/RemoteLog.h"
 #include "ui/UIManger.h"
 
 namespace app {
@@ -28,6 +30,12 @@ void BuildMainScene() {
   entry->AddComponent<Main>();
 }
 
-void StopMainScene() { Scene::Reset(); }
+void StopMainScene() {
+  Scene::Reset();
+  // An error report of the last moments is often the one that explains a crash report from a
+  // player: give the posts still on their way a short while before the process ends.
+  if (auto curl = std::dynamic_pointer_cast<CurlRemoteLogTransport>(RemoteLog::Instance().transport()))
+    if (!curl->Flush(2.0)) engine::Log::Warning("remote log: reports still posting at quit were dropped");
+}
 
 }  // namespace app
