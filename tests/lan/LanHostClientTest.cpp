@@ -6,16 +6,11 @@
 #include <set>
 
 #include "LanTestKit.h"
-#include "engine/Clock.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
+#include "tests/match/MatchFixture.h"
 #include "engine/Settings.h"
 #include "lan/FpsCounter.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
-#include "match/GameLogic.h"
-#include "match/MatchLinks.h"
-#include "match/MatchTemplates.h"
 #include "match/Role.h"
 
 using namespace lantest;
@@ -416,18 +411,8 @@ TEST_F(ClientFixture, OtherJoinsListsAndStartFromTheChosenHost) {
 // device plays them, however late the main thread runs the role additions.
 TEST_F(ClientFixture, SeatsAndStartInOneBurstStartTheMatchWithEverySeatInPlayingOrder) {
   engine::TestClock clock;
-  engine::Time::SetClock(&clock);
-  clock.Set(100.0);
-  engine::Scene::Reset();
-  engine::Resources::Clear();
-  MatchLinks::ResetForTests();
-  MatchLinks::hooks().usePtId = [] { return 1000; };
-  MatchLinks::hooks().useModelId = [] { return 1; };
-  GameLogic::ResetInstance();
-  MatchTemplates::EnsureSceneNodes();
-  MatchTemplates::EnsureRoleTemplates();
+  SetUpTestMatchSession(clock);
   GameLogic& gl = GameLogic::Instance();
-  gl.FindSceneNodes();
   gl.manualLogic = true;
   gl.CreateAsLanClient();
   LanLinks::ResetForTests();  // the real match session takes every call
@@ -467,14 +452,7 @@ TEST_F(ClientFixture, SeatsAndStartInOneBurstStartTheMatchWithEverySeatInPlaying
   client->stream()->Pass(now += 10);
   engine::MainThreadQueue::Instance().RunFrame(1e9);
   EXPECT_FALSE(gl.startGame);
-
-  gl.Clear();
-  GameLogic::ResetInstance();
-  MatchLinks::ResetForTests();
-  engine::Scene::Reset();
-  engine::Resources::Clear();
-  engine::MainThreadQueue::Instance().Clear();
-  engine::Time::SetClock(nullptr);
+  TearDownTestMatchSession();
 }
 
 TEST_F(ClientFixture, StaleFrameMessagesAreDroppedWholeAndCleanStartsAgain) {

@@ -14,41 +14,49 @@
 #include "match/MatchLinks.h"
 #include "match/MatchTemplates.h"
 
+// The real match session on a test clock with stand-in scene nodes and role templates, for the
+// match tests and for tests of other subsystems that talk to the real session.
+inline void SetUpTestMatchSession(engine::TestClock& clock) {
+  engine::Time::SetClock(&clock);
+  clock.Set(100.0);
+  engine::MainThreadQueue::Instance().Clear();
+  engine::Scene::Reset();
+  engine::Resources::Clear();
+  engine::Engine::Instance().ResetForTests();
+  engine::EngineOptions o;
+  o.headless = true;
+  engine::Engine::Instance().Configure(o);
+  MatchLinks::ResetForTests();
+  // Fixed model ids so the stand-in templates match whatever the player store holds.
+  MatchLinks::hooks().usePtId = [] { return 1000; };
+  MatchLinks::hooks().useModelId = [] { return 1; };
+  GameLogic::ResetInstance();
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  GameLogic::Instance().FindSceneNodes();
+  GameLogic::Instance()._stopwatch.Start();
+}
+
+inline void TearDownTestMatchSession() {
+  GameLogic::Instance().stepObserver = nullptr;
+  GameLogic::Instance().Clear();
+  GameLogic::ResetInstance();
+  MatchLinks::ResetForTests();
+  engine::Scene::Reset();
+  engine::Resources::Clear();
+  engine::MainThreadQueue::Instance().Clear();
+  engine::Time::SetClock(nullptr);
+}
+
 class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine::Time::SetClock(&clock);
-    clock.Set(100.0);
-    engine::MainThreadQueue::Instance().Clear();
-    engine::Scene::Reset();
-    engine::Resources::Clear();
-    engine::Engine::Instance().ResetForTests();
-    engine::EngineOptions o;
-    o.headless = true;
-    engine::Engine::Instance().Configure(o);
-    MatchLinks::ResetForTests();
-    // Fixed model ids so the stand-in templates match whatever the player store holds.
-    MatchLinks::hooks().usePtId = [] { return 1000; };
-    MatchLinks::hooks().useModelId = [] { return 1; };
+    SetUpTestMatchSession(clock);
     MatchLinks::hooks().popup = [this](const std::string& t) { popups.push_back(t); };
     MatchLinks::hooks().roleEatProp = [this](int id, int lv) { eaten.push_back({id, lv}); };
     MatchLinks::hooks().c2sKeyAction = [this](int id, KeyAction a) { sent.push_back({id, static_cast<int>(a)}); };
-    GameLogic::ResetInstance();
-    MatchTemplates::EnsureSceneNodes();
-    MatchTemplates::EnsureRoleTemplates();
-    gl().FindSceneNodes();
-    gl()._stopwatch.Start();
   }
-  void TearDown() override {
-    gl().stepObserver = nullptr;
-    gl().Clear();
-    GameLogic::ResetInstance();
-    MatchLinks::ResetForTests();
-    engine::Scene::Reset();
-    engine::Resources::Clear();
-    engine::MainThreadQueue::Instance().Clear();
-    engine::Time::SetClock(nullptr);
-  }
+  void TearDown() override { TearDownTestMatchSession(); }
 
   static GameLogic& gl() { return GameLogic::Instance(); }
   void Frame() { engine::Engine::Instance().RunFrame(); }
