@@ -262,13 +262,35 @@ bool Live(const std::pair<GameObjectPtr, Component*>& e) {
 }
 }  // namespace
 
+namespace {
+using Entries = std::vector<std::pair<GameObjectPtr, Component*>>;
+// One callback on every started, enabled component of an active object; a throwing component is
+// logged and the others still run.
+template <class F>
+void ForEachStarted(const Entries& list, const char* what, F call) {
+  for (auto& e : list) {
+    Component* c = e.second;
+    if (!Live(e) || !c->enabled || !c->hasStarted()) continue;
+    try {
+      call(c);
+    } catch (const std::exception& ex) {
+      Log::Write(LogType::Exception, std::string(what) + ": " + ex.what(), StackTrace());
+    }
+  }
+}
+Entries CollectAll() {
+  Entries list;
+  list.reserve(256);
+  Collect(Scene::Root(), list);
+  return list;
+}
+}  // namespace
+
 void Scene::UpdateAll(long long frame) {
   auto& s = S();
   s.frame = frame;
   s.inFrame = true;
-  std::vector<std::pair<GameObjectPtr, Component*>> list;
-  list.reserve(256);
-  Collect(Root(), list);
+  Entries list = CollectAll();
   for (auto& e : list) {
     Component* c = e.second;
     if (!Live(e) || !c->enabled || c->_started || !c->_awoken || c->_addedFrame >= frame) continue;
@@ -279,44 +301,13 @@ void Scene::UpdateAll(long long frame) {
       Log::Write(LogType::Exception, std::string("Start: ") + ex.what(), StackTrace());
     }
   }
-  for (auto& e : list) {
-    Component* c = e.second;
-    if (!Live(e) || !c->enabled || !c->_started) continue;
-    try {
-      c->Update();
-    } catch (const std::exception& ex) {
-      Log::Write(LogType::Exception, std::string("Update: ") + ex.what(), StackTrace());
-    }
-  }
+  ForEachStarted(list, "Update", [](Component* c) { c->Update(); });
 }
 
-void Scene::LateUpdateAll() {
-  std::vector<std::pair<GameObjectPtr, Component*>> list;
-  list.reserve(256);
-  Collect(Root(), list);
-  for (auto& e : list) {
-    Component* c = e.second;
-    if (!Live(e) || !c->enabled || !c->_started) continue;
-    try {
-      c->LateUpdate();
-    } catch (const std::exception& ex) {
-      Log::Write(LogType::Exception, std::string("LateUpdate: ") + ex.what(), StackTrace());
-    }
-  }
-}
+void Scene::LateUpdateAll() { ForEachStarted(CollectAll(), "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
 
 void Scene::ApplicationResumeAll() {
-  std::vector<std::pair<GameObjectPtr, Component*>> list;
-  Collect(Root(), list);
-  for (auto& e : list) {
-    Component* c = e.second;
-    if (!Live(e) || !c->enabled || !c->_started) continue;
-    try {
-      c->OnApplicationResume();
-    } catch (const std::exception& ex) {
-      Log::Write(LogType::Exception, std::string("OnApplicationResume: ") + ex.what(), StackTrace());
-    }
-  }
+  ForEachStarted(CollectAll(), "OnApplicationResume", [](Component* c) { c->OnApplicationResume(); });
 }
 
 void Scene::EndOfFrame() {
