@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "app/world/Sounds.h"
@@ -66,6 +67,9 @@ const Expect kClips[] = {
 TEST(Sounds, EveryClipIsMadeWithItsNameLengthAndLevel) {
   engine::AudioClips::Clear();
   world::RegisterSounds(false);
+  // Kept beside the build, for anyone who wants to listen, never in the folder the test runs in.
+  const std::filesystem::path listen = std::filesystem::path(WB_BIN_DIR).parent_path() / "sound-check";
+  std::filesystem::create_directories(listen);
   for (const auto& e : kClips) {
     SCOPED_TRACE(e.name);
     auto clip = engine::AudioClips::Get(e.name);
@@ -78,7 +82,7 @@ TEST(Sounds, EveryClipIsMadeWithItsNameLengthAndLevel) {
     EXPECT_GT(s.peak, 0.4);   // audible next to the others
     EXPECT_LT(s.peak, 0.97);  // headroom: never hard-clipped
     EXPECT_GT(s.rms, 0.02);
-    WriteWav(*clip, std::string(e.name) + ".wav");
+    WriteWav(*clip, (listen / (std::string(e.name) + ".wav")).string());
   }
 }
 
