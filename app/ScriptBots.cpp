@@ -129,12 +129,27 @@ class HuntBot : public Bot {
     while (turn > 180) turn -= 360;
     while (turn < -180) turn += 360;
     _lastHeading = me.heading;
-    if (std::fabs(turn) > 0.01f && std::fabs(turn) < 30) _turnSign = turn > 0 ? 1 : -1;
+    if (std::fabs(turn) > 0.01f && std::fabs(turn) < 30) {
+      _turnSign = turn > 0 ? 1 : -1;
+      _turnPerLook = std::fabs(turn);
+    }
     if (now < _restUntil) return;
+    // Touching or nearly: a hit from here has no speed behind it and two such players would nudge
+    // each other for ever, so the player backs off first to take a run-up, when the arena leaves
+    // room behind. With no room there, or after waiting long, it pushes from where it stands.
+    const bool close = best.ok && bestD < 30;
+    const float awayX = 2 * me.x - best.x, awayY = 2 * me.y - best.y;
+    bool roomBehind = false;
+    if (close && bestD > 1e-3f) {
+      float bx = me.x + (me.x - best.x) / bestD * 30, by = me.y + (me.y - best.y) / bestD * 30;
+      roomBehind = std::fabs(bx) < kEdge - 8 && std::fabs(by) < kEdge - 8;
+    }
+    const bool backOff = close && roomBehind && now - _lastPress < 4;
     if (best.ok && _reverse && now >= _reverseAt) {
-      // Turn toward the other role the short way round: a person taps reverse when the target
-      // lies behind the turning direction.
-      float want = std::atan2(best.x - me.x, best.y - me.y) * 180.0f / kPi;
+      // Turn toward where the player wants to face, the short way round: a person taps reverse
+      // when that lies behind the turning direction.
+      const float tx = backOff ? awayX : best.x, ty = backOff ? awayY : best.y;
+      float want = std::atan2(tx - me.x, ty - me.y) * 180.0f / kPi;
       float diff = want - me.heading;
       while (diff > 180) diff -= 360;
       while (diff < -180) diff += 360;
@@ -145,16 +160,23 @@ class HuntBot : public Bot {
         _turnSign = -_turnSign;
       }
     }
+    // On a slow machine the heading sweeps past a narrow window between two looks: a person
+    // presses a little early then, so the window is at least half of one look's turn wide.
     auto lined = [&](float tx, float ty, float cosMin) {
       float dx = tx - me.x, dy = ty - me.y, len = std::hypot(dx, dy);
-      return len > 1e-3f && (dx * hx + dy * hy) / len > cosMin;
+      if (len <= 1e-3f) return false;
+      const float halfLook = 0.5f * _turnPerLook * kPi / 180.0f;
+      if (halfLook > std::acos(cosMin)) cosMin = std::cos(halfLook);
+      return (dx * hx + dy * hy) / len > cosMin;
     };
-    if (best.ok && bestD < 30) {
-      // Touching or nearly: a hit from here has no speed behind it and two such players would
-      // nudge each other for ever. Back off first to take a run-up.
-      float ax = me.x + hx * 30, ay = me.y + hy * 30;
-      bool safe = std::fabs(ax) < kEdge - 8 && std::fabs(ay) < kEdge - 8;
-      if (safe && lined(2 * me.x - best.x, 2 * me.y - best.y, 0.95f)) Press(now, true);
+    if (close) {
+      if (backOff) {
+        float ax = me.x + hx * 30, ay = me.y + hy * 30;
+        bool safe = std::fabs(ax) < kEdge - 8 && std::fabs(ay) < kEdge - 8;
+        if (safe && lined(awayX, awayY, 0.95f)) Press(now, true);
+      } else if (lined(best.x, best.y, 0.95f)) {
+        Press(now, false);
+      }
       return;
     }
     if (best.ok && lined(best.x, best.y, 0.9925f)) {
@@ -200,7 +222,7 @@ class HuntBot : public Bot {
   int _role, _go, _reverse;
   bool _held = false, _toCentre = false;
   double _since = 0, _restUntil = 0, _reverseAt = 0, _lastPress = 0;
-  float _lastHeading = 0;
+  float _lastHeading = 0, _turnPerLook = 0;
   int _turnSign = 0;
 };
 
