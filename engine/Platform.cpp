@@ -326,6 +326,12 @@ void PlatformWindow::SetFullscreen(bool on) {
   if (rememberFullscreen && _window) Settings::Instance().SetPersistent("display.fullscreen", on ? "true" : "false");
 }
 
+void PlatformWindow::BackFromAside() {
+  if (!_putAside) return;
+  _putAside = false;
+  Scene::ApplicationResumeAll();
+}
+
 void PlatformWindow::HandleEvent(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT: Engine::Instance().Quit(0); break;
@@ -437,18 +443,10 @@ void PlatformWindow::HandleEvent(const SDL_Event& e) {
         if (_renderer) _renderer->UpdateOutputSize();
       // A minimised window is the desktop's pause; focus alone changes nothing.
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _putAside = true;
-      if ((e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) && _putAside) {
-        _putAside = false;
-        Scene::ApplicationResumeAll();
-      }
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) BackFromAside();
       break;
     case SDL_APP_WILLENTERBACKGROUND: _putAside = true; break;
-    case SDL_APP_DIDENTERFOREGROUND:
-      if (_putAside) {
-        _putAside = false;
-        Scene::ApplicationResumeAll();
-      }
-      break;
+    case SDL_APP_DIDENTERFOREGROUND: BackFromAside(); break;
     default: break;
   }
 }

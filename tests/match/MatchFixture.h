@@ -14,8 +14,20 @@
 #include "match/MatchLinks.h"
 #include "match/MatchTemplates.h"
 
-// The real match session on a test clock with stand-in scene nodes and role templates, for the
-// match tests and for tests of other subsystems that talk to the real session.
+// A fresh match session with fixed model ids (so the stand-in templates match whatever the player
+// store holds) and the stand-in scene nodes and role templates.
+inline void ResetTestMatchSession() {
+  MatchLinks::ResetForTests();
+  MatchLinks::hooks().usePtId = [] { return 1000; };
+  MatchLinks::hooks().useModelId = [] { return 1; };
+  GameLogic::ResetInstance();
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  GameLogic::Instance().FindSceneNodes();
+}
+
+// The real match session on a test clock in a fresh headless engine, for the match tests and for
+// tests of other subsystems that talk to the real session.
 inline void SetUpTestMatchSession(engine::TestClock& clock) {
   engine::Time::SetClock(&clock);
   clock.Set(100.0);
@@ -26,14 +38,7 @@ inline void SetUpTestMatchSession(engine::TestClock& clock) {
   engine::EngineOptions o;
   o.headless = true;
   engine::Engine::Instance().Configure(o);
-  MatchLinks::ResetForTests();
-  // Fixed model ids so the stand-in templates match whatever the player store holds.
-  MatchLinks::hooks().usePtId = [] { return 1000; };
-  MatchLinks::hooks().useModelId = [] { return 1; };
-  GameLogic::ResetInstance();
-  MatchTemplates::EnsureSceneNodes();
-  MatchTemplates::EnsureRoleTemplates();
-  GameLogic::Instance().FindSceneNodes();
+  ResetTestMatchSession();
   GameLogic::Instance()._stopwatch.Start();
 }
 

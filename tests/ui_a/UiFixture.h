@@ -19,7 +19,7 @@
 #include "engine/ui/UI.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/MatchTemplates.h"
+#include "tests/match/MatchFixture.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/State_Main.h"
@@ -63,13 +63,7 @@ class UiTest : public ::testing::Test {
     PopupManager::ClearHistory();
     UIManger::backKeyPlatform = false;
 
-    MatchLinks::ResetForTests();
-    MatchLinks::hooks().usePtId = [] { return 1000; };
-    MatchLinks::hooks().useModelId = [] { return 1; };
-    GameLogic::ResetInstance();
-    MatchTemplates::EnsureSceneNodes();
-    MatchTemplates::EnsureRoleTemplates();
-    GameLogic::Instance().FindSceneNodes();
+    ResetTestMatchSession();
     GameLogic::Instance().manualLogic = true;
     GameLogic::Instance().OnInit();
 
