@@ -13,20 +13,15 @@
 
 namespace app {
 
-void DefineAllSettingsForHelp() { DefineAllSettings(); }
-
-int RunGame(std::vector<std::string>& args) {
+int RunGame(const Args& args) {
   using namespace engine;
   CommonStartup(args);
   EngineOptions opts;
-  opts.headless = TakeFlag(args, "--headless");
-  opts.fixedStep = TakeFlag(args, "--fixed-step");
-  std::string v;
-  if (TakeOption(args, "--frames", v)) opts.maxFrames = std::atoll(v.c_str());
-  if (TakeOption(args, "--seconds", v)) opts.maxSeconds = std::atof(v.c_str());
-  std::string script;
-  TakeOption(args, "--script", script);
-  for (auto& a : args) Log::Warning("unknown option ignored: ", a);
+  opts.headless = args.Has("--headless");
+  opts.fixedStep = args.Has("--fixed-step");
+  opts.maxFrames = args.Int("--frames", -1);
+  opts.maxSeconds = args.Real("--seconds", -1);
+  const std::string script = args.Text("--script");
 
   std::printf("whirlbump: settings %s/settings.json, saves %s, logs %s\n", Paths::ConfigDir().c_str(),
               Paths::DataDir().c_str(), Paths::StateDir().c_str());
@@ -42,6 +37,26 @@ int RunGame(std::vector<std::string>& args) {
   StopMainScene();
   engine.Shutdown();
   return code;
+}
+
+const Command& GameCommand() {
+  static const Command c{
+      "",
+      "a one-button arena game",
+      {
+          FlagOption("--headless", "no window: offscreen renderer, silent audio"),
+          IntOption("--frames", "N", 1, 1000000000, "stop after N frames"),
+          RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of game time"),
+          FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
+          TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE"),
+      },
+      "  whirlbump                                   play in a window\n"
+      "  whirlbump --headless --seconds 5            five seconds without a display\n"
+      "  whirlbump --set lan.announceTarget=127.0.0.1 --set display.fullscreen=true\n"
+      "  whirlbump --headless --script run.txt       a scripted run (keys, clicks, screenshots)\n",
+      [](const Args& a) { return RunGame(a); },
+  };
+  return c;
 }
 
 }  // namespace app

@@ -10,20 +10,16 @@
 namespace app {
 namespace {
 
-int RunDemo(const std::vector<std::string>& argsIn) {
+int RunDemo(const Args& args) {
   using namespace engine;
-  std::vector<std::string> args = argsIn;
-  bool verbose = TakeFlag(args, "--verbose");  // info lines too (scripted runs read them)
-  CommonStartup(args, !verbose);
+  CommonStartup(args, !args.Has("--verbose"));
   EngineOptions opts;
-  opts.headless = TakeFlag(args, "--headless");
-  opts.fixedStep = TakeFlag(args, "--fixed-step");
-  bool still = TakeFlag(args, "--still");
-  std::string v, script;
-  if (TakeOption(args, "--frames", v)) opts.maxFrames = std::atoll(v.c_str());
-  if (TakeOption(args, "--seconds", v)) opts.maxSeconds = std::atof(v.c_str());
-  TakeOption(args, "--script", script);
-  for (auto& a : args) Log::Warning("unknown option ignored: ", a);
+  opts.headless = args.Has("--headless");
+  opts.fixedStep = args.Has("--fixed-step");
+  const bool still = args.Has("--still");
+  opts.maxFrames = args.Int("--frames", -1);
+  opts.maxSeconds = args.Real("--seconds", -1);
+  const std::string script = args.Text("--script");
   if (opts.headless && script.empty() && opts.maxFrames < 0 && opts.maxSeconds < 0) opts.maxFrames = 120;
   Engine& engine = Engine::Instance();
   engine.Configure(opts);
@@ -35,7 +31,22 @@ int RunDemo(const std::vector<std::string>& argsIn) {
   return code;
 }
 
-CommandRegistrar reg({"demo", "platform showcase scene (--headless, --script FILE, --still, --frames N, --verbose)", RunDemo});
+CommandRegistrar reg({
+    "demo",
+    "the platform showcase scene: models, particles, trails, widgets",
+    {
+        FlagOption("--headless", "no window: offscreen renderer, silent audio (120 frames unless bounded)"),
+        IntOption("--frames", "N", 1, 1000000000, "stop after N frames"),
+        RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of scene time"),
+        FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
+        TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE"),
+        FlagOption("--still", "nothing moves by itself (for comparable screenshots)"),
+        FlagOption("--verbose", "print info lines too, not only warnings"),
+    },
+    "  whirlbump demo\n"
+    "  whirlbump demo --headless --fixed-step --still --script shots.txt\n",
+    RunDemo,
+});
 
 }  // namespace
 }  // namespace app

@@ -75,22 +75,14 @@ class InputBot {
   int _cooldown = 0;
 };
 
-int RunDevice(std::vector<std::string>& args, bool host) {
+int RunDevice(const app::Args& args, bool host) {
   app::CommonStartup(args, true);
-  std::string v;
-  int players = 2;
-  std::string address;
-  uint32_t seed = host ? 1 : static_cast<uint32_t>(MonoUs());
-  double timeout = 120;
-  bool latencyLog = app::TakeFlag(args, "--latency-log");
-  if (app::TakeOption(args, "--players", v)) players = std::max(2, std::min(6, std::atoi(v.c_str())));
-  if (app::TakeOption(args, "--address", v)) address = v;
-  if (app::TakeOption(args, "--seed", v)) seed = static_cast<uint32_t>(std::strtoul(v.c_str(), nullptr, 10));
-  if (app::TakeOption(args, "--timeout", v)) timeout = std::atof(v.c_str());
-  if (!args.empty()) {
-    std::fprintf(stderr, "unknown argument: %s\n", args[0].c_str());
-    return 2;
-  }
+  const int players = static_cast<int>(args.Int("--players", 2));
+  const std::string address = args.Text("--address");
+  const uint32_t seed =
+      static_cast<uint32_t>(args.Int("--seed", host ? 1 : static_cast<uint32_t>(MonoUs())));
+  const double timeout = args.Real("--timeout", 120);
+  const bool latencyLog = args.Has("--latency-log");
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
   MatchTemplates::EnsureSceneNodes();
@@ -237,15 +229,32 @@ int RunDevice(std::vector<std::string>& args, bool host) {
   return 0;
 }
 
-app::CommandRegistrar hostCmd({"lan-host", "headless LAN host device: --players N [--seed S] [--timeout SEC] [--latency-log]",
-                               [](const std::vector<std::string>& a) {
-                                 auto args = a;
-                                 return RunDevice(args, true);
-                               }});
-app::CommandRegistrar joinCmd({"lan-join", "headless LAN device joining the first announced host or --address A [--seed S] [--timeout SEC] [--latency-log]",
-                               [](const std::vector<std::string>& a) {
-                                 auto args = a;
-                                 return RunDevice(args, false);
-                               }});
+std::vector<app::Option> DeviceOptions(bool host) {
+  std::vector<app::Option> v;
+  if (host)
+    v.push_back(app::IntOption("--players", "N", 2, 6, "start the match once N devices are seated (default 2)"));
+  else
+    v.push_back(app::TextOption("--address", "A", "join the host at this address instead of the first announced"));
+  v.push_back(app::IntOption("--seed", "S", 0, 4294967295LL, "seed of the input bot's pattern"));
+  v.push_back(app::RealOption("--timeout", "SEC", 1, 86400, "give up after SEC seconds (default 120)"));
+  v.push_back(app::FlagOption("--latency-log", "print when each input is sent and played, for latency figures"));
+  return v;
+}
+
+app::CommandRegistrar hostCmd({
+    "lan-host",
+    "headless LAN host device with an input bot; prints a digest per step and the standings",
+    DeviceOptions(true),
+    "  whirlbump lan-host --players 3 --set lan.announceTarget=127.0.0.1\n",
+    [](const app::Args& a) { return RunDevice(a, true); },
+});
+app::CommandRegistrar joinCmd({
+    "lan-join",
+    "headless LAN device with an input bot, joining the first announced host or --address",
+    DeviceOptions(false),
+    "  whirlbump lan-join --seed 7\n"
+    "  whirlbump lan-join --address 127.0.0.1 --timeout 30\n",
+    [](const app::Args& a) { return RunDevice(a, false); },
+});
 
 }  // namespace

@@ -1,5 +1,6 @@
 // "whirlbump sim": a headless match on the test clock, with standings, digests and a per-step
 // trace that other implementations can be compared with line by line.
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,69 +20,32 @@ bool ParseIdList(const std::string& text, std::vector<int>& out, bool allowEmpty
   std::string item;
   while (std::getline(ss, item, ',')) {
     if (item.empty()) continue;
-    char* end = nullptr;
-    const long v = std::strtol(item.c_str(), &end, 10);
-    if (!end || *end || v < 1 || v > GameLogic::MaxPlayer) return false;
+    int v = 0;
+    auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+    if (ec != std::errc() || p != item.data() + item.size() || v < 1 || v > GameLogic::MaxPlayer) return false;
     out.push_back(static_cast<int>(v));
   }
   return allowEmpty || !out.empty();
 }
 
-bool ParseInt(const std::string& text, int lo, int hi, int& out) {
-  char* end = nullptr;
-  const long v = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || !end || *end || v < lo || v > hi) return false;
-  out = static_cast<int>(v);
-  return true;
-}
-
-const char* kUsage =
-    "usage: whirlbump sim --mode multi|single|net --roles 1,2,3 --auto 1,2 [--level L] [--frames FILE]\n"
-    "                     [--steps N] [--player ID] [--trace] [--digest]\n"
-    "  --trace   one line per logic step and role: step roleId x y vx vy _roateNow massPower lost\n"
-    "  --digest  the match digest after every logic step\n";
-
-int RunSim(const std::vector<std::string>& argsIn) {
-  std::vector<std::string> args = argsIn;
+int RunSim(const app::Args& args) {
   app::CommonStartup(args, true);
   engine::EngineOptions eo;
   eo.headless = true;
   engine::Engine::Instance().Configure(eo);
 
   MatchRunner::Options opt;
-  std::string v;
-  if (!app::TakeOption(args, "--mode", v)) v = "multi";
-  if (v == "multi")
-    opt.mode = MatchRunner::Mode::Multi;
-  else if (v == "single")
-    opt.mode = MatchRunner::Mode::Single;
-  else if (v == "net")
-    opt.mode = MatchRunner::Mode::Net;
-  else {
-    std::fprintf(stderr, "sim: unknown mode '%s'\n%s", v.c_str(), kUsage);
-    return 2;
-  }
-  if (app::TakeOption(args, "--roles", v) && !ParseIdList(v, opt.roles, false)) {
-    std::fprintf(stderr, "sim: --roles expects role ids 1 to 6 separated by commas\n");
-    return 2;
-  }
-  if (app::TakeOption(args, "--auto", v) && !ParseIdList(v, opt.autos, true)) {
-    std::fprintf(stderr, "sim: --auto expects role ids 1 to 6 separated by commas\n");
-    return 2;
-  }
-  if (app::TakeOption(args, "--level", v) && !ParseInt(v, 0, 1000, opt.level)) {
-    std::fprintf(stderr, "sim: --level expects a level number from 0\n");
-    return 2;
-  }
-  if (app::TakeOption(args, "--steps", v) && !ParseInt(v, 1, 100000000, opt.maxSteps)) {
-    std::fprintf(stderr, "sim: --steps expects a positive number\n");
-    return 2;
-  }
-  if (app::TakeOption(args, "--player", v) && !ParseInt(v, 0, GameLogic::MaxPlayer, opt.playerId)) {
-    std::fprintf(stderr, "sim: --player expects a role id 0 to 6\n");
-    return 2;
-  }
-  if (app::TakeOption(args, "--frames", v)) {
+  const std::string mode = args.Text("--mode", "multi");
+  opt.mode = mode == "single" ? MatchRunner::Mode::Single
+             : mode == "net"  ? MatchRunner::Mode::Net
+                              : MatchRunner::Mode::Multi;
+  if (args.Has("--roles")) ParseIdList(args.Text("--roles"), opt.roles, false);
+  if (args.Has("--auto")) ParseIdList(args.Text("--auto"), opt.autos, true);
+  opt.level = static_cast<int>(args.Int("--level", opt.level));
+  opt.maxSteps = static_cast<int>(args.Int("--steps", opt.maxSteps));
+  opt.playerId = static_cast<int>(args.Int("--player", opt.playerId));
+  if (args.Has("--frames")) {
+    const std::string v = args.Text("--frames");
     std::ifstream in(v);
     if (!in) {
       std::fprintf(stderr, "sim: cannot read frames file '%s'\n", v.c_str());
@@ -93,12 +57,8 @@ int RunSim(const std::vector<std::string>& argsIn) {
       return 2;
     }
   }
-  const bool trace = app::TakeFlag(args, "--trace");
-  const bool digest = app::TakeFlag(args, "--digest");
-  if (!args.empty()) {
-    std::fprintf(stderr, "sim: unknown argument '%s'\n%s", args[0].c_str(), kUsage);
-    return 2;
-  }
+  const bool trace = args.Has("--trace");
+  const bool digest = args.Has("--digest");
   if (opt.mode == MatchRunner::Mode::Net && opt.frames.empty())
     engine::Log::Warning("sim: a network match without frames waits at its first step");
 
@@ -133,6 +93,36 @@ int RunSim(const std::vector<std::string>& argsIn) {
   return 0;
 }
 
-app::CommandRegistrar reg({"sim", "headless match on the test clock (standings, digest, --trace)", RunSim});
+std::string CheckIds(const std::string& text, bool allowEmpty) {
+  std::vector<int> ids;
+  return ParseIdList(text, ids, allowEmpty) ? "" : "expects role ids 1 to 6 separated by commas, got '" + text + "'";
+}
+
+app::CommandRegistrar reg({
+    "sim",
+    "headless match on the test clock (standings, digest, --trace)",
+    {
+        app::TextOption("--mode", "MODE", "multi (same screen), single (a mission) or net (frames from a file)",
+                        [](const std::string& v) {
+                          return v == "multi" || v == "single" || v == "net"
+                                     ? std::string()
+                                     : "expects multi, single or net, got '" + v + "'";
+                        }),
+        app::TextOption("--roles", "IDS", "the roles in the match (default 1,2,3)",
+                        [](const std::string& v) { return CheckIds(v, false); }),
+        app::TextOption("--auto", "IDS", "roles driven by the autopilot, e.g. 2,3",
+                        [](const std::string& v) { return CheckIds(v, true); }),
+        app::IntOption("--level", "L", 0, 1000, "mission level (single mode)"),
+        app::IntOption("--steps", "N", 1, 100000000, "stop after N logic steps (default 30000)"),
+        app::IntOption("--player", "ID", 0, GameLogic::MaxPlayer, "net mode: the device's own role (0: none)"),
+        app::TextOption("--frames", "FILE", "input frames to play, one line a step"),
+        app::FlagOption("--trace", "one line per logic step and role: step roleId x y vx vy _roateNow massPower lost"),
+        app::FlagOption("--digest", "the match digest after every logic step"),
+    },
+    "  whirlbump sim --roles 1,2,3,4 --auto 1,2,3,4 --digest\n"
+    "  whirlbump sim --mode single --level 2\n"
+    "  whirlbump sim --mode net --roles 1,2 --frames frames.txt --trace\n",
+    RunSim,
+});
 
 }  // namespace

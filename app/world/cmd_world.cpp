@@ -175,20 +175,17 @@ struct Watch {
   bool flash = false, crash = false, appear = false, ready = false, aura = false;
 };
 
-int RunWorldShots(const std::vector<std::string>& argsIn) {
-  std::vector<std::string> args = argsIn;
-  std::string out = "world-shots";
-  app::TakeOption(args, "--out", out);
-  std::string sizeText = "1280x720";
-  app::TakeOption(args, "--size", sizeText);
-  std::string only;
-  app::TakeOption(args, "--arena", only);
+bool ParseSize(const std::string& text, int& w, int& h) {
+  char tail = 0;
+  return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 64 && h >= 64 && w <= 4096 && h <= 4096;
+}
+
+int RunWorldShots(const app::Args& args) {
+  const std::string out = args.Text("--out", "world-shots");
+  const std::string only = args.Text("--arena");
   app::CommonStartup(args, true);
   int W = 1280, H = 720;
-  if (std::sscanf(sizeText.c_str(), "%dx%d", &W, &H) != 2 || W < 64 || H < 64 || W > 4096 || H > 4096) {
-    std::fprintf(stderr, "world-shots: --size expects WIDTHxHEIGHT\n");
-    return 2;
-  }
+  ParseSize(args.Text("--size", "1280x720"), W, H);
   if (!engine::Paths::Ensure(out)) {
     std::fprintf(stderr, "world-shots: cannot create %s\n", out.c_str());
     return 2;
@@ -325,9 +322,22 @@ int RunWorldShots(const std::vector<std::string>& argsIn) {
   return failures ? 1 : 0;
 }
 
-app::CommandRegistrar reg({"world-shots",
-                           "scripted headless matches photographed: every arena from both cameras, the effects "
-                           "(--out DIR, --size WxH, --arena ID)",
-                           RunWorldShots});
+app::CommandRegistrar reg({
+    "world-shots",
+    "scripted headless matches photographed: every arena from both cameras, the effects, the shop stages",
+    {
+        app::TextOption("--out", "DIR", "where the pictures and probes.txt go (default world-shots)"),
+        app::TextOption("--size", "WxH", "picture size (default 1280x720)",
+                        [](const std::string& v) {
+                          int w = 0, h = 0;
+                          return ParseSize(v, w, h) ? std::string()
+                                                    : "expects WIDTHxHEIGHT from 64x64 to 4096x4096, got '" + v + "'";
+                        }),
+        app::TextOption("--arena", "ID", "only this arena of the shop catalogue"),
+    },
+    "  whirlbump world-shots --out /tmp/shots\n"
+    "  whirlbump world-shots --arena 2 --size 640x360\n",
+    RunWorldShots,
+});
 
 }  // namespace
