@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/Clock.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
@@ -102,6 +103,27 @@ void UIManger::OpenPlaneMain() {
   ShowMallCamera(true);
   addPanelByUIType(UIModel::Main);
   Engine::Instance().SetTargetFrameRate(60);
+  PlayMenuMusic();
+}
+
+void UIManger::PlayMenuMusic() {
+  if (!asBGM) return;
+  AudioClipPtr clip = frontlink::Clip("sound_UiBGM");
+  if (!clip) return;
+  // Coming back from the results screen, its home button has already started the loop: a
+  // second start would jump it back to the first bar.
+  if (asBGM->clip == clip && asBGM->loop && asBGM->isPlaying()) return;
+  playBGM(std::move(clip));
+}
+
+bool UIManger::MenuKeysClick() const {
+  GameObject* p = CurrentPanel();
+  // In a match the arrows and confirm steer the device's own role: no clicks there.
+  if (!p || p->name() == ScreenName(UIModel::GameCtrl)) return false;
+  for (int k : {KeyCode::UpArrow, KeyCode::DownArrow, KeyCode::LeftArrow, KeyCode::RightArrow, KeyCode::Confirm,
+                KeyCode::Escape})
+    if (Input::GetKeyDown(k)) return true;
+  return false;
 }
 
 void UIManger::OpenPanelPlayerSelect(GameModel model) {
@@ -162,6 +184,11 @@ void UIManger::ShowMallCamera(bool isShow) {
 }
 
 void UIManger::PlayButtonClick() {
+  // One click a frame: a confirm that presses a button reaches both the button's own click and
+  // the menu keys' one, and two clicks at once only sound louder.
+  long long frame = Time::frameCount();
+  if (frame == _clickFrame) return;
+  _clickFrame = frame;
   if (asButtonClick) asButtonClick->Play();
 }
 
@@ -214,12 +241,18 @@ void UIManger::Start() {
   // The click clip may be made after the layout (sounds are synthesised at start-up).
   if (asButtonClick && !asButtonClick->clip) asButtonClick->clip = AudioClips::Get("sound_ButtonClick");
   frontlink::GameCenterInit();
+  // A tap or a pointer click on any button, toggle or slider clicks, whatever the button does.
+  ui::UISystem::Instance().onFeedback = [] {
+    if (auto* m = UIManger::Instance()) m->PlayButtonClick();
+  };
 }
 
 void UIManger::Update() {
   if (backKeyPlatform && Input::GetKeyDown(KeyCode::Escape)) OnBackKey();
+  if (MenuKeysClick()) PlayButtonClick();
 }
 
 void UIManger::OnDestroy() {
+  ui::UISystem::Instance().onFeedback = nullptr;
   if (g_instance == this) g_instance = nullptr;
 }

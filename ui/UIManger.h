@@ -60,7 +60,11 @@ class UIManger : public engine::Component {
   void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime);
   void ShowMallCamera(bool isShow = true);
 
+  // The click, at most once a frame.
   void PlayButtonClick();
+  // The menu loop, unless it is already playing (OpenPlaneMain calls it: the menu has its music
+  // from its first frame, at launch too).
+  void PlayMenuMusic();
   void playBGM(engine::AudioClipPtr clip);
   void playUIAudio(engine::AudioClipPtr clip);
   void playAudio(engine::AudioClipPtr clip);
@@ -79,5 +83,8 @@ class UIManger : public engine::Component {
   void OnDestroy() override;
 
  private:
+  // An arrow, confirm or back went down this frame on a screen of the menus.
+  bool MenuKeysClick() const;
   engine::GameObjectWeak _panel;
+  long long _clickFrame = -1;
 };

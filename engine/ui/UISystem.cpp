@@ -32,6 +32,7 @@ void UISystem::ResetForTests() {
   _confirmPressed.reset();
   _screen = {1280, 720};
   navigationEnabled = true;
+  onFeedback = nullptr;
 }
 
 std::vector<GameObject*> UISystem::Canvases() const {
@@ -185,8 +186,10 @@ void UISystem::Dispatch(const PointerEvent& e) {
       GameObject* pressed = pressedSp && !pressedSp->isDestroyed() ? pressedSp.get() : nullptr;
       if (pressed) {
         ForHandlers(pressed, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerUp(st.data); });
-        if (e.type == PointerType::Up && st.data.eligibleForClick && under == pressed)
+        if (e.type == PointerType::Up && st.data.eligibleForClick && under == pressed) {
+          NotifyPress(pressed);
           ForHandlers(pressed, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerClick(st.data); });
+        }
       }
       if (st.data.dragging)
         if (GameObject* d = Lock(st.dragTarget)) ForHandlers(d, [&](PointerHandler& h) { if (h.WantsDrag()) h.OnEndDrag(st.data); });
@@ -205,6 +208,12 @@ void UISystem::Dispatch(const PointerEvent& e) {
       break;
     }
   }
+}
+
+void UISystem::NotifyPress(GameObject* o) {
+  if (!onFeedback || !o) return;
+  auto* s = o->GetComponent<Selectable>();
+  if (s && s->enabled && s->IsInteractable()) onFeedback();
 }
 
 void UISystem::SetSelected(GameObject* o) { _selected = o ? o->Weak() : GameObjectWeak(); }
@@ -231,7 +240,9 @@ void UISystem::Navigate(Vec2 dir) {
     float score = along + 2.0f * across;
     if (score < bestScore) bestScore = score, best = s;
   }
-  if (best) SetSelected(best->gameObject());
+  if (!best) return;
+  SetSelected(best->gameObject());
+  if (onFeedback) onFeedback();
 }
 
 void UISystem::PollInput() {
@@ -256,7 +267,10 @@ void UISystem::PollInput() {
     if (GameObject* p = Lock(_confirmPressed)) {
       data.pressed = p;
       ForHandlers(p, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerUp(data); });
-      if (p == selected()) ForHandlers(p, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerClick(data); });
+      if (p == selected()) {
+        NotifyPress(p);
+        ForHandlers(p, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerClick(data); });
+      }
     }
     _confirmPressed.reset();
   }

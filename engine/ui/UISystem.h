@@ -1,6 +1,7 @@
 // Routes pointers and navigation keys to the UI, and knows the screen size the canvases scale
 // to. See engine/ui/UI.h.
 #pragma once
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -40,6 +41,9 @@ class UISystem : public System {
   void SetSelected(GameObject* o);
   GameObject* selected() const;
   bool navigationEnabled = true;
+  // Called when the arrows move the selection, and when a pointer's click or confirm lands on an
+  // interactable Selectable (the game's button click hangs here, so every press sounds).
+  std::function<void()> onFeedback;
 
   // Pixels a pointer must move before a press turns into a drag.
   float dragThreshold = 10.0f;
@@ -58,6 +62,7 @@ class UISystem : public System {
   };
   void SetHovered(PointerState& st, GameObject* handlerObj);
   void Navigate(Vec2 dir);
+  void NotifyPress(GameObject* o);
   Vec2 _screen{1280, 720};
   std::map<int, PointerState> _pointers;
   GameObjectWeak _selected;

@@ -1,7 +1,9 @@
 // The main menu: info labels, the mode grid walked with the keys, the level list with its locks,
 // records, keyboard stepping and language switch, the settings, and the development key.
+#include <memory>
 #include <string>
 
+#include "engine/Audio.h"
 #include "engine/Settings.h"
 #include "tests/ui_b/UiBFixture.h"
 #include "ui/PanelGameModel.h"
@@ -185,7 +187,8 @@ TEST_F(MenuTest, LockedMissionClickOnlyClicksOpenMissionStarts) {
   Tap(KeyCode::RightArrow);
   Tap(KeyCode::DownArrow);  // mission 2 is locked
   EXPECT_EQ(Count("CreateAsSingle(1,1)"), 0);
-  EXPECT_EQ(ui->asButtonClick->playCount(), clicks + 1);
+  // The move and the press each click; the locked mission starts nothing.
+  EXPECT_EQ(ui->asButtonClick->playCount(), clicks + 2);
   EXPECT_TRUE(Shown("PanelLevelChoice"));
   Tap(KeyCode::LeftArrow);
   Tap(KeyCode::DownArrow);
@@ -213,4 +216,47 @@ TEST_F(MenuTest, WipeKeyWorksOnlyWithTheDeveloperSetting) {
   Settings::Instance().Set("dev.enabled", "false");
   DataCenter::ResetForTests();
   EXPECT_EQ(DataCenter::Instance().GetGold(), 0);
+}
+
+// The menu has its loop from its first frame (at launch too, before any match), and every move
+// and press in the menus clicks, once, by keys, remote or pointer; the arrows of a match do not.
+TEST_F(MenuTest, MenuMusicFromTheFirstFrameAndAClickOnEveryMoveAndPress) {
+  auto loop = std::make_shared<AudioClip>();
+  loop->name = "sound_UiBGM";
+  loop->isMusic = true;
+  loop->samples.assign(44100, 0);
+  AudioClips::Register(loop);
+  ui->OpenPlaneMain();
+  EXPECT_EQ(ui->asBGM->clip, AudioClips::Get("sound_UiBGM"));
+  EXPECT_TRUE(ui->asBGM->loop);
+  EXPECT_EQ(ui->asBGM->playCount(), 1);
+  Frame();
+  // Back at the menu with the loop already playing (the results' home): it runs on.
+  ui->OpenPlaneMain();
+  Frame();
+  if (ui->asBGM->isPlaying()) {
+    EXPECT_EQ(ui->asBGM->playCount(), 1);
+  }
+
+  auto clicks = [&] { return ui->asButtonClick->playCount(); };
+  int c = clicks();
+  Tap(KeyCode::RightArrow);
+  EXPECT_EQ(clicks(), c + 1) << "a move by the arrows";
+  Tap(KeyCode::LeftArrow);
+  EXPECT_EQ(clicks(), c + 2);
+  // The settings' button: its own click and the pointer's land in one frame and sound once.
+  Click(Find("GameModel")->children()[7].get());
+  EXPECT_EQ(clicks(), c + 3) << "a pointer click on a tile";
+  Tap(KeyCode::DownArrow);
+  EXPECT_EQ(clicks(), c + 4) << "a move inside the settings";
+  Tap(KeyCode::Escape);
+  EXPECT_EQ(clicks(), c + 5) << "back out of the settings";
+
+  // In a match the arrows steer: no clicks.
+  ui->OpenPlaneGameCtrl({1, 2});
+  Frame();
+  c = clicks();
+  Tap(KeyCode::LeftArrow);
+  Tap(KeyCode::RightArrow);
+  EXPECT_EQ(clicks(), c);
 }
