@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/PreferencesStore.h"
+#include "engine/SafeInt.h"
 
 namespace {
 std::unique_ptr<DataCenter>& Slot() {
@@ -127,6 +128,19 @@ int DataCenter::GetGold() { return Store().GetInt("Gold", 0); }
 void DataCenter::SetGold(int gold) {
   Store().SetInt("Gold", std::max(gold, 0));
   Store().Flush();
+}
+
+int DataCenter::AddGold(int gold) {
+  int now = std::max(engine::SaturatingAdd(GetGold(), gold), 0);
+  SetGold(now);
+  return now;
+}
+
+bool DataCenter::SpendGold(int price) {
+  int gold = GetGold();
+  if (price < 0 || gold < price) return false;
+  SetGold(gold - price);
+  return true;
 }
 
 int DataCenter::GetLevel() { return Store().GetInt("Level", 0); }

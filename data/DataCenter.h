@@ -34,6 +34,12 @@ class DataCenter {
 
   int GetGold();
   void SetGold(int gold);
+  // Adds a reward (or takes gold back with a negative amount); the balance saturates at 0 and at
+  // the int maximum. Returns the balance now held.
+  int AddGold(int gold);
+  // Pays a price from the balance: false, and nothing changed, when the price is negative or more
+  // than the balance.
+  bool SpendGold(int price);
   int GetLevel();
   void SetLevel(int level);
   int GetCurExp();

@@ -146,7 +146,7 @@ void GameConfig::ShowRewardedAd() {
 void GameConfig::HandleShowResult(ShowResult result) {
   if (result != ShowResult::Finished) return;
   auto& dc = DataCenter::Instance();
-  dc.SetGold(dc.GetGold() + 5);
+  dc.AddGold(5);
   auto& links = FrontEndLinks::Get();
   links.popup("Gold +5");
   links.changedInfo();

@@ -218,12 +218,10 @@ void PaneMall_new::BuyPt() {
     links.changedHead();
     return;
   }
-  int gold = dc.GetGold();
-  if (gold < pt.price) {
+  if (!dc.SpendGold(pt.price)) {
     links.popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
-  dc.SetGold(gold - pt.price);
   if (priceText) priceText->text = LanguageData::Instance().GetText("mall.btn01");
   links.popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetPtRecordById(selectPtId, 1);
@@ -256,12 +254,10 @@ void PaneMall_new::BuyPtChild() {
     links.changedHead();
     return;
   }
-  int gold = dc.GetGold();
-  if (gold < h.price) {
+  if (!dc.SpendGold(h.price)) {
     links.popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
-  dc.SetGold(gold - h.price);
   if (priceChildText) priceChildText->text = LanguageData::Instance().GetText("mall.btn01");
   links.popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetMallRecordById(h.modelID, 1);

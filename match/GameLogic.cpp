@@ -9,6 +9,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
+#include "engine/SafeInt.h"
 #include "engine/SceneComponents.h"
 #include "match/MatchLinks.h"
 
@@ -797,7 +798,7 @@ void GameLogic::PostStandings() {
       for (size_t i = 0; i < list.size(); ++i) {
         const Role* r = list[i];
         const int gold = r->_id == winnerId ? 2 * n - 2 : (i > 0 ? 1 : 0);
-        if (r->_id == gl._playerId) MatchLinks::SetGold(MatchLinks::GetGold() + gold);
+        if (r->_id == gl._playerId) MatchLinks::SetGold(engine::SaturatingAdd(MatchLinks::GetGold(), gold));
       }
     }
     MatchLinks::OpenPanelScore(list, gl.roleColors);

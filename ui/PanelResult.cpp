@@ -133,7 +133,7 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   int gold = GameConfig::getMissonGift(levelId);
   if (stars == 3) gold *= 2;
   _Gold = gold;
-  dc.SetGold(dc.GetGold() + gold);
+  dc.AddGold(gold);
   ShowObj(giftNum, true);
   viewbits::SetLabel(giftNum, std::to_string(gold));
   GameCenterManager_old::Instance().ReportProgress2Stars(levelId + 1, 100);
@@ -276,7 +276,7 @@ void PanelResult::OnClickAD() {
 void PanelResult::HandleShowResult2x(ShowResult result) {
   if (result == ShowResult::Finished) {
     auto& dc = DataCenter::Instance();
-    dc.SetGold(dc.GetGold() + _Gold);
+    dc.AddGold(_Gold);
     PopupManager::AddText("Gold x2");
     viewbits::SetLabel(giftNum, std::to_string(_Gold * 2));
     ShowObj(goBtnAD, false);

@@ -41,7 +41,7 @@ TEST_F(Catalogue, DocumentOrderAndEmptyHeroListsStand) {
   ASSERT_TRUE(m.LoadFromText(R"({"mallDatas": {
     "Pt_2010": {"desc": "b", "groundID": 2010, "price": 300, "children": [{"modelID": 2011, "price": 5}]},
     "Pt_2000": {"desc": "a", "groundID": 2000, "price": 0, "children": []},
-    "Pt_2005": {"groundID": "x", "price": 7.9}
+    "Pt_2020": {"groundID": 2020, "price": 7.0}
   }})"));
   auto& d = m.textData.mallDatas;
   ASSERT_EQ(d.size(), 3u);
@@ -50,10 +50,48 @@ TEST_F(Catalogue, DocumentOrderAndEmptyHeroListsStand) {
   EXPECT_TRUE(d.find("Pt_2000")->children.empty());
   EXPECT_EQ(d.find("Pt_2010")->children.at(0).modelID, 2011);
   EXPECT_EQ(d.find("Pt_2010")->children.at(0).price, 5);
-  EXPECT_EQ(d.find("Pt_2005")->groundID, 0);  // a wrong kind of value reads as 0
-  EXPECT_EQ(d.find("Pt_2005")->price, 7);
+  EXPECT_EQ(d.find("Pt_2020")->price, 7);  // a whole number written with a point is still whole
   EXPECT_FALSE(m.LoadFromText("{\"mallDatas\": 3}"));
   EXPECT_TRUE(m.textData.mallDatas.empty());
+}
+
+// Prices feed plain int arithmetic on the player's gold: every value that is not a whole number
+// in range leaves its row out with a line naming it, and the good rows around it stand.
+TEST_F(Catalogue, RowsWithIdsOrPricesOutOfRangeAreLeftOutByName) {
+  struct Case {
+    const char* value;
+    bool kept;
+  } cases[] = {
+      {"0", true},          {"10000000", true}, {"10000001", false}, {"-1", false},        {"1e300", false},
+      {"-1e300", false},    {"7.9", false},     {"\"12\"", false},  {"null", false},      {"4294967296", false},
+      {"18446744073709551615", false},          {"true", false},     {"[1]", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::vector<std::string> errors;
+    int sub = engine::Log::Subscribe([&](const std::string& m, const std::string&, engine::LogType t) {
+      if (t == engine::LogType::Error) errors.push_back(m);
+    });
+    auto& m = MallData::Instance();
+    std::string v = c.value;
+    ASSERT_TRUE(m.LoadFromText(R"({"mallDatas": {
+      "Pt_2000": {"groundID": 2000, "price": 0, "children": [{"modelID": 2001, "price": )" + v + R"(}, {"modelID": 2002, "price": 30}]},
+      "Pt_2010": {"groundID": 2010, "price": )" + v + R"(, "children": [{"modelID": 2011, "price": 0}]},
+      "Pt_2020": {"groundID": )" + v + R"(, "price": 800, "children": []},
+      "Pt_2030": {"groundID": 2030, "children": []}
+    }})"));
+    engine::Log::Unsubscribe(sub);
+    auto& d = m.textData.mallDatas;
+    EXPECT_EQ(d.find("Pt_2010") != nullptr, c.kept);
+    EXPECT_EQ(d.find("Pt_2000")->children.size(), c.kept ? 2u : 1u);
+    EXPECT_EQ(d.find("Pt_2000")->children.back().price, 30);
+    EXPECT_EQ(d.find("Pt_2030"), nullptr);  // a missing price is not a free arena
+    // Ids run from 1 to 100000000: 0 is no arena, a price cap above 10000000 still a valid id.
+    EXPECT_EQ(d.find("Pt_2020") != nullptr, (c.kept && v != "0") || v == "10000001");
+    bool namedTheRow = false;
+    for (auto& e : errors) namedTheRow = namedTheRow || e.find("Pt_2010.price") != std::string::npos;
+    EXPECT_EQ(namedTheRow, !c.kept);
+  }
 }
 
 TEST_F(Catalogue, MissingResourcesAreLeftOut) {

@@ -74,6 +74,35 @@ TEST_F(StoreTest, GoldIsNeverNegative) {
   }
 }
 
+// Rewards and prices go through checked arithmetic: a balance near the int maximum stays there
+// instead of wrapping negative (and then clamping to 0), and a price that cannot be paid,
+// or that is negative, changes nothing.
+TEST_F(StoreTest, GoldArithmeticSaturatesAndUnpayablePricesChangeNothing) {
+  auto& dc = DataCenter::Instance();
+  struct Case {
+    int start, add, held;
+  } adds[] = {{400, 5, 405}, {INT32_MAX - 2, 5, INT32_MAX}, {INT32_MAX, INT32_MAX, INT32_MAX}, {400, -500, 0},
+              {400, INT32_MIN, 0}, {0, 0, 0}};
+  for (auto c : adds) {
+    dc.SetGold(c.start);
+    EXPECT_EQ(dc.AddGold(c.add), c.held) << c.start << " + " << c.add;
+    EXPECT_EQ(dc.GetGold(), c.held);
+  }
+  struct Spend {
+    int start, price;
+    bool paid;
+    int held;
+  } spends[] = {{400, 400, true, 0}, {400, 0, true, 400}, {400, 401, false, 400}, {400, -2000, false, 400},
+                {400, INT32_MIN, false, 400}, {400, INT32_MAX, false, 400}, {0, 1, false, 0}};
+  for (auto c : spends) {
+    dc.SetGold(c.start);
+    EXPECT_EQ(dc.SpendGold(c.price), c.paid) << c.start << " - " << c.price;
+    EXPECT_EQ(dc.GetGold(), c.held) << c.start << " - " << c.price;
+  }
+  Restart();
+  EXPECT_EQ(DataCenter::Instance().GetGold(), 0);
+}
+
 TEST_F(StoreTest, ExperienceGainsAtMostOneLevelPerCall) {
   struct Case {
     int level, cur, max, add;
