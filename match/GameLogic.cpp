@@ -605,6 +605,10 @@ void GameLogic::OnRenderFame(int dt) {
     ++xframe;
   }
   if (stepObserver) stepObserver();
+  // Roles lost in this step go back to their start here, between this step and the next, on
+  // every device and in every mode, whatever the main thread's timing. After the observer, so a
+  // trace still shows where the role crashed.
+  for (Role* r : _roleList) r->ResetAfterCrash();
 }
 
 void GameLogic::OnLogicFame(const LogicFrame& frame) {

@@ -180,6 +180,7 @@ class GameLogic {
   uint64_t StepHash() const;
   // Called after every logic step that advanced xframe, on the logic thread, under the match lock.
   // The headless runner uses it to print traces and to run the main-thread queue between steps.
+  // Roles lost in the step go back to their start right after it (the same on every device).
   std::function<void()> stepObserver;
 
   // Posted actions of roles check with this (main thread) that the role still exists.

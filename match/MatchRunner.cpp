@@ -96,7 +96,7 @@ Result Run(const Options& opt) {
   gl.stepObserver = [&] {
     ++res.steps;
     if (opt.onStep) opt.onStep(gl);
-    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+    if (res.steps % std::max(1, opt.queueEvery) == 0) engine::MainThreadQueue::Instance().RunFrame(clock.Now());
     if (res.steps >= opt.maxSteps) {
       limitHit = 1;
       gl.startGame = false;  // the runner halts the match here
@@ -114,7 +114,7 @@ Result Run(const Options& opt) {
     if (opt.deliver) opt.deliver(turn, gl);
     clock.AdvanceMs(GameLogic::frameTimeLen);
     const int n = gl.LogicTurn();
-    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+    if (opt.queueEvery <= 1 || !gl.startGame) engine::MainThreadQueue::Instance().RunFrame(clock.Now());
     if (n == 0 && gl.startGame) {
       if (++idle > opt.maxIdleTurns) {
         res.stopReason = "waiting for frame " + std::to_string(gl._logicFrameNum);

@@ -1,6 +1,6 @@
 // Headless match runner: plays a real match session on a test clock as fast as the machine
-// allows, running the main-thread queue after every logic step so that posted changes (the reset
-// of a crashed role) land between steps. Used by the "sim" command, the tests and the benchmark.
+// allows, running the main-thread queue after every logic step (or, to test that nothing in the
+// match depends on it, less often). Used by the "sim" command, the tests and the benchmark.
 #pragma once
 #include <functional>
 #include <istream>
@@ -29,6 +29,9 @@ struct Options {
   std::function<void(const GameLogic& gl)> onStep;
   // Stop after this many turns without a step while waiting for frames.
   int maxIdleTurns = 200;
+  // Runs the main-thread queue only after every this many steps (and at the end of a match): a
+  // main thread that lags behind the logic thread, as it may in the live game.
+  int queueEvery = 1;
 };
 
 struct RoundResult {

@@ -107,6 +107,12 @@ void Role::Reset() {
   update3dPos();
 }
 
+void Role::ResetAfterCrash() {
+  if (!_resetPending) return;
+  _resetPending = false;
+  Reset();
+}
+
 // ---- turning and thrust ----
 
 void Role::SetRoate(int rot) {
@@ -204,17 +210,23 @@ void Role::OnUpdate(int dt) {
   lifeTime += dt;
   if (checkDie(x, y)) {
     FireStop();
-    PostToSelf([](Role* r) {
+    // Only the sight and sound of the crash go to the main thread. The reset of the role's state
+    // is the step's own (ResetAfterCrash at the end of this step): the autopilot may still look
+    // at a lost role, so a reset that waited for the main thread would make the match depend on
+    // when that thread runs.
+    const int cx = x, cy = y;
+    PostToSelf([cx, cy](Role* r) {
       std::lock_guard<std::recursive_mutex> g(GameLogic::Instance().MatchLock());
+      engine::GameObject* holder = r->gameObject();
       if (auto* res = ResNode::Instance()) {
         PlayClip(r->audioSource, res->sound_DieBomb);
-        engine::GameObject* holder = r->gameObject();
-        const engine::Vec3 p = holder->transform.localPosition + engine::Vec3(0, 5, 0);
+        const engine::Vec3 p(static_cast<float>(cx / 100.0), holder->transform.localPosition.y + 5,
+                             static_cast<float>(cy / 100.0));
         if (auto fx = SpawnEffect(res->DieBomb, p, holder->parent(), false)) r->Diebomb = fx;
       }
-      GameLogic::Instance().DelRole(r->gameObject()->name());
-      r->Reset();
+      GameLogic::Instance().DelRole(holder->name());
     });
+    _resetPending = true;
     _IsDead = true;
     GameLogic::Instance().AddLoser(this);
   }

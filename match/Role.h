@@ -33,6 +33,7 @@ class Role : public engine::Component {
   int _fireDelayTime = 0;
   int _id = -1;
   bool _IsDead = false;
+  bool _resetPending = false;  // crashed in the running step; ResetAfterCrash ends it
   PowerManger _pm;
   engine::GameObjectWeak Diebomb, Pengbomb;
   EffFire* Par_guangquan = nullptr;
@@ -57,6 +58,9 @@ class Role : public engine::Component {
   void OnDestroy() override;
 
   void Reset();
+  // Logic thread, at the end of the step in which the role crashed: back to its start, forces
+  // cleared. Does nothing for a role that did not crash in this step.
+  void ResetAfterCrash();
   void SetRoate(int rot);
   void onRoate(int dt);
   void FireGo();

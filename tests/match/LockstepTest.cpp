@@ -373,3 +373,52 @@ TEST(SimCommand, TraceIsReproducibleAndWellFormed) {
   const std::string bad = run("--mode nowhere");
   EXPECT_EQ(bad.find("steps"), std::string::npos);
 }
+
+// A role lost in step n is back at its start before step n + 1, however late the main thread runs
+// its queue: the autopilot may aim at a lost role, so a reset left to the main thread made the
+// outcome of a live match depend on the main thread's timing.
+TEST_F(LockstepTest, CrashResetDoesNotDependOnWhenTheMainThreadRuns) {
+  MatchRunner::Options multi;
+  multi.roles = {4, 2, 1};
+  multi.autos = {1, 2, 4};
+  MatchRunner::Options six;
+  six.roles = {1, 2, 3, 4, 5, 6};
+  six.autos = six.roles;
+  MatchRunner::Options mission;
+  mission.mode = MatchRunner::Mode::Single;
+  mission.level = 4;
+  mission.roles = {3};
+  mission.autos = {3};
+  MatchRunner::Options net;
+  net.mode = MatchRunner::Mode::Net;
+  net.roles = {1, 2, 3, 4, 5, 6};
+  net.autos = {2, 5};
+  net.frames = MakeFrames(900, {1, 3, 4, 6}, 11);
+  struct Case {
+    const char* name;
+    MatchRunner::Options opt;
+    int steps;  // of the sim's trace with the queue run after every step; 0: not pinned
+  } cases[] = {{"multi 4,2,1", multi, 828}, {"six on autopilot", six, 0}, {"mission 5", mission, 0}, {"net", net, 0}};
+  for (auto& c : cases) {
+    std::vector<std::string> reference;
+    int referenceSteps = 0;
+    for (int every : {1, 4, 7}) {
+      MatchRunner::Options o = c.opt;
+      o.queueEvery = every;
+      std::vector<std::string> trace;
+      o.onStep = [&](const GameLogic& gl) { trace.push_back(MatchRunner::TraceLines(gl)); };
+      const auto r = MatchRunner::Run(o);
+      if (c.opt.mode != MatchRunner::Mode::Net) EXPECT_EQ(r.stopReason, "end") << c.name;
+      if (every == 1) {
+        reference = trace;
+        referenceSteps = r.steps;
+        if (c.steps) EXPECT_EQ(r.steps, c.steps) << c.name;
+        continue;
+      }
+      ASSERT_EQ(trace.size(), reference.size()) << c.name << ", queue every " << every << " steps";
+      for (size_t i = 0; i < trace.size(); ++i)
+        ASSERT_EQ(trace[i], reference[i]) << c.name << ", queue every " << every << " steps, step " << i + 1;
+      EXPECT_EQ(r.steps, referenceSteps);
+    }
+  }
+}
