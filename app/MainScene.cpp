@@ -4,11 +4,15 @@
 
 #include "app/layouts/UiRoot.h"
 #include "app/world/MainWorld.h"
+#include "data/LanguageData.h"
+#include "data/PreferencesStore.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
 #include "engine/Object.h"
 #include "match/Main.h"
 #include "services/RemoteLog.h"
+#include "ui/PopupManager.h"
 #include "ui/UIManger.h"
 
 namespace app {
@@ -28,6 +32,10 @@ void BuildMainScene() {
   }
   auto entry = GameObject::Create("Main", root);
   entry->AddComponent<Main>();
+  // A second window on one save folder plays on but saves nothing: tell the player at once,
+  // not when the gold of a won mission is gone.
+  if (PreferencesStore::Instance().readOnly())
+    PostMain([] { PopupManager::AddText(LanguageData::Instance().GetText("popup.saveLocked")); }, 0.5);
 }
 
 void StopMainScene() {

@@ -101,6 +101,16 @@ PreferencesStore::PreferencesStore(const std::string& path, const std::string& k
     engine::Log::Error("preferences store: store.iv must be the Base64 text of 16 bytes; using the built-in IV");
     Base64Decode(DefaultIv(), _iv);
   }
+  std::filesystem::path folder = std::filesystem::path(_path).parent_path();
+  _lock = engine::SaveFolderLock::Acquire(folder.empty() ? "." : folder.string());
+  if (_lock->state() == engine::SaveFolderLock::State::Taken) {
+    _readOnly = true;
+    engine::Log::Warning("preferences store: another whirlbump is running on the save folder ", _lock->dir(),
+                         "; this one shows the progress saved there but saves nothing");
+  } else if (_lock->state() == engine::SaveFolderLock::State::Held) {
+    if (int n = engine::Paths::RemoveStaleTemps(_path))
+      engine::Log::Info("preferences store: removed ", n, " temporary file(s) left by an earlier crash");
+  }
   Load();
 }
 
@@ -188,6 +198,12 @@ bool PreferencesStore::HasKey(const std::string& key) const { return _values.cou
 void PreferencesStore::DeleteAll() { _values.clear(); }
 
 bool PreferencesStore::Flush() {
+  if (_readOnly) {
+    if (!_blockLogged)
+      engine::Log::Warning("preferences store: not saving: another whirlbump holds the save folder ", _lock->dir());
+    _blockLogged = true;
+    return false;
+  }
   if (_blocked) {
     if (!_blockLogged) engine::Log::Error("preferences store: ", _path, " could not be moved aside; not overwriting it");
     _blockLogged = true;
@@ -238,6 +254,10 @@ void PreferencesStore::Load() {
 
 void PreferencesStore::SetAside(const std::string& why) {
   namespace fs = std::filesystem;
+  if (_readOnly) {  // the file belongs to the process holding the folder: leave it where it is
+    engine::Log::Error("preferences store: ", _path, " ", why, "; starting with empty progress that will not be saved");
+    return;
+  }
   std::string base = _path + ".unreadable-" + TimeStamp();
   for (int n = 0; n < 1000; ++n) {
     std::string target = n == 0 ? base : base + "-" + std::to_string(n);

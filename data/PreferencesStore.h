@@ -3,9 +3,14 @@
 // the lower-case hex MD5 of its key name. The whole store is one file in the data directory; a
 // flush rewrites it through a temporary file, fsync and rename, so a crash keeps either the old
 // or the new file. A file that cannot be read or deciphered is moved aside, never overwritten.
+// The first store to open a folder locks it for the whole run; a store that finds the folder
+// locked by another process reads the progress and never writes (readOnly()).
 #pragma once
 #include <map>
+#include <memory>
 #include <string>
+
+#include "engine/SaveFolderLock.h"
 
 class PreferencesStore {
  public:
@@ -31,6 +36,8 @@ class PreferencesStore {
   const std::string& setAsidePath() const { return _setAside; }
   int size() const { return static_cast<int>(_values.size()); }
   int flushCount() const { return _flushes; }
+  // Another process holds the save folder: nothing this store changes is written.
+  bool readOnly() const { return _readOnly; }
 
   // The building blocks, exposed for tests and tools.
   static std::string Md5Hex(const std::string& text);
@@ -58,4 +65,6 @@ class PreferencesStore {
   bool _blocked = false;  // the unreadable file could not be moved: never overwrite it
   bool _blockLogged = false;
   bool _failLogged = false;
+  std::shared_ptr<engine::SaveFolderLock> _lock;
+  bool _readOnly = false;
 };

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <random>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,16 +43,31 @@ bool Paths::Ensure(const std::string& dir) {
   return fs::is_directory(dir, ec);
 }
 
+std::string Paths::TempPrefix(const std::string& path) { return path + ".tmp-"; }
+
 bool Paths::WriteFileAtomic(const std::string& path, const std::string& data) {
   fs::path p(path);
   if (p.has_parent_path()) Ensure(p.parent_path().string());
-  std::string tmp = path + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // A name of its own for every write: with one fixed name, two writers truncated and wrote into
+  // each other's file, and a symlink planted under that name was followed. O_EXCL | O_NOFOLLOW
+  // create a fresh file or fail; they never open what is already there.
+  static std::atomic<unsigned> counter{0};
+  std::string tmp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    char suffix[48];
+    std::snprintf(suffix, sizeof suffix, "%ld-%u-%08x", static_cast<long>(::getpid()), counter.fetch_add(1),
+                  static_cast<unsigned>(std::random_device{}()));
+    tmp = TempPrefix(path) + suffix;
+    fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST) return false;
+  }
   if (fd < 0) return false;
   const char* d = data.data();
   size_t left = data.size();
   while (left > 0) {
     ssize_t w = ::write(fd, d, left);
+    if (w < 0 && errno == EINTR) continue;
     if (w <= 0) {
       ::close(fd);
       ::unlink(tmp.c_str());
@@ -58,7 +76,9 @@ bool Paths::WriteFileAtomic(const std::string& path, const std::string& data) {
     d += w;
     left -= static_cast<size_t>(w);
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
+  bool synced = ::fsync(fd) == 0;
+  bool closed = ::close(fd) == 0;
+  if (!synced || !closed) {
     ::unlink(tmp.c_str());
     return false;
   }
@@ -75,6 +95,25 @@ bool Paths::WriteFileAtomic(const std::string& path, const std::string& data) {
     }
   }
   return true;
+}
+
+int Paths::RemoveStaleTemps(const std::string& path) {
+  fs::path p(path);
+  fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  const std::string name = p.filename().string();
+  const std::string legacy = name + ".tmp";  // the fixed name earlier versions wrote through
+  const std::string prefix = fs::path(TempPrefix(name)).string();
+  int removed = 0;
+  std::error_code ec;
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    std::string n = it->path().filename().string();
+    if (n != legacy && n.rfind(prefix, 0) != 0) continue;
+    std::error_code tec;
+    if (it->symlink_status(tec).type() == fs::file_type::directory) continue;
+    // unlink removes a symlink itself, never its target.
+    if (::unlink(it->path().c_str()) == 0) ++removed;
+  }
+  return removed;
 }
 
 bool Paths::ReadFile(const std::string& path, std::string& out) {

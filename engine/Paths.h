@@ -13,8 +13,13 @@ class Paths {
   static std::string VideosDir();
   // Creates the directory (and parents); false when it cannot.
   static bool Ensure(const std::string& dir);
-  // Writes text through a temporary file, fsync and rename, so a crash leaves the old or the new file.
+  // Writes text through a temporary file of its own (path + ".tmp-" + a unique suffix), fsync
+  // and rename, so a crash leaves the old or the new file and two writers never share a file.
   static bool WriteFileAtomic(const std::string& path, const std::string& data);
+  static std::string TempPrefix(const std::string& path);
+  // Removes temporary files of path left by a crash (and the fixed ".tmp" name of earlier
+  // versions); only for the one writer of the folder. Returns how many went.
+  static int RemoveStaleTemps(const std::string& path);
   static bool ReadFile(const std::string& path, std::string& out);
   static bool Exists(const std::string& path);
   static std::string ExecutableDir();

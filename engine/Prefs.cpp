@@ -6,6 +6,9 @@
 
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/SaveFolderLock.h"
+
+#include <filesystem>
 
 namespace engine {
 
@@ -15,6 +18,8 @@ struct PrefsState {
   std::string file;
   bool loaded = false;
   nlohmann::json data = nlohmann::json::object();
+  std::shared_ptr<SaveFolderLock> folder;
+  bool readOnlyLogged = false;
 };
 PrefsState& P() {
   static PrefsState s;
@@ -24,6 +29,9 @@ void EnsureLoaded(PrefsState& s) {
   if (s.loaded) return;
   s.loaded = true;
   if (s.file.empty()) s.file = Paths::DataDir() + "/prefs.json";
+  std::filesystem::path dir = std::filesystem::path(s.file).parent_path();
+  s.folder = SaveFolderLock::Acquire(dir.empty() ? "." : dir.string());
+  if (s.folder->state() == SaveFolderLock::State::Held) Paths::RemoveStaleTemps(s.file);
   std::string text;
   if (!Paths::ReadFile(s.file, text)) return;
   try {
@@ -35,6 +43,12 @@ void EnsureLoaded(PrefsState& s) {
   }
 }
 void Flush(PrefsState& s) {
+  // The process holding the save folder owns this file too.
+  if (s.folder && !s.folder->mayWrite()) {
+    if (!s.readOnlyLogged) Log::Warning("preferences file ", s.file, " not saved: another whirlbump holds the save folder");
+    s.readOnlyLogged = true;
+    return;
+  }
   if (!Paths::WriteFileAtomic(s.file, s.data.dump(1))) Log::Warning("could not write preferences file ", s.file);
 }
 }  // namespace
@@ -107,6 +121,8 @@ void PlayerPrefs::SetFile(const std::string& path) {
   s.file = path;
   s.loaded = false;
   s.data = nlohmann::json::object();
+  s.folder.reset();
+  s.readOnlyLogged = false;
 }
 
 std::string PlayerPrefs::File() {

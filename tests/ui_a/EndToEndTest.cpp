@@ -36,7 +36,13 @@ TEST(EndToEnd, SameScreenMatchFromTheMenuThroughTheCountdown) {
   for (auto& e : fs::directory_iterator(out)) fs::remove(e.path());
   fs::path log = out / "run.log";
   int port = 30000 + static_cast<int>(getpid() % 5000) * 2;
-  std::string cmd = "cd '" + out.string() + "' && timeout 240 '" + bin.string() + "' --headless --script '" +
+  // Homes of its own: the save folder of the shared test home is locked by whichever test process
+  // holds the player store at the moment, and a game on a locked folder shows a popup about it.
+  fs::path home = out.parent_path() / "ui_a_home";
+  fs::remove_all(home);
+  std::string env = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() +
+                    "' XDG_CONFIG_HOME='" + (home / "config").string() + "' ";
+  std::string cmd = "cd '" + out.string() + "' && " + env + "timeout 240 '" + bin.string() + "' --headless --script '" +
                     script.string() + "' --set lan.announceTarget=127.0.0.1 --set lan.clientPort=" +
                     std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" +
                     log.string() + "' 2>&1";
