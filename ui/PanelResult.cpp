@@ -19,6 +19,7 @@
 #include "ui/PopupManager.h"
 #include "ui/ResaultTitle.h"
 #include "ui/ResaultTitleCtrl.h"
+#include "ui/RoleManage.h"
 #include "ui/StarCtrl.h"
 #include "ui/UIManger.h"
 #include "ui/ViewBits.h"
@@ -243,6 +244,8 @@ void PanelResult::OnClickRestartEvent() {
     if (auto* t = ResaultTitleCtrl::Instance()) t->ClearTitle();
     m->StartSingleGame(level, 1);
   } else if (model == GameModel::Multi) {
+    // One press to the next match: the same people in the same seats, counting down at once.
+    RoleManage::RequestRematch();
     m->StartMultiGame();
   } else {
     m->playBGM(ResClip(&ResNode::sound_UiBGM));

@@ -49,7 +49,8 @@ void RoleControlNode::Awake() {
   changeDelBtnColor();
 }
 
-void RoleControlNode::Start() { viewbits::Show(goBtnAdd, _isShow); }
+// A seat the panel took back from the last match before this first frame keeps its add hidden.
+void RoleControlNode::Start() { viewbits::Show(goBtnAdd, _isShow && !_isExisit); }
 
 void RoleControlNode::Update() {
   // Desktop keys and controllers take and leave seats as the buttons do: Go takes a free seat,
@@ -62,7 +63,10 @@ void RoleControlNode::Update() {
   int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);
   int padAuto = KeyCode::Joystick(pad, seatkeys::PadAuto);
   if (!_isExisit) {
-    if (pressed(k.go, padGo)) AddRoleEvent();
+    if (pressed(k.go, padGo)) {
+      AddRoleEvent();
+      _keyTakenFrame = Time::frameCount();
+    }
     return;
   }
   if (pressed(k.autopilot, padAuto)) {
@@ -70,6 +74,7 @@ void RoleControlNode::Update() {
     else AutoOnEvent();
   } else if (pressed(k.reverse, padRe)) {
     DelRoleEvent();
+    _keyFreedFrame = Time::frameCount();
   }
 }
 

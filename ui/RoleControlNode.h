@@ -19,6 +19,11 @@ class RoleControlNode : public engine::Component {
   bool _isExisit = false;
   int _autoState = -1;  // -1 free, 0 a person drives, 1 the autopilot drives
   bool _isShow = false;
+  // The frame in which a seat key or controller freed the seat (-1: never): that controller's B
+  // is also the back key, and the seat panel must not leave on the press that freed a seat.
+  long long _keyFreedFrame = -1;
+  // The same for a seat taken by its Go key or a controller's A (which is a confirm too).
+  long long _keyTakenFrame = -1;
 
   void AddRoleEvent();
   void DelRoleEvent();

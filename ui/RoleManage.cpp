@@ -11,6 +11,7 @@
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/RoleControlNode.h"
+#include "ui/SeatKeys.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
 #include "ui/ViewBits.h"
@@ -21,7 +22,67 @@ namespace {
 constexpr int kPulses = 4;          // ready text, then 3, 2, 1
 constexpr double kPulseSeconds = 1.0;
 constexpr float kPulseScale = 1.5f;
+bool g_rematch = false;
 }  // namespace
+
+std::vector<RoleManage::SeatMemo>& RoleManage::RememberedSeats() {
+  static std::vector<SeatMemo> seats;
+  return seats;
+}
+
+void RoleManage::RequestRematch() { g_rematch = true; }
+
+void RoleManage::ForgetSeatsForTests() {
+  RememberedSeats().clear();
+  g_rematch = false;
+}
+
+int RoleManage::TakenSeats() const {
+  int n = 0;
+  for (GameObject* seat : AddBtnGroup)
+    if (auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr) n += node->_isExisit;
+  return n;
+}
+
+void RoleManage::RememberSeats() {
+  if (!bIsMulti) return;
+  auto& memo = RememberedSeats();
+  memo.clear();
+  for (GameObject* seat : AddBtnGroup)
+    if (auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr)
+      if (node->_isExisit) memo.push_back({node->RoleIndex, node->_autoState == 1 ? 1 : 0});
+}
+
+void RoleManage::RetakeRememberedSeats() {
+  for (const SeatMemo& m : RememberedSeats())
+    for (GameObject* seat : AddBtnGroup) {
+      auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr;
+      if (!node || node->RoleIndex != m.seat || node->_isExisit) continue;
+      node->AddRoleEvent();
+      if (m.autoState == 1) node->AutoOnEvent();
+    }
+}
+
+bool RoleManage::BackFreedASeat() const {
+  for (int pad = 0; pad < seatkeys::MaxPads; ++pad) {
+    if (!Input::GetKeyDown(KeyCode::Joystick(pad, seatkeys::PadReverse))) continue;
+    for (GameObject* seat : AddBtnGroup)
+      if (auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr)
+        if (node->RoleIndex == pad + 1 && (node->_isExisit || node->_keyFreedFrame == Time::frameCount())) return true;
+  }
+  return false;
+}
+
+bool RoleManage::ConfirmTookASeat() const {
+  for (int pad = 0; pad < seatkeys::MaxPads; ++pad) {
+    if (!Input::GetKeyDown(KeyCode::Joystick(pad, seatkeys::PadGo))) continue;
+    for (GameObject* seat : AddBtnGroup)
+      if (auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr)
+        // Free now, or taken by this very press (the seat may have run its frame first).
+        if (node->RoleIndex == pad + 1 && (!node->_isExisit || node->_keyTakenFrame == Time::frameCount())) return true;
+  }
+  return false;
+}
 
 std::unique_ptr<Component> RoleManage::Clone() const {
   auto c = std::make_unique<RoleManage>();
@@ -48,6 +109,10 @@ void RoleManage::Awake() {
   if (goBtnExit)
     if (auto* b = goBtnExit->GetComponent<ui::Button>()) b->onClick.AddListener([this] { ExitGame(); });
   _subNumber = State_RoleCtrl::Instance()->RoleNumberChangeEvent.Scoped([this](int n) { updateRoleNumber(n); });
+  // Once two people sit, the next thing to do is start: confirm must not land on an autopilot.
+  _subAdd = State_RoleCtrl::Instance()->RoleAddEvent.Scoped([this](int) {
+    if (bIsMulti && TakenSeats() >= 2) _focusStart = true;
+  });
 }
 
 void RoleManage::Show(bool isMulti) { bIsMulti = isMulti; }
@@ -63,7 +128,17 @@ void RoleManage::Start() {
   }
   for (size_t i = 0; i < AddBtnGroup.size(); ++i)
     if (AddBtnGroup[i]) viewbits::SetColor(AddBtnGroup[i]->Find("Image"), frontlink::RoleColor(static_cast<int>(i) + 1));
-  if (bIsMulti) KeepRemoteSelection();
+  if (!bIsMulti) return;
+  // The people of the last same-screen match of this run sit where they sat; after Retry the
+  // countdown runs at once.
+  bool rematch = g_rematch;
+  g_rematch = false;
+  RetakeRememberedSeats();
+  if (rematch && frontlink::RoleCount() >= 2) {
+    playTextAnimation();
+    return;
+  }
+  KeepRemoteSelection();
 }
 
 void RoleManage::KeepRemoteSelection() {
@@ -77,14 +152,20 @@ void RoleManage::KeepRemoteSelection() {
     for (GameObject* o = sel; o && seat; o = o->parent())
       if (o == seat) _navSeat = static_cast<int>(i);
   }
+  if (_focusStart && goBtnStart && goBtnStart->activeInHierarchy()) {
+    _focusStart = false;
+    sys.SetSelected(goBtnStart);
+    return;
+  }
   if (sel && sel->activeInHierarchy()) return;
+  // Where the selection goes by itself: never onto a seat's autopilot or leave button (those
+  // are reached by an explicit move), so a confirm that follows never changes a seat by surprise.
   std::vector<GameObject*> order;
-  if (_navSeat >= 0 && _navSeat < static_cast<int>(AddBtnGroup.size()) && AddBtnGroup[_navSeat])
-    for (const char* n : {"ButtonAdd", "ButtonOn", "ButtonOff", "ButtonDel"})
-      order.push_back(AddBtnGroup[_navSeat]->Find(n));
+  if (TakenSeats() >= 2) order.push_back(goBtnStart);
+  int n = static_cast<int>(AddBtnGroup.size());
+  for (int i = 0; i < n; ++i)
+    if (GameObject* seat = AddBtnGroup[(_navSeat + i) % n]) order.push_back(seat->Find("ButtonAdd"));
   order.push_back(goBtnStart);
-  for (GameObject* seat : AddBtnGroup)
-    if (seat) order.push_back(seat->Find("ButtonAdd"));
   for (GameObject* o : order)
     if (o && o->activeInHierarchy()) {
       sys.SetSelected(o);
@@ -93,13 +174,26 @@ void RoleManage::KeepRemoteSelection() {
 }
 
 void RoleManage::Update() {
-  // The up arrow leaves at any time, the countdown included.
-  if (Input::GetKeyDown(KeyCode::UpArrow)) {
+  // The up arrow leaves at any time, the countdown included, and so does the back key (escape,
+  // a remote's back, a controller's B), unless that B freed its controller's own seat.
+  bool back = Input::GetKeyDown(KeyCode::Escape) && (countingDown() || !BackFreedASeat());
+  if (Input::GetKeyDown(KeyCode::UpArrow) || back) {
     ExitGame();
     return;  // this panel is gone
   }
   if (_countdownStep < 0) {
-    if (bIsMulti) KeepRemoteSelection();
+    if (!bIsMulti) return;
+    auto& sys = ui::UISystem::Instance();
+    if (Input::GetKeyDown(KeyCode::Confirm)) {
+      if (ConfirmTookASeat()) {
+        // A controller's A is its seat's Go and a confirm at once: here it took the seat.
+        sys.CancelConfirm();
+      } else if (!sys.selected()) {
+        StartGameEvent();
+        if (countingDown()) return;
+      }
+    }
+    KeepRemoteSelection();
     return;
   }
   double elapsed = Time::Now() - _stepStart;
@@ -124,6 +218,7 @@ void RoleManage::Update() {
 
 void RoleManage::OnDestroy() {
   _subNumber.Reset();
+  _subAdd.Reset();
   _countdownStep = -1;
 }
 
@@ -140,17 +235,20 @@ void RoleManage::StartGameEvent() {
 
 void RoleManage::ExitGame() {
   viewbits::PlayClick();
+  if (!countingDown()) RememberSeats();
   frontlink::ClearMatch();
   if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
 }
 
 void RoleManage::playTextAnimation() {
+  RememberSeats();
   ui::UISystem::Instance().SetSelected(nullptr);
   frontlink::LogClickBtnEvent("GameStart");
   if (auto* ui = UIManger::Instance()) ui->StopMusic();
   State_RoleCtrl::Instance()->GameReadyOk();
   viewbits::Show(goBtnStart, false);
   viewbits::Show(goBtnExit, false);
+  viewbits::Show(gameObject()->Find("Hints"), false);
   std::string caption;
   if (!bIsMulti) {
     caption = viewbits::Format1(frontlink::GetText("popup.round"), std::to_string(frontlink::CurRound()));

@@ -29,6 +29,20 @@ class RoleManage : public engine::Component {
   void resetTime();
   void startGame();
 
+  // The seats of the last same-screen panel of this run (seat and autopilot state, 0 a person,
+  // 1 the autopilot), taken again by the next one; kept from the countdown or the exit.
+  struct SeatMemo {
+    int seat;
+    int autoState;
+  };
+  static std::vector<SeatMemo>& RememberedSeats();
+  // The next same-screen panel retakes the remembered seats and counts down at once (Retry).
+  static void RequestRematch();
+  static void ForgetSeatsForTests();
+
+  // Number of seats taken on this panel.
+  int TakenSeats() const;
+
   // The countdown has begun (seats and buttons are gone; no way back but the up-arrow exit).
   bool countingDown() const { return _countdownStep >= 0; }
   // The label's current text (tests and the screenshot captions read it).
@@ -44,8 +58,15 @@ class RoleManage : public engine::Component {
   void SetLabel(const std::string& text);
   void SetLabelScale(float s);
   void KeepRemoteSelection();
+  void RememberSeats();
+  void RetakeRememberedSeats();
+  // This frame's back key came from a controller's B that freed (or frees) its own seat.
+  bool BackFreedASeat() const;
+  // This frame's confirm came from a controller's A that took a free seat.
+  bool ConfirmTookASeat() const;
   int _navSeat = 0;
-  Subscription _subNumber;
+  bool _focusStart = false;
+  Subscription _subNumber, _subAdd;
   // Countdown timeline: step k of 0..3 is one pulse; the label grows from 1 to 1.5 over the
   // second of the step, then resetTime runs and it snaps back. -1: no countdown.
   int _countdownStep = -1;

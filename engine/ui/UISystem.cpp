@@ -220,6 +220,17 @@ void UISystem::SetSelected(GameObject* o) { _selected = o ? o->Weak() : GameObje
 
 GameObject* UISystem::selected() const { return Lock(_selected); }
 
+void UISystem::CancelConfirm() {
+  if (GameObject* p = Lock(_confirmPressed)) {
+    PointerEventData data;
+    data.pointerId = -1;
+    data.pressed = p;
+    data.position = data.pressPosition = ScreenCenterOf(p);
+    ForHandlers(p, [&](PointerHandler& h) { if (h.WantsPress()) h.OnPointerUp(data); });
+  }
+  _confirmPressed.reset();
+}
+
 void UISystem::Navigate(Vec2 dir) {
   GameObject* cur = selected();
   if (!cur) return;

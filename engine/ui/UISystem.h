@@ -40,6 +40,9 @@ class UISystem : public System {
   // while nothing is selected, so screens that read the arrows themselves are not disturbed.
   void SetSelected(GameObject* o);
   GameObject* selected() const;
+  // Drops the confirm press in progress: its release clicks nothing. For screens on which this
+  // frame's confirm belonged to something else (a controller's A that took a seat).
+  void CancelConfirm();
   bool navigationEnabled = true;
   // Called when the arrows move the selection, and when a pointer's click or confirm lands on an
   // interactable Selectable (the game's button click hangs here, so every press sounds).

@@ -246,20 +246,103 @@ TEST(SeatKeys, FourSeatsHaveDistinctKeysClearOfTheScreenKeys) {
 }
 
 TEST_F(UiTest, RemoteArrowsAndConfirmSeatTwoPlayersAndStart) {
+  auto& sys = engine::ui::UISystem::Instance();
   ui->StartMultiGame();
   Frame();
   Frame();
+  // Confirm takes the focused seat; the focus goes on to the next free seat, never onto the
+  // autopilot of the seat just taken, and to Start once two sit.
   Tap(KeyCode::Confirm);
   EXPECT_TRUE(Seat(Panel(), 1)->_isExisit);
-  Tap(KeyCode::RightArrow);
+  EXPECT_EQ(sys.selected(), Find("Seats/Seat_2/ButtonAdd"));
   Tap(KeyCode::Confirm);
   EXPECT_TRUE(Seat(Panel(), 2)->_isExisit);
-  EXPECT_FALSE(Seat(Panel(), 3)->_isExisit);
+  EXPECT_EQ(Seat(Panel(), 1)->_autoState, 0);
+  EXPECT_EQ(Seat(Panel(), 2)->_autoState, 0);
+  EXPECT_EQ(sys.selected(), Find("ButtonStart"));
+  // An explicit move reaches the seats' own buttons.
+  Tap(KeyCode::LeftArrow);
+  GameObject* picked = sys.selected();
+  ASSERT_NE(picked, nullptr);
+  EXPECT_NE(picked, Find("ButtonStart"));
   Tap(KeyCode::DownArrow);
-  EXPECT_EQ(engine::ui::UISystem::Instance().selected(), Find("ButtonStart"));
+  EXPECT_EQ(sys.selected(), Find("ButtonStart"));
   Tap(KeyCode::Confirm);
   EXPECT_TRUE(Panel()->GetComponent<RoleManage>()->countingDown());
   RunFor(4.2);
   EXPECT_EQ(Panel()->name(), "PanelGameCtrl");
-  EXPECT_EQ(engine::ui::UISystem::Instance().selected(), nullptr) << "the remote's arrows steer now";
+  EXPECT_EQ(sys.selected(), nullptr) << "the remote's arrows steer now";
+}
+
+// Two people on one keyboard: their Go keys seat them and Enter starts, with the focus on Start
+// and the hint line naming the keys. A third controller's A takes its seat without starting.
+TEST_F(UiTest, TwoGoKeysThenEnterStartAndAControllerJoiningDoesNotStart) {
+  auto& sys = engine::ui::UISystem::Instance();
+  ui->StartMultiGame();
+  Frame();
+  auto* hint = Find("Hints");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->activeInHierarchy());
+  EXPECT_NE(hint->GetComponent<engine::ui::Text>()->text, "");
+  Tap(seatkeys::ForSeat(1).go);
+  Tap(seatkeys::ForSeat(2).go);
+  EXPECT_EQ(sys.selected(), Find("ButtonStart"));
+  // Controller 3's A is a confirm too; here it takes seat 3 and nothing else.
+  for (bool down : {true, false}) {
+    feed.pending.push_back([down] {
+      engine::Input::FeedKey(KeyCode::Joystick(2, seatkeys::PadGo), down);
+      engine::Input::FeedKey(KeyCode::Confirm, down);
+    });
+    Frame();
+  }
+  auto* rm = Panel()->GetComponent<RoleManage>();
+  EXPECT_TRUE(Seat(Panel(), 3)->_isExisit);
+  EXPECT_FALSE(rm->countingDown());
+  EXPECT_EQ(Seat(Panel(), 3)->_autoState, 0);
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(rm->countingDown());
+  EXPECT_FALSE(hint->activeInHierarchy());
+}
+
+// The back key leaves like the exit button, the countdown included; a controller's B frees its
+// own taken seat instead.
+TEST_F(UiTest, BackKeyLeavesTheSeatPanelUnlessAControllerFreesItsSeat) {
+  struct Case {
+    const char* name;
+    bool countdown;
+    int padB;  // -1: the keyboard's escape; else the controller whose B goes down
+    bool padSeated;
+    bool leaves;
+  } cases[] = {
+      {"escape", false, -1, false, true},
+      {"escape in the countdown", true, -1, false, true},
+      {"B of a seated controller", false, 0, true, false},
+      {"B of a controller without a seat", false, 1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui->StartMultiGame();
+    Frame();
+    Tap(seatkeys::ForSeat(3).go);
+    Tap(seatkeys::ForSeat(4).go);
+    if (c.padSeated) Tap(KeyCode::Joystick(c.padB, seatkeys::PadGo));
+    if (c.countdown) Tap(KeyCode::Confirm);
+    calls.clear();
+    if (c.padB < 0) {
+      Tap(KeyCode::Escape);
+    } else {
+      // A controller's B arrives as its own button and as the back key in the same frame.
+      feed.pending.push_back([&] {
+        engine::Input::FeedKey(KeyCode::Joystick(c.padB, seatkeys::PadReverse), true);
+        engine::Input::FeedKey(KeyCode::Escape, true);
+      });
+      Frame();
+    }
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(Panel()->name(), c.leaves ? "PanelMain_new" : "PanelPlayerSelect");
+    EXPECT_EQ(Count("Clear"), c.leaves ? 1 : 0);
+    if (!c.leaves) EXPECT_FALSE(Seat(Panel(), c.padB + 1)->_isExisit);
+    engine::Input::Reset();
+    Frame();
+  }
 }

@@ -22,6 +22,7 @@
 #include "tests/match/MatchFixture.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
+#include "ui/RoleManage.h"
 #include "ui/State_Main.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
@@ -60,6 +61,7 @@ class UiTest : public ::testing::Test {
     TweenSystem::EnsureRegistered();
     State_RoleCtrl::ResetForTests();
     State_Main::ResetForTests();
+    RoleManage::ForgetSeatsForTests();
     PopupManager::ClearHistory();
     UIManger::backKeyPlatform = false;
 

@@ -9,6 +9,9 @@
 #include "services/GameCenterManager_old.h"
 #include "tests/ui_b/UiBFixture.h"
 #include "ui/PanelResult.h"
+#include "ui/RoleControlNode.h"
+#include "ui/RoleManage.h"
+#include "ui/SeatKeys.h"
 #include "ui/StarCtrl.h"
 
 using namespace engine;
@@ -229,4 +232,61 @@ TEST_F(ResultTest, NextStartsTheFollowingMissionWithAFreshStrip) {
   Click(Find("Card/Buttons/BtnNext"));
   EXPECT_EQ(Count("CreateAsSingle(1,1)"), 1);
   EXPECT_EQ(ResaultTitleCtrl::Instance()->getYesCount(), 0);
+}
+
+// Retry is one press to the next match with the same people, seats, autopilots and arena; home
+// keeps the seats for the next same-screen match of the run, without starting it.
+TEST_F(ResultTest, RetryCountsDownAtOnceWithTheSameSeatsAndHomeKeepsThem) {
+  auto seat = [&](int s) { return Panel()->FindDeep("Seat_" + std::to_string(s))->GetComponent<RoleControlNode>(); };
+  auto& gl = GameLogic::Instance();
+  ui->StartMultiGame();
+  Frame();
+  Tap(seatkeys::ForSeat(1).go);
+  Tap(seatkeys::ForSeat(3).go);
+  Tap(seatkeys::ForSeat(3).autopilot);
+  std::string arena = gl._AreaNode.lock() ? gl._AreaNode.lock()->name() : "";
+  Tap(KeyCode::Confirm);
+  ASSERT_TRUE(Panel()->GetComponent<RoleManage>()->countingDown());
+  RunFor(4.2);
+  ASSERT_EQ(Panel()->name(), "PanelGameCtrl");
+
+  for (int round = 0; round < 2; ++round) {
+    ui->OpenPanelScore({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
+    Frame();
+    calls.clear();
+    Click(Find("Card/Buttons/BtnRestart"));
+    ASSERT_EQ(Panel()->name(), "PanelPlayerSelect");
+    Frame();
+    auto* rm = Panel()->GetComponent<RoleManage>();
+    EXPECT_TRUE(rm->countingDown()) << "round " << round;
+    EXPECT_TRUE(seat(1)->_isExisit);
+    EXPECT_EQ(seat(1)->_autoState, 0);
+    EXPECT_TRUE(seat(3)->_isExisit);
+    EXPECT_EQ(seat(3)->_autoState, 1);
+    EXPECT_FALSE(seat(2)->_isExisit);
+    EXPECT_EQ(gl.getRoleCount(), 2);
+    ASSERT_NE(gl.FindRoleById(3), nullptr);
+    EXPECT_TRUE(gl.FindRoleById(3)->IsAutoGo) << "the autopilot drives seat 3 again";
+    EXPECT_EQ(gl._AreaNode.lock() ? gl._AreaNode.lock()->name() : "", arena);
+    RunFor(4.2);
+    ASSERT_EQ(Panel()->name(), "PanelGameCtrl");
+    EXPECT_TRUE(gl.startGame);
+  }
+
+  // Home, then the same-screen tile again: the seats are there, the start is the players' own.
+  ui->OpenPanelScore({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
+  Frame();
+  Click(Find("Card/Buttons/BtnHome"));
+  ASSERT_EQ(Panel()->name(), "PanelMain_new");
+  ui->StartMultiGame();
+  Frame();
+  Frame();
+  auto* rm = Panel()->GetComponent<RoleManage>();
+  EXPECT_FALSE(rm->countingDown());
+  EXPECT_TRUE(seat(1)->_isExisit);
+  EXPECT_TRUE(seat(3)->_isExisit);
+  EXPECT_FALSE(seat(1)->goBtnAdd->activeSelf()) << "a retaken seat shows no join button";
+  EXPECT_EQ(ui::UISystem::Instance().selected(), Find("ButtonStart"));
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(rm->countingDown());
 }

@@ -94,9 +94,13 @@ GameObjectPtr Build() {
   Label(exit, "Icon", "\xE2\x86\x90", 40, TextLight(), true);  // left arrow
 
   GameObject* start = Button(root.get(), "ButtonStart", {340, 86}, "Seat/Gold", Color(1, 1, 1, 1));
-  Place(start, {0.5f, 0}, {0, 26});
+  Place(start, {0.5f, 0}, {0, 36});
   GameObject* startLabel = KeyLabel(start, "Label", "seat.start", 40, Ink(), true);
   startLabel->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.35f);
+
+  // The keys of this screen, under the start button.
+  GameObject* hints = KeyLabel(root.get(), "Hints", "seat.hints", 21, TextLight(), false, {1100, 26});
+  Place(hints, {0.5f, 0}, {0, 5});
 
   GameObject* label = Label(root.get(), "TextTime", "", 124, TextLight(), true, {1000, 200});
   Place(label, {0.5f, 0.5f}, {0, 20});
