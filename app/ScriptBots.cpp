@@ -9,12 +9,15 @@
 //   bots off                  releases every held key and stops all bots
 //   storecheck gold MIN       an error unless the player store holds at least MIN gold
 //   storecheck stars LEVEL MIN  ... at least MIN stars on mission LEVEL (0-based)
+//   lag MIN MAX               from now on the main thread sleeps MIN..MAX ms every frame
 #include "app/ScriptBots.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -232,11 +235,21 @@ class BotSystem : public engine::System {
   void PollInput() override {
     for (auto& b : bots) b->Frame();
   }
+  // A slow and irregular main thread on purpose (the "lag" command): nothing in a match may
+  // depend on when the main thread gets to its queue.
+  void AfterUpdate() override {
+    if (lagMaxMs <= 0) return;
+    lagSeed = lagSeed * 1664525u + 1013904223u;
+    const int ms = lagMinMs + static_cast<int>((lagSeed >> 8) % static_cast<uint32_t>(lagMaxMs - lagMinMs + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
   void Stop() {
     for (auto& b : bots) b->ReleaseAll();
     bots.clear();
   }
   std::vector<std::unique_ptr<Bot>> bots;
+  int lagMinMs = 0, lagMaxMs = 0;
+  uint32_t lagSeed = 12345u;
 };
 
 BotSystem& Bots() {
@@ -266,6 +279,12 @@ void RegisterScriptBots() {
     int go = KeyArg(w, 2), re = KeyArg(w, 3);
     if (role < 0 || role > 6 || !go) return ctl.error("hunt needs ROLE (1-6 or self) GO REVERSE");
     Bots().bots.push_back(std::make_unique<HuntBot>(role, go, re));
+  });
+  ScriptDriver::RegisterCommand("lag", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    const int lo = w.size() > 1 ? std::atoi(w[1].c_str()) : -1, hi = w.size() > 2 ? std::atoi(w[2].c_str()) : -1;
+    if (lo < 0 || hi < lo || hi > 500) return ctl.error("lag needs MIN MAX milliseconds (0 0: off, at most 500)");
+    Bots().lagMinMs = lo;
+    Bots().lagMaxMs = hi;
   });
   ScriptDriver::RegisterCommand("bots", [](const std::vector<std::string>&, ScriptDriver::Control&) { Bots().Stop(); });
   ScriptDriver::RegisterCommand("storecheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {

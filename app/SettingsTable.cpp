@@ -31,6 +31,7 @@ void DefineAllSettings() {
   s.Define("remotelog.host", "", "log-collection host (empty: errors stay in the local log)");
   s.Define("remotelog.scheme", "https", "scheme of the log-collection host");
   s.Define("recording.opener", "xdg-open", "program that opens a recording or its folder (empty: open nothing)");
+  s.Define("replay.keep", "20", "how many replays of past matches are kept (starred ones are kept besides)");
   s.Define("ads.interstitial", "false", "show the start-up interstitial on desktop builds");
   s.Define("ads.seconds", "5", "length of the local advertisement clip in seconds");
   s.Define("dev.enabled", "false", "developer keys (the mode grid's A key wipes all progress)");

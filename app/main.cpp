@@ -4,8 +4,10 @@
 
 #include "app/BuildInfo.h"
 #include "app/Commands.h"
+#include "match/Replay.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  Replay::SetGameVersion(app::kVersion);
   return app::RunCommandLine(args, std::string("whirlbump ") + app::kVersion + " (commit " + app::kCommit + ")");
 }

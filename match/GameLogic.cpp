@@ -193,11 +193,15 @@ void GameLogic::CreateAsLanClient() {
 }
 
 Role* GameLogic::AddRole(int id, const std::string& roleName, int x, int y, int roate, bool bAuto) {
+  const int modelId = id == _playerId ? MatchLinks::UseModelId() : MatchLinks::UsePtId() + id;
+  return AddRoleModel(id, modelId, roleName, x, y, roate, bAuto);
+}
+
+Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, int x, int y, int roate, bool bAuto) {
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   auto roleNode = _roleNode.lock();
   if (!roleNode) return nullptr;
 
-  const int modelId = id == _playerId ? MatchLinks::UseModelId() : MatchLinks::UsePtId() + id;
   engine::GameObject* heroTempl = engine::Resources::Load("Prefabs/Hero/" + std::to_string(modelId));
   engine::GameObject* trailTempl = engine::Resources::Load("Prefabs/CarTrail");
   if (!heroTempl || !trailTempl) return nullptr;
@@ -238,6 +242,7 @@ Role* GameLogic::AddRole(int id, const std::string& roleName, int x, int y, int 
   }
   if (!roleColors.count(id)) roleColors[id] = GetRoleColor(id);
   role->_id = id;
+  role->modelId = modelId;
   role->IsAutoGo = bAuto;
   role->roleName = name;
   dictRoleGo[id] = holder->Weak();
@@ -296,7 +301,11 @@ void GameLogic::resetRoleAutoState(bool state, int id) {
   auto it = dictRoleGo.find(id);
   if (it == dictRoleGo.end()) return;
   if (auto holder = it->second.lock())
-    if (Role* r = holder->GetComponent<Role>()) r->IsAutoGo = state;
+    if (Role* r = holder->GetComponent<Role>()) {
+      if (_gameModel == GameModel::Report) return;
+      r->IsAutoGo = state;
+      RecordInput(r->_id, state ? ReplayInput::AUTO_ON : ReplayInput::AUTO_OFF);
+    }
 }
 
 void GameLogic::gamestartNotice() {
@@ -305,6 +314,7 @@ void GameLogic::gamestartNotice() {
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     startGame = true;
+    RecordStart();
   }
   if (!HasLogicThread() && !(manualLogic && _manualStarted)) {
     MatchLinks::LogOtherEvent(std::string("GameModel.") + GameModelName(_gameModel), std::to_string(getRoleCount()));
@@ -325,6 +335,7 @@ void GameLogic::StartGame() {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
     startGame = true;
+    RecordStart();
     start = !HasLogicThread() && !(manualLogic && _manualStarted);
     if (start && manualLogic) _manualStarted = true;
     count = getRoleCount();
@@ -346,7 +357,7 @@ void GameLogic::OnAddLogicFrames(const std::vector<LogicFrame>& frames) {
 }
 
 void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
-  if (!startGame) return;
+  if (!startGame || _gameModel == GameModel::Report) return;
   if (_hasServer) {
     // The host's frame carries it back to every device, this one included.
     MatchLinks::ClientKeyAction(_playerId, action);
@@ -360,8 +371,9 @@ void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
     case KeyAction::FIRE_GO: role->FireGo(); break;
     case KeyAction::FIRE_STOP: role->FireStop(); break;
     case KeyAction::REDIR: role->ReRoateDir(); break;
-    default: break;
+    default: return;
   }
+  RecordInput(role->_id, static_cast<int>(action));
 }
 
 void GameLogic::OnPlayerGo(const std::string& name) { ApplyInput(name, KeyAction::FIRE_GO); }
@@ -374,8 +386,12 @@ void GameLogic::OnPlayerAuto(const std::string& name) {
     return;
   }
   std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (_gameModel == GameModel::Report) return;
   engine::GameObject* go = engine::Scene::Find(name);
-  if (Role* role = go ? go->GetComponent<Role>() : nullptr) role->Auto();
+  if (Role* role = go ? go->GetComponent<Role>() : nullptr) {
+    role->Auto();
+    RecordInput(role->_id, role->IsAutoGo ? ReplayInput::AUTO_ON : ReplayInput::AUTO_OFF);
+  }
 }
 
 void GameLogic::ChangeCamera() {
@@ -394,10 +410,13 @@ void GameLogic::ShowCamera_90() {
   if (auto c = Camera_45.lock()) c->SetActive(false);
 }
 
-void GameLogic::ChangeArea() {
+void GameLogic::ChangeArea() { ChangeArea(MatchLinks::UsePtId()); }
+
+void GameLogic::ChangeArea(int ptId) {
   auto area = _AreaNode.lock();
   if (!area) return;
-  const std::string name = "Pt_" + std::to_string(MatchLinks::UsePtId());
+  _arenaId = ptId;
+  const std::string name = "Pt_" + std::to_string(ptId);
   if (area->childCount() > 0) {
     engine::GameObject* first = area->GetChild(0);
     if (first->name() == name) return;
@@ -413,6 +432,21 @@ void GameLogic::Clear() {
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     StopLogicThread();
+    // A match left before its end is still kept, up to where it was left.
+    if (_recording) RecordFinish(false);
+    if (_gameModel == GameModel::Report) {
+      // Later matches must not inherit the replayed device's identity.
+      _playerId = static_cast<uint8_t>(_playerIdBeforeReport);
+      _hasServer = false;
+      manualLogic = false;
+    }
+    _replay = Replay{};
+    _replayModel = GameModel::BackGround;
+    _replayNext = 0;
+    _chain = 0;
+    _checkNext = 0;
+    _divergedAt = 0;
+    quiet = false;
     if (auto roleNode = _roleNode.lock()) {
       std::vector<engine::GameObject*> holders;
       for (auto& ch : roleNode->children()) holders.push_back(ch.get());
@@ -600,10 +634,12 @@ void GameLogic::OnRenderFame(int dt) {
       ++xframe;
     }
   } else {
+    if (_gameModel == GameModel::Report) ApplyReplayInputs();
     OnCheckPeng(dt);
     OnCheckAuto();
     ++xframe;
   }
+  RecordStep();
   if (stepObserver) stepObserver();
   // Roles lost in this step go back to their start here, between this step and the next, on
   // every device and in every mode, whatever the main thread's timing. After the observer, so a
@@ -664,7 +700,7 @@ void GameLogic::OnCheckEatItem() {
 void GameLogic::OnCheckAuto() {
   if (_roleList.empty()) return;
   Role* R = FindRoleById(_playerId);
-  const bool single = _gameModel == GameModel::Single;
+  const bool single = playedModel() == GameModel::Single;
   for (size_t i = 0; i < _roleList.size(); ++i) {
     Role* b0 = _roleList[i];
     if (!b0->IsAutoGo || b0->_IsDead) continue;
@@ -727,12 +763,18 @@ void GameLogic::OnCheckAuto() {
 
 bool GameLogic::IsOver() {
   if (_roleList.size() < 2) return false;
+  const GameModel played = playedModel();
+  const bool report = _gameModel == GameModel::Report;
   int count = 0;
   Role* winner = nullptr;
   for (Role* r : _roleList) {
     if (r->_IsDead) {
-      if (_gameModel == GameModel::Single && r->_id == _playerId) {
-        PostMissionLoss();
+      if (played == GameModel::Single && r->_id == _playerId) {
+        RecordFinish(true);
+        if (report)
+          MatchLinks::ReplayEnded();
+        else
+          PostMissionLoss();
         return true;
       }
       continue;
@@ -742,7 +784,10 @@ bool GameLogic::IsOver() {
   }
   if (count != 1) return false;
   AddLoser(winner);
-  if (_gameModel == GameModel::Single)
+  RecordFinish(true);
+  if (report)
+    MatchLinks::ReplayEnded();
+  else if (played == GameModel::Single)
     PostMissionWin();
   else
     PostStandings();
@@ -859,4 +904,179 @@ uint64_t GameLogic::StepHash() const {
     h *= 1099511628211ull;
   }
   return h;
+}
+
+// ---- replays ----
+
+GameModel GameLogic::playedModel() const { return _gameModel == GameModel::Report ? _replayModel : _gameModel; }
+
+void GameLogic::RecordStart() {
+  if (!recordReplays || _recording || _gameModel == GameModel::Report || _gameModel == GameModel::BackGround ||
+      xframe != 0)
+    return;
+  _record = Replay{};
+  _record.gameVersion = Replay::GameVersion();
+  _record.started = MatchLinks::UtcNow();
+  _record.mode = static_cast<int>(_gameModel);
+  _record.level = _levelId;
+  _record.round = _round;
+  _record.arena = _arenaId;
+  _record.playerId = _playerId;
+  const bool mission = _gameModel == GameModel::Single;
+  for (const Role* r : _roleList) {
+    ReplayRole rr;
+    rr.id = r->_id;
+    rr.model = r->modelId;
+    rr.seat = mission && r->_id != _playerId ? 0 : r->_id;
+    rr.autopilot = r->IsAutoGo;
+    rr.bx = r->bx;
+    rr.by = r->by;
+    rr.roate = r->_roateNow / 100;
+    rr.name = r->roleName;
+    _record.roles.push_back(rr);
+  }
+  _chain = 0;
+  _recording = true;
+}
+
+void GameLogic::RecordInput(int roleId, int action) {
+  if (!_recording || !startGame) return;
+  _record.inputs.push_back(ReplayInput{xframe, roleId, action});
+}
+
+void GameLogic::RecordStep() {
+  const bool report = _gameModel == GameModel::Report;
+  if (!_recording && !report) return;
+  const uint64_t h = StepHash();
+  _chain = Replay::Chain(_chain, h);
+  const int step = xframe;
+  if (step % Replay::kCheckEvery != 0) return;
+  if (_recording) {
+    _record.checks.push_back(ReplayCheck{step, h});
+    return;
+  }
+  while (_checkNext < _replay.checks.size() && _replay.checks[_checkNext].step < step) ++_checkNext;
+  if (_checkNext < _replay.checks.size() && _replay.checks[_checkNext].step == step &&
+      _replay.checks[_checkNext].hash != h && _divergedAt == 0)
+    _divergedAt = step;
+}
+
+void GameLogic::RecordFinish(bool finished) {
+  if (!_recording) return;
+  _recording = false;
+  if (xframe == 0 && !finished) return;  // nothing was played
+  Replay& r = _record;
+  r.finished = finished;
+  r.steps = xframe;
+  r.chain = _chain;
+  r.winner = finished && _roleScoreList.size() == _roleList.size() && !_roleScoreList.empty()
+                 ? _roleScoreList.back()->_id
+                 : 0;
+  r.digest = StepDigest();
+  if (_hasServer) {
+    r.frameCount = _logicFrameNum;
+    for (int id = 0; id < _logicFrameNum; ++id) {
+      auto it = _logicFrameList.find(id);
+      if (it == _logicFrameList.end()) continue;
+      bool any = false;
+      for (auto& row : it->second.actions)
+        for (uint8_t b : row) any |= b != 0;
+      if (any) r.frames.push_back(it->second);
+    }
+  }
+  // The file is written on the main thread, away from the step.
+  auto done = std::make_shared<Replay>(std::move(r));
+  _record = Replay{};
+  engine::PostMain([done] { MatchLinks::ReplayRecorded(*done); });
+}
+
+bool GameLogic::CreateAsReport(const Replay& replay, std::string& reason) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (_gameModel != GameModel::Report) {
+    _playerIdBeforeReport = _playerId;
+    _arenaBeforeReport = _arenaId;
+  }
+  _gameModel = GameModel::Report;
+  _replay = replay;
+  _replayModel = static_cast<GameModel>(replay.mode);
+  _levelId = replay.level;
+  _round = replay.round;
+  _playerId = static_cast<uint8_t>(replay.playerId);
+  _hasServer = replay.IsLan();
+  _replayNext = 0;
+  _chain = 0;
+  _checkNext = 0;
+  _divergedAt = 0;
+  manualLogic = true;
+  ChangeArea(replay.arena);
+  if (_replayModel == GameModel::Multi) ShowCamera_90();
+  for (const ReplayRole& rr : replay.roles) {
+    Role* r = AddRoleModel(rr.id, rr.model, rr.name, 0, 0, rr.roate, rr.autopilot);
+    if (!r) r = AddRoleModel(rr.id, MatchLinks::UsePtId() + rr.id, rr.name, 0, 0, rr.roate, rr.autopilot);
+    if (!r) {
+      reason = "role " + std::to_string(rr.id) + " cannot be built";
+      return false;
+    }
+    r->bx = rr.bx;
+    r->by = rr.by;
+    r->roleName = rr.name;
+  }
+  if (_hasServer)
+    for (int id = 0; id < replay.frameCount; ++id) _logicFrameList.emplace(id, replay.FrameAt(id));
+  return true;
+}
+
+void GameLogic::ApplyReplayInputs() {
+  const std::vector<ReplayInput>& in = _replay.inputs;
+  while (_replayNext < in.size() && in[_replayNext].step <= xframe) {
+    const ReplayInput& i = in[_replayNext++];
+    Role* role = FindRoleById(i.roleId);
+    if (!role) continue;
+    switch (i.action) {
+      case 1: role->FireGo(); break;
+      case 2: role->FireStop(); break;
+      case 3: role->ReRoateDir(); break;
+      case ReplayInput::AUTO_ON: role->IsAutoGo = true; break;
+      case ReplayInput::AUTO_OFF: role->IsAutoGo = false; break;
+      default: break;
+    }
+  }
+}
+
+int GameLogic::ReplaySteps(int n) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (_gameModel != GameModel::Report) return 0;
+  if (!_manualStarted) {
+    _manualStarted = true;
+    startGame = true;
+    BeginLogic();
+  }
+  const int before = xframe;
+  while (n-- > 0 && startGame) {
+    // A replay ends where its recording ended: a match left half-way there, a finished one at
+    // the end test of the next step (and, should it have come out differently, one step later).
+    if (xframe > _replay.steps || (xframe == _replay.steps && !_replay.finished)) {
+      startGame = false;
+      MatchLinks::ReplayEnded();
+      break;
+    }
+    OnRenderFame(frameTimeLen);
+  }
+  return xframe - before;
+}
+
+void GameLogic::PublishScene() {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  for (Role* r : _roleList) {
+    r->update3dPos();
+    r->_pubRoate.store(r->_roateNow, std::memory_order_relaxed);
+    Role* self = r;
+    const int id = r->_id;
+    const bool lost = r->_IsDead;
+    engine::PostMain([self, id, lost] {
+      if (!GameLogic::Instance().IsLiveRole(id, self)) return;
+      if (self->gameObject()) self->gameObject()->SetActive(!lost);
+      if (self->_arrow) self->_arrow->roate(static_cast<float>(self->_pubRoate.load() / 100.0));
+    });
+  }
 }

@@ -22,6 +22,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 #include "match/LogicFrame.h"
+#include "match/Replay.h"
 #include "match/Role.h"
 #include "match/SrandItem.h"
 
@@ -97,6 +98,7 @@ class GameLogic {
   void CreateAsLanClient();
   // Returns the new role, or null when its model or trail template is missing.
   Role* AddRole(int id, const std::string& roleName, int x, int y, int roate, bool bAuto);
+  Role* AddRoleModel(int id, int modelId, const std::string& roleName, int x, int y, int roate, bool bAuto);
   void addRoleInScene(int id);
   void addRoleInScene(int id, const std::string& roleName);
   void delRoleInScene(int id);
@@ -121,6 +123,36 @@ class GameLogic {
   void ShowCamera_45();
   void ShowCamera_90();
   void ChangeArea();
+  void ChangeArea(int ptId);
+
+  // ---- replays ----
+  // Every match is recorded from its start to its end (or to Clear when it is left); the finished
+  // recording goes to MatchLinks::ReplayRecorded on the main thread.
+  const Replay& recording() const { return _record; }
+  // Off: matches are not recorded (the headless runner, unless asked).
+  bool recordReplays = true;
+  // The arena that a report left on show, to put back after it (main thread).
+  int arenaBeforeReport() const { return _arenaBeforeReport; }
+  bool isRecording() const { return _recording; }
+  // Builds the match of a replay in Report mode (main thread, cleared session). The steps then
+  // come from the caller (manualLogic): the match plays its recorded inputs at their steps.
+  // False, with a reason, when a role cannot be built.
+  bool CreateAsReport(const Replay& replay, std::string& reason);
+  // Report mode: the mode the replay was played in; else the mode itself.
+  GameModel playedModel() const;
+  const Replay& replay() const { return _replay; }
+  // Replay only: the chain hash over the digests of the steps played so far.
+  uint64_t replayChain() const { return _chain; }
+  // Replay only: the first step whose checkpoint differed from the recording (0: none yet).
+  int replayDivergedAt() const { return _divergedAt; }
+  // Report mode: plays up to n steps at once under the match lock (fast re-simulation for seeking
+  // runs with `quiet` set: no scene updates are posted). Returns the steps played.
+  int ReplaySteps(int n);
+  // No posted scene updates from the step (seeking through a replay); the scene is brought up to
+  // date by PublishScene afterwards.
+  std::atomic<bool> quiet{false};
+  // Posts every role's position, heading and lost state to the scene (after a quiet run).
+  void PublishScene();
   void Clear();
   void OnDestory();
 
@@ -197,6 +229,11 @@ class GameLogic {
   void PostMissionWin();
   void PostStandings();
   void ApplyInput(const std::string& path, KeyAction action);
+  void RecordStart();
+  void RecordInput(int roleId, int action);
+  void RecordStep();
+  void RecordFinish(bool finished);
+  void ApplyReplayInputs();
 
   mutable std::recursive_mutex _matchLock;
   mutable std::mutex _threadLock;  // guards _logicUpdate, _oldThreads and _joining only
@@ -206,4 +243,14 @@ class GameLogic {
   std::atomic<int> _liveThreads{0}, _maxLiveThreads{0};
   bool _manualStarted = false;
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
+  Replay _record;
+  bool _recording = false;
+  Replay _replay;
+  GameModel _replayModel = GameModel::BackGround;
+  size_t _replayNext = 0;
+  uint64_t _chain = 0;
+  size_t _checkNext = 0;
+  int _divergedAt = 0;
+  int _arenaId = 0;  // the arena on show (ChangeArea)
+  int _playerIdBeforeReport = 0, _arenaBeforeReport = 0;
 };

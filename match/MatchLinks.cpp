@@ -14,7 +14,12 @@
 #include "ui/UIManger.h"
 
 #include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Settings.h"
 #include "match/GameLogic.h"
+#include "match/ReplayStore.h"
+
+#include <ctime>
 
 namespace MatchLinks {
 
@@ -203,6 +208,30 @@ void SubscribeSeatEvents(GameLogic& logic) {
 void RoleEatProp(int roleId, int energyLv) {
   if (hooks().roleEatProp) return hooks().roleEatProp(roleId, energyLv);
   if (auto* hub = State_RoleCtrl::Instance()) hub->RoleEatProp(roleId, energyLv);
+}
+
+// ---- replays ----
+void ReplayRecorded(const Replay& replay) {
+  if (hooks().replayRecorded) return hooks().replayRecorded(replay);
+  ReplayStore store(ReplayStore::DefaultDir());
+  std::string path;
+  if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path))
+    engine::Log::Info("replay: kept ", path);
+}
+
+void ReplayEnded() {
+  engine::PostMain([] {
+    if (hooks().replayEnded) hooks().replayEnded();
+  });
+}
+
+std::string UtcNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char b[32];
+  std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return b;
 }
 
 // ---- configuration and error log ----

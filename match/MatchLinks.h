@@ -15,6 +15,7 @@
 class Role;
 class LocalServerLogic;
 class GameLogic;
+struct Replay;
 
 namespace MatchLinks {
 
@@ -33,6 +34,8 @@ struct Hooks {
   std::function<void(int gold)> setGold;
   std::function<int()> usePtId;
   std::function<int()> useModelId;
+  std::function<void(const Replay& replay)> replayRecorded;
+  std::function<void()> replayEnded;
 };
 Hooks& hooks();
 // Forgets every hook (tests).
@@ -82,6 +85,13 @@ void PopupText(const std::string& text);
 // Seat hub.
 void SubscribeSeatEvents(GameLogic& logic);
 void RoleEatProp(int roleId, int energyLv);
+
+// Replays. ReplayRecorded: a match's recording is complete (main thread); ReplayEnded: the
+// replay being played reached its end (any thread; the watcher hears of it on the main thread).
+// UtcNow: the wall-clock time for the list of replays.
+void ReplayRecorded(const Replay& replay);
+void ReplayEnded();
+std::string UtcNow();
 
 // Game configuration and remote error log.
 void GameConfigInit();

@@ -34,17 +34,19 @@ Result Run(const Options& opt) {
   clock.Set(1000.0);
   ClockScope clockScope(&clock);
   HookScope hookScope;
+  auto& hooks = MatchLinks::hooks();
 
   MatchTemplates::EnsureSceneNodes();
   MatchTemplates::EnsureRoleTemplates();
 
   GameLogic& gl = GameLogic::Instance();
   gl.manualLogic = true;
+  gl.recordReplays = opt.record;
+  if (opt.recorded) hooks.replayRecorded = opt.recorded;
   gl._stopwatch.Start();
   gl.FindSceneNodes();
 
   int pendingRound = 0;
-  auto& hooks = MatchLinks::hooks();
   hooks.startSingleGame = [&](int, int round) { pendingRound = round; };
   hooks.openPanelScoreAsSingle = [&](int, int, bool isWin, int) {
     res.missionPassed = isWin;
@@ -139,8 +141,55 @@ Result Run(const Options& opt) {
   gl.stepObserver = nullptr;
   gl.Clear();
   gl.manualLogic = false;
+  gl.recordReplays = true;
   // A frame, not just the queue: components removed with the holders are freed at its end.
   runFrame();
+  return res;
+}
+
+PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& gl)>& onStep) {
+  PlayResult res;
+  engine::TestClock clock;
+  clock.Set(1000.0);
+  ClockScope clockScope(&clock);
+  HookScope hookScope;
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  for (const ReplayRole& r : replay.roles) MatchTemplates::EnsureHeroTemplate(r.model);
+  GameLogic& gl = GameLogic::Instance();
+  gl._stopwatch.Start();
+  gl.FindSceneNodes();
+  bool ended = false;
+  MatchLinks::hooks().replayEnded = [&] { ended = true; };
+  if (!gl.CreateAsReport(replay, res.reason)) {
+    gl.Clear();
+    engine::Engine::Instance().RunFrame();
+    return res;
+  }
+  res.ok = true;
+  engine::Engine::Instance().RunFrame();  // role start-up
+  gl.stepObserver = [&] {
+    if (onStep) onStep(gl);
+  };
+  // Bounded: a replay never plays more than its own steps and one more.
+  for (int guard = 0; guard <= replay.steps + 2 && gl.ReplaySteps(1) > 0;) {
+    ++guard;
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  }
+  gl.ReplaySteps(1);  // the end test, or the end of a match that was left
+  engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  {
+    std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
+    res.steps = gl.nowFrame();
+    res.finalDigest = gl.StepDigest();
+    res.chain = gl.replayChain();
+    res.divergedAt = gl.replayDivergedAt();
+  }
+  res.ended = ended;
+  res.matches = res.steps == replay.steps && res.chain == replay.chain && res.finalDigest == replay.digest;
+  gl.stepObserver = nullptr;
+  gl.Clear();
+  engine::Engine::Instance().RunFrame();
   return res;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "match/LogicFrame.h"
+#include "match/Replay.h"
 
 class GameLogic;
 
@@ -32,6 +33,10 @@ struct Options {
   // Runs the main-thread queue only after every this many steps (and at the end of a match): a
   // main thread that lags behind the logic thread, as it may in the live game.
   int queueEvery = 1;
+  // Records the match (a mission: each round) as the live game does; the recordings go to
+  // `recorded` (or, without it, to the replay store).
+  bool record = false;
+  std::function<void(const Replay&)> recorded;
 };
 
 struct RoundResult {
@@ -53,6 +58,22 @@ struct Result {
 // Runs one match (a whole mission in Single mode) on GameLogic::Instance(), which must be idle.
 // Registers stand-in scene nodes and role templates where none exist. Leaves the session cleared.
 Result Run(const Options& opt);
+
+struct PlayResult {
+  bool ok = false;       // the replay could be set up (else `reason`)
+  std::string reason;
+  int steps = 0;
+  bool ended = false;    // reached the end of the match
+  std::string finalDigest;
+  uint64_t chain = 0;
+  int divergedAt = 0;    // first checkpoint step that differed from the recording (0: none)
+  // The whole replay agrees with its recording: same steps, chain and final digest.
+  bool matches = false;
+};
+
+// Plays a replay headless on the test clock as fast as the machine allows (GameLogic must be idle;
+// stand-in scene nodes and templates are registered where missing). onStep: after every step.
+PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& gl)>& onStep = nullptr);
 
 // Frames file: one frame per line, its id then 18 action bytes (slot 0 sub-steps 0..2, slot 1...),
 // decimal, separated by spaces. Blank lines and lines starting with '#' are skipped.

@@ -25,6 +25,18 @@ void RegisterIfMissing(const std::string& path, engine::Resources::Builder b) {
 }
 }  // namespace
 
+namespace {
+engine::GameObjectPtr StandInHero() {
+  auto h = engine::GameObject::Create("Hero");
+  auto fire = engine::GameObject::Create("Fire", h.get());
+  fire->AddComponent<engine::ParticleSystem>();
+  fire->AddComponent<EffFire>();
+  return h;
+}
+}  // namespace
+
+void EnsureHeroTemplate(int modelId) { RegisterIfMissing("Prefabs/Hero/" + std::to_string(modelId), StandInHero); }
+
 void EnsureRoleTemplates() {
   RegisterIfMissing("Prefabs/Arrow", [] {
     auto a = engine::GameObject::Create("Arrow");
@@ -38,13 +50,7 @@ void EnsureRoleTemplates() {
     t->AddComponent<TrailFire>();
     return t;
   });
-  auto hero = [] {
-    auto h = engine::GameObject::Create("Hero");
-    auto fire = engine::GameObject::Create("Fire", h.get());
-    fire->AddComponent<engine::ParticleSystem>();
-    fire->AddComponent<EffFire>();
-    return h;
-  };
+  auto hero = StandInHero;
   RegisterIfMissing("Prefabs/Hero/" + std::to_string(MatchLinks::UseModelId()), hero);
   const int pt = MatchLinks::UsePtId();
   for (int id = 1; id <= 6; ++id) RegisterIfMissing("Prefabs/Hero/" + std::to_string(pt + id), hero);

@@ -11,6 +11,8 @@ void EnsureSceneNodes();
 // Registers "Prefabs/Arrow", "Prefabs/CarTrail" and the hero models the match will ask for now
 // (the model in use and arena id + 1..6), each only where nothing is registered yet.
 void EnsureRoleTemplates();
+// The same stand-in for one hero model id (a replay asks for the models it was played with).
+void EnsureHeroTemplate(int modelId);
 // The mission's round-title strip (the real one, without its looks) when the scene has none, so
 // that headless missions count their won rounds the way the game does. Returns the live strip.
 ResaultTitleCtrl* EnsureRoundTitles();

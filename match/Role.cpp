@@ -62,6 +62,7 @@ void PlayClip(engine::AudioSource* src, const engine::AudioClipPtr& clip) {
 
 template <class F>
 void Role::PostToSelf(F fn) {
+  if (GameLogic::Instance().quiet) return;
   Role* self = this;
   const int id = _id;
   engine::PostMain([self, id, fn] {
@@ -338,6 +339,7 @@ void Role::PengGo() {
 
 void Role::pengBomb(int scale, int px, int py) {
   (void)scale;
+  if (GameLogic::Instance().quiet) return;
   // The point travels with the action; the role and id are checked when it runs.
   Role* self = this;
   const int id = _id;
@@ -401,7 +403,7 @@ void Role::Eat(SrandItem& item) {
   if (!isEat(this, item)) return;
   item.Hide();
   if (massPower > 3) return;
-  MatchLinks::RoleEatProp(_id, massPower);
+  if (!GameLogic::Instance().quiet) MatchLinks::RoleEatProp(_id, massPower);
   massPower += 1;
   PostToSelf([](Role* r) {
     auto* res = ResNode::Instance();

@@ -32,6 +32,7 @@ class Role : public engine::Component {
   bool IsAutoGo = false;
   int _fireDelayTime = 0;
   int _id = -1;
+  int modelId = 0;  // the hero model it was built from
   bool _IsDead = false;
   bool _resetPending = false;  // crashed in the running step; ResetAfterCrash ends it
   PowerManger _pm;

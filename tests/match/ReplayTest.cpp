@@ -1,0 +1,240 @@
+// Replays: a recorded match plays again step for step; damaged and foreign files are refused; the
+// store keeps the newest files and the starred ones.
+#include <filesystem>
+#include <fstream>
+
+#include "MatchFixture.h"
+#include "match/MatchRunner.h"
+#include "match/Replay.h"
+#include "match/ReplayStore.h"
+
+namespace {
+
+std::vector<LogicFrame> SprinkledFrames(int count, const std::vector<int>& slots, uint32_t seed) {
+  std::vector<LogicFrame> frames;
+  uint32_t s = seed;
+  for (int id = 0; id < count; ++id) {
+    LogicFrame f;
+    f.id = id;
+    for (int r : slots)
+      for (int k = 0; k < 3; ++k) {
+        s = s * 1664525u + 1013904223u;
+        const uint32_t v = (s >> 16) % 40;
+        f.actions[r - 1][k] = v == 0 ? 1 : v == 1 ? 2 : v == 2 ? 3 : 0;
+      }
+    frames.push_back(f);
+  }
+  return frames;
+}
+
+struct Recorded {
+  std::vector<Replay> replays;
+  std::vector<std::string> digests;  // every step of the live match, all rounds in a row
+  MatchRunner::Result result;
+};
+
+Recorded RecordLive(MatchRunner::Options opt) {
+  Recorded rec;
+  opt.record = true;
+  opt.recorded = [&](const Replay& r) { rec.replays.push_back(r); };
+  opt.onStep = [&](const GameLogic& gl) { rec.digests.push_back(gl.StepDigest()); };
+  rec.result = MatchRunner::Run(opt);
+  return rec;
+}
+
+// Replays each recording through its text form and checks every step against the live match.
+void ExpectReplaysMatch(const Recorded& rec, const char* name) {
+  ASSERT_FALSE(rec.replays.empty()) << name;
+  size_t at = 0;
+  for (const Replay& recorded : rec.replays) {
+    Replay r;
+    std::string reason;
+    ASSERT_TRUE(Replay::Decode(recorded.Encode(), r, reason)) << name << ": " << reason;
+    std::vector<std::string> digests;
+    const auto p = MatchRunner::Play(r, [&](const GameLogic& gl) { digests.push_back(gl.StepDigest()); });
+    ASSERT_TRUE(p.ok) << name << ": " << p.reason;
+    EXPECT_TRUE(p.matches) << name << " round " << r.round << ": steps " << p.steps << "/" << r.steps;
+    EXPECT_EQ(p.divergedAt, 0) << name;
+    EXPECT_TRUE(p.ended) << name;
+    ASSERT_LE(at + digests.size(), rec.digests.size()) << name;
+    for (size_t i = 0; i < digests.size(); ++i)
+      ASSERT_EQ(digests[i], rec.digests[at + i]) << name << " round " << r.round << ", step " << i + 1;
+    at += digests.size();
+  }
+  EXPECT_EQ(at, rec.digests.size()) << name << ": every live step is in a replay";
+}
+
+}  // namespace
+
+using ReplayTest = MatchTest;
+
+// Same-screen with two autopilot seats and presses, a lagging main thread and an autopilot
+// handed over half-way; a mission of three rounds; a LAN match played from frames.
+TEST_F(ReplayTest, RecordedMatchesPlayAgainStepForStep) {
+  MatchRunner::Options multi;
+  multi.roles = {1, 2, 3, 4};
+  multi.autos = {2, 4};
+  multi.queueEvery = 3;
+  multi.deliver = [](int turn, GameLogic& gl) {
+    if (turn % 37 == 5) gl.OnPlayerGo("Role/Role_1");
+    if (turn % 37 == 20) gl.OnPlayerStop("Role/Role_1");
+    if (turn % 53 == 11) gl.OnPlayerRE("Role/Role_3");
+    if (turn % 41 == 3) gl.OnPlayerGo("Role/Role_3");
+    if (turn % 41 == 30) gl.OnPlayerStop("Role/Role_3");
+    if (turn == 400) gl.OnPlayerAuto("Role/Role_1");
+    if (turn == 700) gl.roleAutoOpen(3);
+  };
+  const Recorded m = RecordLive(multi);
+  EXPECT_EQ(m.result.stopReason, "end");
+  ASSERT_EQ(m.replays.size(), 1u);
+  EXPECT_GT(m.replays[0].inputs.size(), 20u);
+  EXPECT_EQ(m.replays[0].mode, 2);
+  EXPECT_EQ(m.replays[0].winner, m.result.standings.back());
+  ExpectReplaysMatch(m, "same screen");
+
+  MatchRunner::Options mission;
+  mission.mode = MatchRunner::Mode::Single;
+  mission.level = 2;
+  mission.autos = {3};
+  const Recorded s = RecordLive(mission);
+  ASSERT_EQ(s.replays.size(), s.result.rounds.size());
+  ASSERT_GE(s.replays.size(), 2u);
+  for (size_t i = 0; i < s.replays.size(); ++i) {
+    EXPECT_EQ(s.replays[i].round, static_cast<int>(i) + 1);
+    EXPECT_EQ(s.replays[i].level, 2);
+    EXPECT_EQ(s.replays[i].steps * 20, s.result.rounds[i].ms);
+  }
+  ExpectReplaysMatch(s, "mission");
+
+  MatchRunner::Options net;
+  net.mode = MatchRunner::Mode::Net;
+  net.roles = {1, 2, 3, 4, 5};
+  net.autos = {5};
+  net.playerId = 2;
+  net.frames = SprinkledFrames(3000, {1, 2, 3, 4}, 7);
+  const Recorded n = RecordLive(net);
+  ASSERT_EQ(n.replays.size(), 1u);
+  EXPECT_GT(n.replays[0].frameCount, 0);
+  EXPECT_LT(n.replays[0].frames.size(), static_cast<size_t>(n.replays[0].frameCount)) << "empty frames are left out";
+  ExpectReplaysMatch(n, "lan");
+}
+
+// A replay of a match that was left half-way ends where it was left, with that step's digest.
+TEST_F(ReplayTest, AMatchLeftHalfWayIsKeptUpToWhereItWasLeft) {
+  MatchRunner::Options six;
+  six.roles = {1, 2, 3, 4, 5, 6};
+  six.autos = six.roles;
+  six.maxSteps = 300;
+  const Recorded rec = RecordLive(six);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  EXPECT_FALSE(rec.replays[0].finished);
+  EXPECT_EQ(rec.replays[0].steps, 300);
+  ExpectReplaysMatch(rec, "left");
+}
+
+// A replay altered in its inputs (with a valid checksum) no longer matches, and the checkpoints
+// name the second at which it went another way.
+TEST_F(ReplayTest, AnAlteredReplayIsFoundOutAtItsCheckpoint) {
+  MatchRunner::Options multi;
+  multi.roles = {1, 2};
+  multi.autos = {1, 2};
+  Recorded rec = RecordLive(multi);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  Replay r = rec.replays[0];
+  ASSERT_GT(r.steps, 200);
+  r.inputs.push_back(ReplayInput{120, 1, ReplayInput::AUTO_OFF});
+  const auto p = MatchRunner::Play(r);
+  EXPECT_FALSE(p.matches);
+  EXPECT_GT(p.divergedAt, 120);
+  EXPECT_EQ(p.divergedAt % Replay::kCheckEvery, 0);
+}
+
+TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
+  Replay r;
+  r.mode = 2;
+  r.roles = {{1, 1001, 1, false, -4000, 4000, 135, "blue"}, {2, 1002, 2, true, -4000, -4000, 45, "green one"}};
+  r.inputs = {{0, 1, 1}, {12, 1, 2}, {40, 2, 5}};
+  r.finished = true;
+  r.steps = 321;
+  r.winner = 2;
+  r.chain = 0x0123456789abcdefull;
+  r.checks = {{50, 0xfeedfacecafebeefull}};
+  r.digest = "step=321 item=0,1 r1:lost r2:1,2,0,0,0,f,e1,g0";
+  const std::string good = r.Encode();
+  {
+    Replay back;
+    std::string reason;
+    ASSERT_TRUE(Replay::Decode(good, back, reason)) << reason;
+    EXPECT_EQ(back.Encode(), good);
+    EXPECT_EQ(back.roles[1].name, "green one");
+  }
+  std::string flipped = good;
+  flipped[flipped.find("in 12") + 3] ^= 0x02;  // "12" -> "32"
+  std::string future = good;
+  future.replace(0, future.find('\n'), "whirlbump-replay 2");
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reasonHas;
+  } cases[] = {
+      {"truncated", good.substr(0, good.size() / 2), "truncated"},
+      {"cut before the last newline", good.substr(0, good.size() - 1), "truncated"},
+      {"bit flipped", flipped, "checksum"},
+      {"future version", future, "version 2 is not supported"},
+      {"empty", "", "not a replay"},
+      {"another file", "\x89PNG\r\n\x1a\n", "not a replay"},
+      {"version not a number", "whirlbump-replay x1\n", "not a replay"},
+  };
+  for (const auto& c : cases) {
+    Replay out;
+    std::string reason;
+    EXPECT_FALSE(Replay::Decode(c.text, out, reason)) << c.name;
+    EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << c.name << ": " << reason;
+    EXPECT_EQ(reason.find('\n'), std::string::npos) << c.name;
+  }
+}
+
+TEST(ReplayStoreTest, KeepsTheNewestAndEveryStarredOne) {
+  namespace fs = std::filesystem;
+  const std::string dir = ::testing::TempDir() + "/wb_replays_keep";
+  fs::remove_all(dir);
+  ReplayStore store(dir);
+  auto make = [](int minute) {
+    Replay r;
+    r.mode = 2;
+    r.roles = {{1, 1, 1, false, 0, 0, 0, "a"}, {2, 2, 2, false, 0, 0, 0, "b"}};
+    char b[32];
+    std::snprintf(b, sizeof b, "2026-12-25T10:%02d:00Z", minute);
+    r.started = b;
+    r.finished = true;
+    r.steps = minute;
+    return r;
+  };
+  for (int m = 0; m < 4; ++m) ASSERT_TRUE(store.Save(make(m), 3));
+  auto list = store.List();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].replay.steps, 3);  // newest first
+  EXPECT_EQ(list[2].replay.steps, 1);
+  std::string starred;
+  ASSERT_TRUE(store.SetStarred(list[2].file, true, &starred));
+  for (int m = 4; m < 8; ++m) ASSERT_TRUE(store.Save(make(m), 3));
+  list = store.List();
+  ASSERT_EQ(list.size(), 4u);  // three newest plus the starred one
+  EXPECT_EQ(list[0].replay.steps, 7);
+  EXPECT_EQ(list[3].file, starred);
+  EXPECT_TRUE(list[3].starred);
+  // Two matches in the same second get two files.
+  ASSERT_TRUE(store.Save(make(7), 10));
+  EXPECT_EQ(store.List().size(), 5u);
+  // A damaged file is listed with its reason, not dropped or played.
+  { std::ofstream(dir + "/replay-20261225-105900-m2.wbreplay") << "whirlbump-replay 1\nmode 2\n"; }
+  list = store.List();
+  ASSERT_FALSE(list[0].readable);
+  EXPECT_NE(list[0].reason.find("truncated"), std::string::npos);
+  // Names from outside the folder are not touched.
+  EXPECT_FALSE(store.Delete("../settings.json"));
+  EXPECT_FALSE(store.SetStarred("../x.wbreplay", true));
+  EXPECT_TRUE(store.Delete(starred));
+  EXPECT_EQ(store.List().size(), 5u);
+  fs::remove_all(dir);
+}
