@@ -34,8 +34,11 @@ void BuildMainScene() {
   entry->AddComponent<Main>();
   // A second window on one save folder plays on but saves nothing: tell the player at once,
   // not when the gold of a won mission is gone.
-  if (PreferencesStore::Instance().readOnly())
+  auto& store = PreferencesStore::Instance();
+  if (store.readOnly())
     PostMain([] { PopupManager::AddText(LanguageData::Instance().GetText("popup.saveLocked")); }, 0.5);
+  else if (store.wrongKey())
+    PostMain([] { PopupManager::AddText(LanguageData::Instance().GetText("popup.storeKey")); }, 0.5);
 }
 
 void StopMainScene() {

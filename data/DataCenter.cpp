@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "data/MallData.h"
 #include "data/PreferencesStore.h"
 #include "engine/SafeInt.h"
 
@@ -33,6 +34,18 @@ DataCenter& DataCenter::Instance() {
 void DataCenter::ResetForTests() { Slot().reset(); }
 
 DataCenter::DataCenter() = default;
+
+std::vector<std::string> DataCenter::KnownKeyNames() {
+  std::vector<std::string> names = {"Gold", "Level", "CurExp", "MaxExp", "useModeID", "usePtID"};
+  for (int level = 0; level < 20; ++level)
+    for (const char* what : {"Record", "Record3r", "StarNum"}) names.push_back(LevelKey(level, what));
+  for (const auto& [key, arena] : MallData::Instance().textData.mallDatas) {
+    names.push_back(PtKey(arena.groundID));
+    for (const auto& hero : arena.children) names.push_back(MallKey(hero.modelID));
+  }
+  names.push_back(MallKey(3001));  // the first-run model, sold or not
+  return names;
+}
 
 int DataCenter::CachedRead(const std::string& key) {
   auto it = dictRecord.find(key);

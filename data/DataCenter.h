@@ -5,6 +5,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 class DataCenter {
  public:
@@ -49,6 +50,10 @@ class DataCenter {
 
   int GetAchievementRecordById(const std::string& achievementId);
   void SetAchievementRecordById(const std::string& achievementId, int value);
+
+  // The key names this class writes (fixed words, levels, the arenas and heroes of the
+  // catalogue), so that a salvage of a damaged store can say which values were lost.
+  static std::vector<std::string> KnownKeyNames();
 
   // Erases the whole store (the mode panel's development key). The cache and the two use ids
   // keep their values until the next start.

@@ -1,10 +1,15 @@
 // Encrypted preferences store: one JSON file of md5(key name) -> Base64(cipher(decimal text)).
 #include "data/PreferencesStore.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <regex>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -12,6 +17,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "data/DataCenter.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Settings.h"
@@ -53,6 +59,8 @@ bool CbcRun(bool encrypt, const std::string& key, const std::string& iv, const s
   out.resize(static_cast<size_t>(n1 + n2));
   return true;
 }
+
+constexpr const char* kHead = "{\"format\":2,";
 
 bool IsMd5Hex(const std::string& s) {
   if (s.size() != 32) return false;
@@ -209,10 +217,13 @@ bool PreferencesStore::Flush() {
     _blockLogged = true;
     return false;
   }
-  nlohmann::json values = nlohmann::json::object();
-  for (auto& [k, v] : _values) values[k] = v;
-  nlohmann::json doc = {{"format", 1}, {"values", values}};
-  bool ok = engine::Paths::WriteFileAtomic(_path, doc.dump());
+  if (_wrongKey) {
+    if (!_blockLogged)
+      engine::Log::Error("preferences store: not saving: ", _path, " belongs to another store.key; it is kept as it is");
+    _blockLogged = true;
+    return false;
+  }
+  bool ok = engine::Paths::WriteFileAtomic(_path, Serialize(_values));
   if (!ok) {
     if (!_failLogged) engine::Log::Error("preferences store: cannot write ", _path, "; progress is kept in memory");
     _failLogged = true;
@@ -223,33 +234,202 @@ bool PreferencesStore::Flush() {
   return true;
 }
 
+std::string PreferencesStore::Serialize(const std::map<std::string, std::string>& values) {
+  nlohmann::json v = nlohmann::json::object();
+  for (auto& [k, c] : values) v[k] = c;
+  // The sum covers every byte of the file but its own 64 digits: the file is this body with
+  // "sum":"<digits>", inserted after the format.
+  std::string rest = v.dump() + "}";
+  std::string body = std::string(kHead) + "\"values\":" + rest;
+  return std::string(kHead) + "\"sum\":\"" + Sha256Hex(body) + "\",\"values\":" + rest;
+}
+
+std::string PreferencesStore::Sha256Hex(const std::string& text) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < len; ++i) {
+    out.push_back(hex[md[i] >> 4]);
+    out.push_back(hex[md[i] & 15]);
+  }
+  return out;
+}
+
+PreferencesStore::Check PreferencesStore::Verify(const std::string& text, std::map<std::string, std::string>& values,
+                                                 int& undeciphered) const {
+  values.clear();
+  undeciphered = 0;
+  const std::string head = kHead;
+  const std::string sumTag = "\"sum\":\"";
+  bool summed = text.compare(0, head.size(), head) == 0 && text.compare(head.size(), sumTag.size(), sumTag) == 0;
+  if (summed) {
+    size_t at = head.size() + sumTag.size();
+    if (text.size() < at + 66 || text.compare(at + 64, 2, "\",") != 0) return Check::Damaged;
+    std::string body = head + text.substr(at + 66);
+    if (Sha256Hex(body) != text.substr(at, 64)) return Check::Damaged;
+  }
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object())
+    return Check::Damaged;
+  // A file without a sum is one of the earlier versions (format 1): read it as they wrote it.
+  if (!summed && !(doc.contains("format") && doc["format"] == 1)) return Check::Damaged;
+  int good = 0, total = 0;
+  for (auto& [k, v] : doc["values"].items()) {
+    ++total;
+    int dummy = 0;
+    if (!IsMd5Hex(k) || !v.is_string()) return Check::Damaged;
+    if (!DecryptInt(v.get<std::string>(), dummy)) {
+      ++undeciphered;
+      continue;
+    }
+    ++good;
+    values[k] = v.get<std::string>();
+  }
+  if (undeciphered == 0) return Check::Good;
+  // Sound as a file, yet nothing deciphers: the file was written with another key, not damaged.
+  if (good == 0 && (summed || total > 1)) return Check::WrongKey;
+  return Check::Damaged;
+}
+
 void PreferencesStore::Load() {
   _values.clear();
-  std::error_code ec;
-  if (!std::filesystem::exists(_path, ec)) {
+  // Opened without blocking (a FIFO would hang open() forever) and checked before a byte is
+  // read: a device, a FIFO or a file of gigabytes is no store and must not be read into memory.
+  int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
     engine::Log::Info("preferences store: no progress in ", _path, " yet; starting with empty progress");
     return;
   }
+  if (fd < 0) {
+    SetAside(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    return;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    SetAside(S_ISFIFO(st.st_mode) ? "is a FIFO, not a file" : S_ISDIR(st.st_mode) ? "is a folder, not a file"
+                                                                                  : "is a device, not a file");
+    return;
+  }
+  if (st.st_size > MaxFileBytes) {
+    ::close(fd);
+    SetAside("is " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, far more than a store ever holds");
+    return;
+  }
   std::string text;
-  if (!engine::Paths::ReadFile(_path, text)) {
+  char buf[16384];
+  bool readOk = true;
+  while (text.size() <= static_cast<size_t>(MaxFileBytes)) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) readOk = false;
+    if (n <= 0) break;
+    text.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (!readOk) {
     SetAside("cannot be read");
     return;
   }
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object() || !doc.contains("values") || !doc["values"].is_object()) {
-    SetAside("is not a preferences file");
+  if (text.size() > static_cast<size_t>(MaxFileBytes)) {
+    SetAside("grew past " + std::to_string(MaxFileBytes) + " bytes while it was read");
     return;
   }
   std::map<std::string, std::string> values;
-  for (auto& [k, v] : doc["values"].items()) {
-    int dummy = 0;
-    if (!IsMd5Hex(k) || !v.is_string() || !DecryptInt(v.get<std::string>(), dummy)) {
-      SetAside("cannot be deciphered with the configured key");
+  int undeciphered = 0;
+  switch (Verify(text, values, undeciphered)) {
+    case Check::Good:
+      _values.swap(values);
       return;
-    }
-    values[k] = v.get<std::string>();
+    case Check::WrongKey:
+      // Replacing it would lose the progress for good; with the right key it reads again.
+      _wrongKey = true;
+      engine::Log::Error("preferences store: ", _path, " does not decipher with the configured store.key and store.iv",
+                         " (none of its ", undeciphered, " values); this run shows empty progress and saves nothing,",
+                         " and the file is kept for the key that wrote it. Move it away to start new progress.");
+      return;
+    case Check::Damaged:
+      Salvage(text);
+      return;
   }
-  _values.swap(values);
+}
+
+void PreferencesStore::Salvage(const std::string& text) {
+  std::map<std::string, std::string> names;
+  for (auto& n : DataCenter::KnownKeyNames()) names[Md5Hex(n)] = n;
+  // A digest with one character changed is the digest of the known name one character away.
+  auto repair = [&](const std::string& digest) {
+    if (names.count(digest)) return digest;
+    std::string found;
+    for (auto& [d, n] : names) {
+      int diff = 0;
+      for (size_t i = 0; i < 32 && diff < 2; ++i) diff += d[i] != digest[i];
+      if (diff == 1) {
+        if (!found.empty()) return digest;  // two candidates: no guess
+        found = d;
+      }
+    }
+    return found.empty() ? digest : found;
+  };
+  // The writer lays every value out as "<32 digits>":"<24 Base64>" with one comma between, so
+  // damage that does not change the length (a flipped bit, a bad sector's bytes) leaves every
+  // other value where it was, even where it broke the JSON around it. Other layouts (a file
+  // edited by hand) are scanned by pattern instead.
+  std::vector<std::pair<std::string, std::string>> found;
+  const std::string summedHead = std::string(kHead) + "\"sum\":\"";
+  size_t at = std::string::npos;
+  if (text.compare(0, summedHead.size(), summedHead) == 0) at = summedHead.size() + 64 + 2 + 10;  // digits, ",  "values":{
+  else if (size_t v = text.find("\"values\":{"); v != std::string::npos) at = v + 10;
+  constexpr size_t kEntry = 61;  // "<32>":"<24>"
+  bool strided = at != std::string::npos && at <= text.size() && (text.size() - at) % (kEntry + 1) == 1;
+  if (strided) {
+    for (size_t off = at; off + kEntry <= text.size(); off += kEntry + 1)
+      found.emplace_back(text.substr(off + 1, 32), text.substr(off + 36, 24));
+  } else {
+    static const std::regex pair("\"([0-9a-f]{32})\"\\s*:\\s*\"([A-Za-z0-9+/=]{4,1024})\"");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it)
+      found.emplace_back((*it)[1].str(), (*it)[2].str());
+  }
+  std::map<std::string, std::string> kept;
+  std::vector<std::string> lostDigests;
+  for (auto& [rawKey, v] : found) {
+    std::string k = repair(rawKey);
+    int dummy = 0;
+    if (IsMd5Hex(k) && DecryptInt(v, dummy)) kept[k] = v;
+    else lostDigests.push_back(k);
+  }
+  SetAside("is damaged");
+  if (_readOnly) {  // shown, not written: the file belongs to the process holding the folder
+    _values = std::move(kept);
+    return;
+  }
+  if (_blocked) return;
+  if (kept.empty() && lostDigests.empty()) {
+    engine::Log::Error("preferences store: nothing in it could be read; starting with empty progress");
+    return;
+  }
+  std::string lost;
+  int unnamed = 0;
+  for (auto& d : lostDigests) {
+    if (kept.count(d)) continue;
+    if (auto it = names.find(d); it != names.end()) lost += (lost.empty() ? "" : ", ") + it->second;
+    else ++unnamed;
+  }
+  if (unnamed) lost += (lost.empty() ? "" : ", ") + std::to_string(unnamed) + " value(s) of other names";
+  // Achievement progress is stored under names only its own subsystem knows; a damaged name
+  // looks the same, so such values are kept and counted rather than trusted in silence.
+  int unknownKept = 0;
+  for (auto& [k, v] : kept) unknownKept += names.count(k) == 0;
+  _values = std::move(kept);
+  _salvaged = static_cast<int>(_values.size());
+  engine::Log::Error("preferences store: salvaged ", _salvaged, " value(s) from the damaged file into a new ", _path,
+                     "; lost: ", lost.empty() ? std::string("nothing that could be read") : lost,
+                     unknownKept ? "; " + std::to_string(unknownKept) +
+                                       " kept value(s) of other names (achievement progress) may carry a damaged name"
+                                 : std::string());
+  Flush();
 }
 
 void PreferencesStore::SetAside(const std::string& why) {
@@ -268,8 +448,7 @@ void PreferencesStore::SetAside(const std::string& why) {
     if (!moved && !fs::exists(target, ec)) moved = std::rename(_path.c_str(), target.c_str()) == 0;
     if (moved) {
       _setAside = target;
-      engine::Log::Error("preferences store: ", _path, " ", why, "; kept as ", target,
-                         ", starting with empty progress");
+      engine::Log::Error("preferences store: ", _path, " ", why, "; kept as ", target);
       return;
     }
     break;

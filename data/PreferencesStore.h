@@ -32,6 +32,15 @@ class PreferencesStore {
   bool Flush();
 
   const std::string& path() const { return _path; }
+  // A store is a few kilobytes; anything past this is not a store and is not read.
+  static constexpr long MaxFileBytes = 1 << 20;
+  // The file does not decipher with the configured key: it is kept as it is and nothing is saved.
+  bool wrongKey() const { return _wrongKey; }
+  // Values carried over from a damaged file into the new one at open.
+  int salvaged() const { return _salvaged; }
+  // The file text of a set of values: format 2, with a SHA-256 sum over the rest of the file.
+  static std::string Serialize(const std::map<std::string, std::string>& values);
+  static std::string Sha256Hex(const std::string& text);
   // Where an unreadable file was moved at open (empty when the file was fine).
   const std::string& setAsidePath() const { return _setAside; }
   int size() const { return static_cast<int>(_values.size()); }
@@ -52,7 +61,10 @@ class PreferencesStore {
   static const char* DefaultIv();
 
  private:
+  enum class Check { Good, WrongKey, Damaged };
   void Load();
+  Check Verify(const std::string& text, std::map<std::string, std::string>& values, int& undeciphered) const;
+  void Salvage(const std::string& text);
   void SetAside(const std::string& why);
 
   std::string _path;
@@ -67,4 +79,6 @@ class PreferencesStore {
   bool _failLogged = false;
   std::shared_ptr<engine::SaveFolderLock> _lock;
   bool _readOnly = false;
+  bool _wrongKey = false;
+  int _salvaged = 0;
 };

@@ -184,18 +184,35 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideAndNeverOverwritten) {
   for (size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(ReadAll(seen[i]), cases[i].content);
 }
 
-TEST_F(StoreTest, AFileWrittenWithAnotherKeyIsKeptAsideAndReadableWithThatKey) {
+// A store.key that is valid but not the one that wrote the file: the file is not damaged, and
+// replacing it would lose the progress for good. It stays where it is, untouched, this run saves
+// nothing, and the right key reads it again, also after runs with the wrong one.
+TEST_F(StoreTest, AFileWrittenWithAnotherKeyIsKeptInPlaceForThatKey) {
   const std::string oldKey = "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345";
   {
     PreferencesStore s(file, oldKey, PreferencesStore::DefaultIv());
     s.SetInt("Gold", 900);
+    s.SetInt("Level0StarNum", 3);
     s.Flush();
   }
-  PreferencesStore now(file, PreferencesStore::DefaultKey(), PreferencesStore::DefaultIv());
-  EXPECT_EQ(now.GetInt("Gold", 0), 0);
-  ASSERT_FALSE(now.setAsidePath().empty());
-  PreferencesStore recovered(now.setAsidePath(), oldKey, PreferencesStore::DefaultIv());
-  EXPECT_EQ(recovered.GetInt("Gold", 0), 900);
+  const std::string before = ReadAll(file);
+  for (int run = 0; run < 2; ++run) {
+    LogCapture log;
+    PreferencesStore now(file, PreferencesStore::DefaultKey(), PreferencesStore::DefaultIv());
+    EXPECT_TRUE(now.wrongKey());
+    EXPECT_EQ(now.GetInt("Gold", 0), 0);
+    EXPECT_TRUE(now.setAsidePath().empty());
+    now.SetInt("Gold", 5);
+    EXPECT_FALSE(now.Flush());
+    ASSERT_FALSE(log.errors.empty());
+    EXPECT_NE(log.errors[0].find("does not decipher with the configured store.key"), std::string::npos) << log.errors[0];
+  }
+  EXPECT_EQ(ReadAll(file), before);
+  EXPECT_TRUE(SetAsideFiles(dir).empty());
+  PreferencesStore right(file, oldKey, PreferencesStore::DefaultIv());
+  EXPECT_FALSE(right.wrongKey());
+  EXPECT_EQ(right.GetInt("Gold", 0), 900);
+  EXPECT_EQ(right.GetInt("Level0StarNum", 0), 3);
 }
 
 TEST_F(StoreTest, BadKeySettingsFallBackToTheBuiltInOnes) {

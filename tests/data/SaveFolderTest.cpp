@@ -4,12 +4,14 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
@@ -218,4 +220,48 @@ TEST(SaveFolderRun, ASecondGameOnTheSameSaveFolderNeverOverwritesTheFirst) {
   EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "see " << out / "third.log";
   EXPECT_EQ(ReadAll((out / "third.log").string()).find("another whirlbump"), std::string::npos);
   EXPECT_EQ(gold(), 110);
+}
+
+// The game itself starting on save folders that hung or crashed it: it starts, plays its frames,
+// says what it set aside and ends normally.
+TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
+  fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
+  ASSERT_TRUE(fs::exists(bin)) << bin;
+  fs::path out = fs::path(WB_BIN_DIR).parent_path() / "save_folder_start";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& file)> make;
+    const char* said;
+  } cases[] = {
+      {"fifo", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "is a FIFO"},
+      {"sparse", [](const fs::path& f) {
+         int fd = open(f.c_str(), O_WRONLY | O_CREAT, 0600);
+         ASSERT_EQ(ftruncate(fd, 20LL << 30), 0);
+         close(fd);
+       }, "bytes, far more than a store ever holds"},
+      {"planted", [&](const fs::path& f) {
+         WriteAll((out / "victim.txt").string(), "keep me");
+         fs::create_symlink(out / "victim.txt", f.string() + ".tmp");
+       }, "removed 1 temporary file"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(out);
+    fs::path home = out / "home";
+    fs::path file = home / "data" / "whirlbump" / "progress.dat";
+    fs::create_directories(file.parent_path());
+    c.make(file);
+    fs::path log = out / "run.log";
+    std::string cmd = "cd '" + out.string() + "' && XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" +
+                      (home / "state").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() + "' timeout 60 '" +
+                      bin.string() + "' --headless --fixed-step --frames 20 > '" + log.string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "see " << log;
+    std::string text = ReadAll(log.string());
+    EXPECT_NE(text.find(c.said), std::string::npos) << text;
+    struct stat st {};
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));  // the first-run progress, in a plain file
+  }
+  EXPECT_EQ(ReadAll((out / "victim.txt").string()), "keep me");
 }
