@@ -10,7 +10,12 @@
 //   storecheck gold MIN       an error unless the player store holds at least MIN gold
 //   storecheck stars LEVEL MIN  ... at least MIN stars on mission LEVEL (0-based)
 //   lag MIN MAX               from now on the main thread sleeps MIN..MAX ms every frame
+//   hudcheck                  an error unless the in-match panel leaves every pixel of the
+//                             arena's square as the world drew it and every vehicle in play
+//                             has its name tag drawn just above it
 #include "app/ScriptBots.h"
+
+#include <SDL_pixels.h>
 
 #include <algorithm>
 #include <chrono>
@@ -27,9 +32,12 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Renderer.h"
+#include "engine/ui/UI.h"
 #include "engine/ScriptDriver.h"
 #include "match/GameLogic.h"
 #include "match/Role.h"
+#include "ui/MatchHud.h"
 
 namespace app {
 
@@ -261,6 +269,78 @@ BotSystem& Bots() {
   return *s;
 }
 
+// Draws the frame as it stands and reads it back.
+std::vector<uint32_t> DrawAndRead(engine::Renderer& r) {
+  r.DrawFrame();
+  std::vector<uint32_t> px(static_cast<size_t>(r.width()) * r.height());
+  r.ReadFrame(px.data(), r.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  return px;
+}
+
+void HudCheck(engine::ScriptDriver::Control& ctl) {
+  using namespace engine;
+  Renderer* r = Renderer::Current();
+  GameObject* panel = Scene::FindDeep("PanelGameCtrl");
+  auto* hud = panel ? panel->GetComponent<MatchHud>() : nullptr;
+  ui::Rect arena;
+  if (!r || !hud || !MatchHud::ArenaScreenRect(arena)) return ctl.error("hudcheck needs a match on screen");
+  GameObject* tags = panel->Find("NameTags");
+  GameObject* notice = panel->Find("Notice");
+  GameObject* popups = Scene::FindDeep("Popups");
+  std::vector<GameObject*> canvases;
+  std::vector<ui::Canvas*> all;
+  Scene::Root()->GetComponentsInChildren(all, false);
+  for (auto* c : all)
+    if (c->gameObject()->activeInHierarchy()) canvases.push_back(c->gameObject());
+  const bool noticeOn = notice && notice->activeSelf(), popupsOn = popups && popups->activeSelf();
+  // Tags ride over the vehicles and popups come and go: everything else must stay off.
+  if (tags) tags->SetActive(false);
+  if (notice) notice->SetActive(false);
+  if (popups) popups->SetActive(false);
+  for (auto* c : canvases) c->SetActive(false);
+  std::vector<uint32_t> world = DrawAndRead(*r);
+  for (auto* c : canvases) c->SetActive(true);
+  std::vector<uint32_t> hudFrame = DrawAndRead(*r);
+  if (tags) tags->SetActive(true);
+  std::vector<uint32_t> tagged = DrawAndRead(*r);
+  if (notice) notice->SetActive(noticeOn);
+  if (popups) popups->SetActive(popupsOn);
+
+  const int w = r->width(), h = r->height();
+  const int x0 = std::max(0, int(std::ceil(arena.x)) + 1), y0 = std::max(0, int(std::ceil(arena.y)) + 1);
+  const int x1 = std::min(w, int(arena.x + arena.w) - 1), y1 = std::min(h, int(arena.y + arena.h) - 1);
+  int covered = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) covered += world[size_t(y) * w + x] != hudFrame[size_t(y) * w + x];
+  std::string report = "hudcheck: " + std::to_string(w) + "x" + std::to_string(h) + " arena " + std::to_string(x0) + "," +
+                       std::to_string(y0) + " " + std::to_string(x1 - x0) + "x" + std::to_string(y1 - y0) + ", " +
+                       std::to_string(covered) + " pixels of it covered";
+  int inPlay = 0, drawn = 0;
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* holder = Scene::Find("Role/Role_" + std::to_string(id));
+    if (!holder || !holder->activeSelf()) continue;
+    ++inPlay;
+    GameObject* tag = tags ? tags->Find("Tag_" + std::to_string(id)) : nullptr;
+    if (!tag || !tag->activeSelf()) continue;
+    ui::Rect t = ui::RT(tag)->ScreenRect();
+    int changed = 0, area = 0;
+    for (int y = std::max(0, int(t.y)); y < std::min(h, int(t.y + t.h)); ++y)
+      for (int x = std::max(0, int(t.x)); x < std::min(w, int(t.x + t.w)); ++x, ++area)
+        changed += hudFrame[size_t(y) * w + x] != tagged[size_t(y) * w + x];
+    Vec2 at;
+    const Camera* cam = nullptr;
+    for (const char* n : {"Camera_90", "Camera_45"})
+      if (GameObject* o = Scene::Find(n); o && o->activeInHierarchy() && !cam) cam = o->GetComponent<Camera>();
+    bool over = cam && Renderer::WorldToScreen(*cam, holder->WorldPosition(), w, h, at) && std::abs(t.Center().x - at.x) < t.w &&
+                t.y + t.h <= at.y && at.y - (t.y + t.h) < 0.15f * h;
+    if (area > 0 && changed * 3 > area && over) ++drawn;
+  }
+  report += "; name tags drawn over " + std::to_string(drawn) + " of " + std::to_string(inPlay) + " vehicles";
+  Log::Info(report);
+  if (covered > 0) ctl.error("the HUD covers " + std::to_string(covered) + " pixels of the arena");
+  if (drawn < inPlay) ctl.error("only " + std::to_string(drawn) + " of " + std::to_string(inPlay) + " name tags drawn");
+}
+
 int KeyArg(const std::vector<std::string>& w, size_t i) { return i < w.size() ? engine::KeyFromName(w[i]) : 0; }
 
 }  // namespace
@@ -287,6 +367,7 @@ void RegisterScriptBots() {
     Bots().lagMaxMs = hi;
   });
   ScriptDriver::RegisterCommand("bots", [](const std::vector<std::string>&, ScriptDriver::Control&) { Bots().Stop(); });
+  ScriptDriver::RegisterCommand("hudcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { HudCheck(ctl); });
   ScriptDriver::RegisterCommand("storecheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
     auto& dc = DataCenter::Instance();
     int have = 0, min = 0;

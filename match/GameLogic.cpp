@@ -12,6 +12,7 @@
 #include "engine/SafeInt.h"
 #include "engine/SceneComponents.h"
 #include "match/MatchLinks.h"
+#include "match/RolePalette.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ void GameLogic::CreateAsLanClient() {
 }
 
 Role* GameLogic::AddRole(int id, const std::string& roleName, int x, int y, int roate, bool bAuto) {
-  const int modelId = id == _playerId ? MatchLinks::UseModelId() : MatchLinks::UsePtId() + id;
+  const int modelId = ModelFor(id);
   return AddRoleModel(id, modelId, roleName, x, y, roate, bAuto);
 }
 
@@ -210,9 +211,9 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   if (engine::GameObject* arrowTempl = engine::Resources::Load("Prefabs/Arrow")) {
     auto arrow = engine::Resources::Instantiate(arrowTempl, model.get());
     if (auto* a = arrow->GetComponent<Arrow>())
-      a->setColor(GetRoleColor(id));
+      a->setColor(rolepalette::Main(id));
     else if (auto* mr = arrow->GetComponentInChildren<engine::MeshRenderer>())
-      mr->material.color = GetRoleColor(id);
+      mr->material.color = rolepalette::Main(id);
   }
 
   auto holder = engine::GameObject::Create("Role_" + std::to_string(id), roleNode.get());
@@ -247,7 +248,33 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   role->roleName = name;
   dictRoleGo[id] = holder->Weak();
   _liveRoles[id] = role;
+  _roleModels[id] = modelId;
+  engine::Log::Info("match: role " + std::to_string(id) + " model " + std::to_string(modelId));
   return role;
+}
+
+int GameLogic::ModelFor(int id) const {
+  const int own = MatchLinks::UseModelId();
+  if (id == _playerId) return own;
+  // A network match carries no models: every device draws the roles of the others from the
+  // starting arena's set by role id, so each role looks the same on every screen (the arena in
+  // use differs from device to device).
+  const bool network = _gameModel == GameModel::LanServer || _gameModel == GameModel::LanClient;
+  const int base = network ? kNetworkModelBase : MatchLinks::UsePtId();
+  int model = base + id;
+  // A build without the starting set's models keeps the arena's own ones.
+  if (network && !engine::Resources::Load("Prefabs/Hero/" + std::to_string(model))) model = MatchLinks::UsePtId() + id;
+  // On one device nobody drives the player's own hero but the player: the role that would have
+  // it takes the one of the player's slot instead, which no one else uses. Not in a network
+  // match, where that role would then look different on this device than on the others.
+  if (!network && model == own && _playerId >= 1 && _playerId <= MaxPlayer) model = base + _playerId;
+  return model;
+}
+
+int GameLogic::RoleModel(int id) const {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  auto it = _roleModels.find(id);
+  return it == _roleModels.end() ? 0 : it->second;
 }
 
 void GameLogic::addRoleInScene(int id) {
@@ -457,6 +484,7 @@ void GameLogic::Clear() {
     dictRoleGo.clear();
     roleColors.clear();
     _liveRoles.clear();
+    _roleModels.clear();
     _gameModel = GameModel::BackGround;
     startGame = false;
     xframe = 0;

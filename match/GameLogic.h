@@ -168,6 +168,10 @@ class GameLogic {
   int getLevelId() const { return _levelId; }
   const std::map<int, engine::Color>& getRoleColors() const { return roleColors; }
   int nowFrame() const { return xframe.load(); }
+  // The hero model a role of this match was built with (0: no such role).
+  int RoleModel(int id) const;
+  // Models of other devices' roles in a network match: the starting arena's set plus role id.
+  static constexpr int kNetworkModelBase = 2000;
   engine::GameObject* GetTempNode() const { return _tempNode.lock().get(); }
   void setPlayerId(int id) { _playerId = static_cast<uint8_t>(id); }
   int getPlayerId() const { return _playerId; }
@@ -253,4 +257,6 @@ class GameLogic {
   int _divergedAt = 0;
   int _arenaId = 0;  // the arena on show (ChangeArea)
   int _playerIdBeforeReport = 0, _arenaBeforeReport = 0;
+  std::map<int, int> _roleModels;   // role id -> hero model, for the front end and the logs
+  int ModelFor(int id) const;
 };

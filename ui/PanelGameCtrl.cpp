@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "match/GameLogic.h"
+#include "match/RolePalette.h"
 #include "ui/EnergyBar.h"
 #include "ui/FrontLinks.h"
 #include "ui/OnButtonPressed.h"
@@ -63,11 +64,12 @@ void PanelGameCtrl::SetGoColor(const std::map<int, Color>& colors) {
     if (index < 0 || index >= static_cast<int>(goBtnGroup.size()) || !goBtnGroup[index]) return nullptr;
     return goBtnGroup[index]->Find("Image");
   };
+  // The rings show the seats' own colour family (the match's role colours stay its own).
   if (colors.size() == 1) {
-    viewbits::SetColor(imageOf(2), colors.begin()->second);
+    viewbits::SetColor(imageOf(2), rolepalette::Main(colors.begin()->first));
     return;
   }
-  for (auto& [id, c] : colors) viewbits::SetColor(imageOf(id - 1), c);
+  for (auto& [id, c] : colors) viewbits::SetColor(imageOf(id - 1), rolepalette::Main(id));
 }
 
 void PanelGameCtrl::refreshRoleEnergy(int roleId, int energyLv) {

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
+#include "match/RolePalette.h"
 #include "ui/SeatKeys.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
@@ -143,15 +144,7 @@ void RoleControlNode::changeToGameState() {
   if (_isExisit && _autoState != 1) State_RoleCtrl::Instance()->AddRealRole(RoleIndex);
 }
 
-Color RoleControlNode::DelBtnColor(int seat) {
-  auto rgb = [](int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f); };
-  switch (seat) {
-    case 1: return rgb(53, 225, 255);
-    case 2: return rgb(74, 249, 65);
-    case 3: return rgb(194, 94, 64);
-    case 4: return rgb(250, 255, 84);
-    default: return Color::Black();
-  }
-}
+// The leave button wears its card's colour family, a shade darker so its cross reads.
+Color RoleControlNode::DelBtnColor(int seat) { return seat >= 1 && seat <= 4 ? rolepalette::Light(seat) : Color::Black(); }
 
 void RoleControlNode::changeDelBtnColor() { viewbits::SetColor(gameObject()->Find("ButtonDel/Image"), DelBtnColor(RoleIndex)); }

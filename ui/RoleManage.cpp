@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
+#include "match/RolePalette.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/RoleControlNode.h"
@@ -127,7 +128,7 @@ void RoleManage::Start() {
     playTextAnimation();
   }
   for (size_t i = 0; i < AddBtnGroup.size(); ++i)
-    if (AddBtnGroup[i]) viewbits::SetColor(AddBtnGroup[i]->Find("Image"), frontlink::RoleColor(static_cast<int>(i) + 1));
+    if (AddBtnGroup[i]) viewbits::SetColor(AddBtnGroup[i]->Find("Image"), rolepalette::Main(static_cast<int>(i) + 1));
   if (!bIsMulti) return;
   // The people of the last same-screen match of this run sit where they sat; after Retry the
   // countdown runs at once.

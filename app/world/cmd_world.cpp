@@ -29,6 +29,7 @@
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "match/Role.h"
+#include "match/RolePalette.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void ProbeRoles(Shooter& s, const std::string& png, GameLogic& gl) {
     c.y = 0.15f;
     for (int k = 0; k < 8; ++k) {
       float a = k * 0.785398f;
-      s.Probe(png, cam, c + Vec3(9.55f * std::sin(a), 0, 9.55f * std::cos(a)), "color", GameLogic::GetRoleColor(id),
+      s.Probe(png, cam, c + Vec3(9.55f * std::sin(a), 0, 9.55f * std::cos(a)), "color", rolepalette::Main(id),
               png + ":role" + std::to_string(id), 2);
     }
   }

@@ -66,16 +66,17 @@ TEST(EndToEnd, SameScreenMatchFromTheMenuThroughTheCountdown) {
   int w = seats.w(), h = seats.h();
   ASSERT_EQ(w, 1280);
   ASSERT_EQ(h, 720);
-  // Seat 1 taken: its card is filled with role 1's colour (red); seat 3 is still a dark card.
+  // Seat 1 taken: its card is filled with seat 1's colour (blue); seat 3 is still a dark card.
   auto c1 = seats.At(253, 250), c3 = seats.At(672, 250);
-  EXPECT_GT(c1[0], 150);
-  EXPECT_LT(c1[1], 80);
+  EXPECT_GT(c1[2], 150);
+  EXPECT_LT(c1[0], 120);
   EXPECT_LT(c3[0] + c3[1] + c3[2], 160);
   // The countdown's big digit sits in the middle.
   EXPECT_GT(three.WhiteIn(560, 260, 160, 200), 2000);
-  // The match: seat 1's Go button in the bottom-left corner, ringed in red; no seat-2 controls.
-  auto ring = match.At(30, 605);
-  EXPECT_GT(ring[0], 150);
-  EXPECT_LT(ring[1], 80);
-  EXPECT_GT(match.WhiteIn(60, 580, 110, 50), 150) << "the Go label";
+  // The match: seat 1's Go button in the top-left corner where its vehicle starts, ringed in
+  // blue; no seat-2 controls.
+  auto ring = match.At(28, 102);
+  EXPECT_GT(ring[2], 150);
+  EXPECT_LT(ring[0], 120);
+  EXPECT_GT(match.WhiteIn(60, 64, 110, 50), 150) << "the Go label";
 }

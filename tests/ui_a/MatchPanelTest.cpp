@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "match/RolePalette.h"
 #include "ui/EnergyBar.h"
 #include "ui/OnButtonPressed.h"
 #include "ui/PanelGameCtrl.h"
@@ -44,15 +45,16 @@ TEST_F(UiTest, SetGoColorWithOneEntryColoursSeatThree) {
   Color before3 = colour(3), before5 = colour(5);
   p->SetGoColor({});
   EXPECT_EQ(colour(3), before3);
+  // The rings wear the seats' colour families, whatever colours the match keeps.
   p->SetGoColor({{5, red}});  // a LAN client alone: whatever the id, seat 3's group
-  EXPECT_EQ(colour(3), red);
+  EXPECT_EQ(colour(3), rolepalette::Main(5));
   EXPECT_EQ(colour(5), before5);
   p->SetGoColor({{1, blue}, {6, red}, {12, blue}});
-  EXPECT_EQ(colour(1), blue);
-  EXPECT_EQ(colour(6), red);
+  EXPECT_EQ(colour(1), rolepalette::Main(1));
+  EXPECT_EQ(colour(6), rolepalette::Main(6));
   // Through the UI manager, as the LAN client calls it.
   ui->SetPlaneGameCtrl({3}, {{2, blue}}, true);
-  EXPECT_EQ(colour(3), blue);
+  EXPECT_EQ(colour(3), rolepalette::Main(2));
   EXPECT_TRUE(Find("Button_Start")->activeSelf());
   EXPECT_TRUE(Ctrl(Panel())->isHost);
 }

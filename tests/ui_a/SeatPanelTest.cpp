@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "match/RolePalette.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/RoleControlNode.h"
 #include "ui/RoleManage.h"
 #include "ui/SeatKeys.h"
+#include "ui/ViewBits.h"
 
 using engine::GameObject;
 namespace KeyCode = engine::KeyCode;
@@ -126,9 +128,9 @@ TEST_F(UiTest, SeatButtonsFollowTheSeatState) {
   RunFor(0.3);
   EXPECT_EQ(s->goBackGround->transform.localPosition, s->vBgStart);
   EXPECT_EQ(GameLogic::Instance().getRoleCount(), 0);
-  // The delete button wears the seat's colour.
-  engine::Color c = RoleControlNode::DelBtnColor(3);
-  EXPECT_NEAR(c.r, 194 / 255.0f, 1e-6);
+  // The delete button wears the seat's colour family.
+  EXPECT_EQ(RoleControlNode::DelBtnColor(3), rolepalette::Light(3));
+  EXPECT_EQ(viewbits::GetColor(s->goBtnDel->Find("Image")), rolepalette::Light(s->RoleIndex));
   EXPECT_EQ(RoleControlNode::DelBtnColor(7), engine::Color::Black());
 }
 

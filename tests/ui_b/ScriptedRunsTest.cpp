@@ -46,11 +46,11 @@ int Differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
 class ScriptedRun : public ::testing::Test {
  protected:
   // Runs the game on `script` with its own settings, saves and ports; false when it failed.
-  void Run(const std::string& script, int portBase) {
+  void Run(const std::string& script, int portBase, const std::string& extra = "", const std::string& outName = "") {
     fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
     ASSERT_TRUE(fs::exists(bin)) << bin;
     fs::path src = fs::path(WB_SOURCE_DIR) / "tests/ui_b/scripts" / script;
-    out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_b" / fs::path(script).stem();
+    out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_b" / (outName.empty() ? fs::path(script).stem().string() : outName);
     fs::remove_all(out);
     fs::create_directories(out);
     fs::path home = out / "home";
@@ -63,7 +63,8 @@ class ScriptedRun : public ::testing::Test {
         (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' timeout 120 '" + bin.string() +
         "' --headless --script '" + src.string() +
         "' --set lan.announceTarget=127.0.0.1 --set lan.directedBroadcast=false --set lan.clientPort=" +
-        std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " > '" + log.string() + "' 2>&1";
+        std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " " + extra + " > '" + log.string() +
+        "' 2>&1";
     int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc)) << cmd;
     EXPECT_EQ(WEXITSTATUS(rc), 0) << "see " << log;
@@ -142,10 +143,32 @@ TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
   EXPECT_EQ(text.find("UIManger: screen PanelPlayerSelect", text.find("OpenPanelScoreAsSingle")), std::string::npos);
   Shot result(out / "m07_mission_result.png"), locked(out / "m02_locked_click.png");
   ASSERT_TRUE(result.ok() && locked.ok()) << IMG_GetError();
-  // The round strip above the result card: rounds 1 and 2 marked lost in red, round 3 blank.
-  EXPECT_GT(result.CountIn(418, 80, 26, 26, Red), 150);
-  EXPECT_GT(result.CountIn(608, 80, 26, 26, Red), 150);
-  EXPECT_EQ(result.CountIn(798, 80, 26, 26, Red), 0);
+  // The round strip in the left column: rounds 1 and 2 marked lost in red, round 3 blank.
+  EXPECT_GT(result.CountIn(61, 381, 26, 26, Red), 150);
+  EXPECT_GT(result.CountIn(61, 435, 26, 26, Red), 150);
+  EXPECT_EQ(result.CountIn(61, 489, 26, 26, Red), 0);
   // The refused click leaves the mission list open with mission 2 highlighted.
   EXPECT_GT(locked.CountIn(546, 230, 8, 100, Lime), 200);
+}
+
+// Four seats at a desktop, a TV and a 4:3 size: the panel keeps every pixel of the arena's square
+// as the world drew it and each vehicle's name tag is drawn above it (the game's own hudcheck
+// compares the frame with and without the panel), also once a vehicle is out and its notice
+// and dimmed controls show.
+TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) {
+  struct Size {
+    int w, h;
+  } sizes[] = {{1280, 720}, {1920, 1080}, {800, 600}};
+  int port = 35000;
+  for (const Size& s : sizes) {
+    const std::string name = "hud_" + std::to_string(s.w) + "x" + std::to_string(s.h);
+    text.clear();
+    Run("hud_four_seats.txt", port, "--set display.width=" + std::to_string(s.w) + " --set display.height=" + std::to_string(s.h), name);
+    port += 200;
+    const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
+    ExpectInOrder({"hudcheck: " + size, "0 pixels of it covered; name tags drawn over 4 of 4 vehicles", " is out",
+                   "hudcheck: " + size, "0 pixels of it covered"});
+    EXPECT_TRUE(fs::exists(out / "hud_02_match.png")) << name;
+    EXPECT_TRUE(fs::exists(out / "hud_03_out.png")) << name;
+  }
 }

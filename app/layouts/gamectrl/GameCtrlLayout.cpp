@@ -1,12 +1,17 @@
-// "Prefabs/PanelGameCtrl": a control group in each corner (seats 1 and 2 on the left, 3 and 4 on
-// the right; 5 and 6 at mid height), the energy bars along the top, the exit and camera buttons
-// in the top left corner and the LAN host's start button at the bottom.
+// "Prefabs/PanelGameCtrl": a control group in the corner where each seat starts (1 top left,
+// 2 bottom left, 3 bottom right, 4 top right; 5 and 6 at mid height), the energy bars along the
+// top, the exit and camera buttons in the middle of the left column, the mission's round and
+// time below them, name tags for the vehicles, the out notice in the strip under the arena and
+// the LAN host's start button at the bottom. The arena's view widens to keep clear of all of it
+// (MatchHud).
 #include <string>
 
 #include "app/layouts/UiRoot.h"
 #include "app/layouts/seat/Style.h"
 #include "engine/Resources.h"
 #include "match/GameLogic.h"
+#include "match/RolePalette.h"
+#include "ui/MatchHud.h"
 #include "ui/EnergyBar.h"
 #include "ui/OnButtonPressed.h"
 #include "ui/PanelGameCtrl.h"
@@ -50,23 +55,32 @@ void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftS
   float up = topSide ? -1.0f : 1.0f;
   Vec2 corner{leftSide ? 0.0f : 1.0f, topSide ? 1.0f : 0.0f};
 
-  // The ring in the role's colour behind the big Go button.
+  // The ring in the seat's colour behind the big Go button, with the seat's number on it for
+  // players who cannot tell the colours apart.
   GameObject* ring = CreateUIObject("Image", g, {kRing, kRing});
   Place(ring, corner, {0, 0});
-  AddImage(ring, "UI/Round", GameLogic::GetRoleColor(seat))->raycastTarget = false;
+  AddImage(ring, "UI/Round", rolepalette::Main(seat))->raycastTarget = false;
 
   const float goSize = kRing - 26;
-  GameObject* go = RoleButton(g, "Go", seat, {goSize, goSize}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.92f));
+  Color face = rolepalette::Dark(seat);
+  face.a = 0.94f;
+  GameObject* go = RoleButton(g, "Go", seat, {goSize, goSize}, "UI/Round", face);
   Place(go, corner, {side * 13, up * 13});
   KeyLabel(go, "Label", "seat.go", 44, TextLight(), true, {goSize - 24, 60});
   KeyHint(go, keys.go, {0.5f, 0}, {0, 10});
+  GameObject* badge = CreateUIObject("Mark", g, {44, 44});
+  Place(badge, corner, {side * (kRing - 40), up * (kRing - 40)});
+  AddImage(badge, "UI/Round", rolepalette::Main(seat))->raycastTarget = false;
+  Label(badge, "Number", rolepalette::Mark(seat), 28, Ink(), true);
 
-  GameObject* turn = RoleButton(g, "Roate", seat, {104, 104}, "UI/Round", Color(0.07f, 0.08f, 0.14f, 0.85f));
+  face.a = 0.88f;
+  GameObject* turn = RoleButton(g, "Roate", seat, {104, 104}, "UI/Round", face);
   Place(turn, corner, {side * (kRing + 22), up * 78});
   Label(turn, "Icon", "\xE2\x86\xBB", 52, TextLight(), true);  // clockwise arrow
   KeyHint(turn, keys.reverse, {0.5f, 0}, {0, -4});
 
-  GameObject* autoBtn = RoleButton(g, "Auto", seat, {150, 46}, "UI/Pill", Color(0.07f, 0.08f, 0.14f, 0.8f));
+  face.a = 0.82f;
+  GameObject* autoBtn = RoleButton(g, "Auto", seat, {150, 46}, "UI/Pill", face);
   Place(autoBtn, corner, {side * (kRing + 6), up * 12});
   GameObject* autoLabel = KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true, {104, 40});
   Place(autoLabel, {0, 0.5f}, {10, 0});
@@ -85,15 +99,17 @@ void BuildEnergyBars(GameObject* root) {
     AddImage(bar, "UI/Pill", Glass(0.12f))->raycastTarget = false;
     GameObject* fill = CreateUIObject("Fill", bar, {128, 22});
     RT(fill)->Stretch();
-    Image* img = AddImage(fill, "", GameLogic::GetRoleColor(id), false);
+    Image* img = AddImage(fill, "", rolepalette::Main(id), false);
     img->sprite = sprites::Get("UI/Pill");
     img->type = ImageType::Filled;
     img->fillMethod = FillMethod::Horizontal;
     img->fillAmount = 0;
     img->raycastTarget = false;
-    GameObject* dot = CreateUIObject("Dot", bar, {14, 14});
-    Place(dot, {0, 0.5f}, {-2, 0});
-    AddImage(dot, "UI/Round", GameLogic::GetRoleColor(id))->raycastTarget = false;
+    // The role's chip: its colour and number, as on its ring and its tag.
+    GameObject* dot = CreateUIObject("Dot", bar, {24, 24});
+    Place(dot, {0, 0.5f}, {-6, 0});
+    AddImage(dot, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
+    Label(dot, "Number", rolepalette::Mark(id), 17, Ink(), true);
     auto* eb = bar->AddComponent<EnergyBar>();
     eb->iEnergyID = id;
   }
@@ -105,8 +121,8 @@ GameObjectPtr Build() {
   RT(root.get())->Stretch();
   root->AddComponent<PanelGameCtrl>();
 
-  BuildGroup(root.get(), 1, {0, 0}, {22, 14}, true);
-  BuildGroup(root.get(), 2, {0, 1}, {22, -104}, true);
+  BuildGroup(root.get(), 1, {0, 1}, {22, -14}, true, true);
+  BuildGroup(root.get(), 2, {0, 0}, {22, 14}, true);
   BuildGroup(root.get(), 3, {1, 0}, {-22, 14}, false);
   BuildGroup(root.get(), 4, {1, 1}, {-22, -14}, false, true);
   // Roles 5 and 6 only ever play from other devices; their groups are there for completeness.
@@ -115,13 +131,13 @@ GameObjectPtr Build() {
 
   BuildEnergyBars(root.get());
 
+  // The corners belong to the seats: exit and view sit between the left groups.
   GameObject* exit = Button(root.get(), "ButtonExit", {72, 72}, "UI/Round", Shade(0.5f));
-  Place(exit, {0, 1}, {22, -20});
+  Place(exit, {0, 0.5f}, {22, 96});
   Label(exit, "Icon", "\xE2\x86\x90", 38, TextLight(), true);
 
-  // Beside the exit: the top right corner belongs to seat 4.
   GameObject* cam = Button(root.get(), "Button_Cam", {72, 72}, "UI/Round", Shade(0.5f));
-  Place(cam, {0, 1}, {108, -20});
+  Place(cam, {0, 0.5f}, {108, 96});
   cam->AddComponent<OnButtonPressed>();
   Label(cam, "Icon", "\xE2\x97\x8E", 38, TextLight(), true);  // bullseye: the view
 
@@ -136,6 +152,40 @@ GameObjectPtr Build() {
   Place(info, {0.5f, 0}, {0, 122});
   info->GetComponent<Text>()->outline = 2;
   info->SetActive(false);
+
+  // A mission's round and running time, under the exit in the left column.
+  GameObject* match = Label(root.get(), "MatchInfo", "", 24, TextLight(), true, {180, 64});
+  Place(match, {0, 0.5f}, {22, 26});
+  match->GetComponent<Text>()->outline = 2;
+  match->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+  match->SetActive(false);
+
+  // Name tags ride over the vehicles (MatchHud places them every frame).
+  GameObject* tags = CreateUIObject("NameTags", root.get(), {0, 0});
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* tag = CreateUIObject("Tag_" + std::to_string(id), tags, {112, 30});
+    Color back = rolepalette::Dark(id);
+    back.a = 0.86f;
+    AddImage(tag, "UI/Pill", back)->raycastTarget = false;
+    GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
+    Place(chip, {0, 0.5f}, {3, 0});
+    AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
+    Label(chip, "Number", rolepalette::Mark(id), 17, Ink(), true);
+    GameObject* name = Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
+    Place(name, {0, 0.5f}, {29, 0});
+    name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+    tag->SetActive(false);
+  }
+
+  // "P3 is out": in the strip under the arena, where it covers nothing.
+  GameObject* notice = CreateUIObject("Notice", root.get(), {520, 36});
+  Place(notice, {0.5f, 0}, {0, 4});
+  AddImage(notice, "UI/Pill", Shade(0.55f))->raycastTarget = false;
+  GameObject* noticeLabel = Label(notice, "Label", "", 24, TextLight(), true, {500, 34});
+  noticeLabel->GetComponent<Text>()->outline = 1;
+  notice->SetActive(false);
+
+  root->AddComponent<MatchHud>();
   return root;
 }
 

@@ -126,11 +126,11 @@ void RegisterResultPanel() {
 GameObject* BuildRoundStrip(GameObject* uiParent) {
   if (!uiParent) return nullptr;
   EnsureSprites();
-  const float w = 176, h = 50, gap = 14;
-  // Below the in-match energy bars that run along the top edge.
-  GameObject* strip = Box(uiParent, "ResultTitles", {3 * w + 2 * gap, h}, {0.5f, 1}, {0, -68});
+  const float w = 176, h = 46, gap = 8;
+  // Stacked in the left column under the round and time, clear of the arena.
+  GameObject* strip = Box(uiParent, "ResultTitles", {w, 3 * h + 2 * gap}, {0, 0.5f}, {22, -88});
   for (int i = 0; i < 3; ++i) {
-    GameObject* t = Box(strip, "Title" + std::to_string(i + 1), {w, h}, {0.5f, 0.5f}, {(i - 1) * (w + gap), 0});
+    GameObject* t = Box(strip, "Title" + std::to_string(i + 1), {w, h}, {0.5f, 0.5f}, {0, (1 - i) * (h + gap)});
     Img(t, "UI/Pill", Color(0.03f, 0.05f, 0.12f, 0.72f));
     GameObject* round = Label(t, "Round", "R" + std::to_string(i + 1), 20, TextDim(), {44, 40}, true);
     RT(round)->SetAnchor({0, 0.5f});

@@ -68,9 +68,12 @@ GameObject* KeyCap(GameObject* parent, const std::string& name, const std::strin
   Place(cap, {0.5f, 1}, {0, 0});
   AddImage(cap, "Seat/Key", Color(1, 1, 1, 0.92f));
   Label(cap, "Key", key, 24, Ink(), true);
-  // Captions sit on the seat's colour band: dark ink reads on every seat colour.
-  GameObject* c = KeyLabel(box, "Caption", captionKey, 15, Color(0.05f, 0.06f, 0.1f, 0.85f), true, {74, 20});
-  c->GetComponent<Text>()->shadowColor = Color(1, 1, 1, 0.25f);
+  // Captions sit on the seat's colour: light text with a dark edge reads on every family and
+  // on the bare card alike.
+  GameObject* c = KeyLabel(box, "Caption", captionKey, 16, TextLight(), true, {74, 20});
+  auto* t = c->GetComponent<Text>();
+  t->outline = 1.5f;
+  t->outlineColor = Color(0.03f, 0.04f, 0.08f, 0.75f);
   Place(c, {0.5f, 0}, {0, 2});
   return box;
 }

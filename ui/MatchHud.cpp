@@ -1,0 +1,235 @@
+#include "ui/MatchHud.h"
+
+#include <algorithm>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/SceneComponents.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UI.h"
+#include "engine/ui/UISystem.h"
+#include "match/GameLogic.h"
+#include "match/RolePalette.h"
+#include "ui/FrontLinks.h"
+#include "ui/PlayerNames.h"
+#include "ui/ResaultTitle.h"
+#include "ui/ViewBits.h"
+
+using namespace engine;
+
+namespace {
+
+const Camera* ActiveCamera() {
+  for (const char* name : {"Camera_90", "Camera_45"}) {
+    GameObject* o = Scene::Find(name);
+    if (o && o->activeInHierarchy())
+      if (auto* c = o->GetComponent<Camera>()) return c;
+  }
+  return nullptr;
+}
+
+bool Overlaps(const ui::Rect& a, const ui::Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::string TextOr(const std::string& key, const std::string& fallback) {
+  std::string t = frontlink::GetText(key);
+  return t == "+_+" || t.empty() ? fallback : t;
+}
+
+// Drawn rectangles of a subtree: every active image and label with a size.
+void Collect(GameObject* o, std::vector<ui::Rect>& out) {
+  if (!o || !o->activeSelf()) return;
+  if (o->GetComponent<ui::Image>() || o->GetComponent<ui::Text>()) {
+    ui::Rect r = ui::RT(o)->ScreenRect();
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+  }
+  for (auto& c : o->children()) Collect(c.get(), out);
+}
+
+}  // namespace
+
+bool MatchHud::ArenaScreenRect(ui::Rect& out) { return ArenaScreenRect(ActiveCamera(), out); }
+
+bool MatchHud::ArenaScreenRect(const Camera* cam, ui::Rect& out) {
+  if (!cam) return false;
+  Vec2 screen = ui::UISystem::Instance().ScreenSize();
+  const int w = static_cast<int>(screen.x), h = static_cast<int>(screen.y);
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (float sx : {-1.0f, 1.0f})
+    for (float sz : {-1.0f, 1.0f}) {
+      Vec2 p;
+      if (!Renderer::WorldToScreen(*cam, Vec3(sx * kArenaHalf, 0, sz * kArenaHalf), w, h, p)) return false;
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return true;
+}
+
+std::vector<ui::Rect> MatchHud::KeepOffRects() const {
+  std::vector<ui::Rect> out;
+  GameObject* root = gameObject();
+  for (auto& c : root->children()) {
+    const std::string& n = c->name();
+    if (n == "NameTags" || n == "Notice") continue;
+    Collect(c.get(), out);
+  }
+  for (const char* other : {"ResultTitles", "VideoRECManage"})
+    if (GameObject* o = Scene::FindDeep(other))
+      if (o->activeInHierarchy()) Collect(o, out);
+  return out;
+}
+
+std::string MatchHud::NoticeText() const {
+  GameObject* n = gameObject()->Find("Notice");
+  return n && n->activeSelf() ? viewbits::GetText(n) : "";
+}
+
+float MatchHud::CanvasScale() const {
+  ui::Rect r = ui::RT(gameObject())->ScreenRect();
+  Vec2 size = ui::RT(gameObject())->size();
+  return size.x > 0 ? r.w / size.x : 1.0f;
+}
+
+void MatchHud::Start() {
+  for (const char* name : {"Camera_90", "Camera_45"})
+    if (GameObject* o = Scene::Find(name))
+      if (auto* c = o->GetComponent<Camera>()) _baseFov.push_back({o->Weak(), c->fieldOfView});
+}
+
+void MatchHud::OnDestroy() {
+  // The cameras belong to the scene: the menus and the next match start from their own view.
+  for (auto& b : _baseFov)
+    if (auto o = b.cam.lock())
+      if (auto* c = o->GetComponent<Camera>()) c->fieldOfView = b.fov;
+}
+
+void MatchHud::LateUpdate() {
+  FitArena();
+  WatchOuts();
+  PlaceTags();
+  RefreshInfo();
+}
+
+void MatchHud::FitArena() {
+  Vec2 screen = ui::UISystem::Instance().ScreenSize();
+  if (screen.x <= 0 || screen.y <= 0) return;
+  // On narrow screens the control groups shrink before the arena does.
+  const float aspect = screen.x / screen.y;
+  const float groupScale = std::clamp(0.72f + (aspect - 1.34f) * (0.28f / 0.4f), 0.72f, 1.0f);
+  std::string key = std::to_string(static_cast<int>(screen.x)) + "x" + std::to_string(static_cast<int>(screen.y));
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* g = gameObject()->Find("Group_" + std::to_string(id));
+    if (!g) continue;
+    g->transform.localScale = Vec3(groupScale, groupScale, 1);
+    key += g->activeSelf() ? '1' : '0';
+  }
+  for (const char* n : {"EnergyBars", "ButtonExit", "Button_Start", "HostInfo", "MatchInfo"})
+    if (GameObject* o = gameObject()->Find(n)) key += o->activeSelf() ? '1' : '0';
+  GameObject* strip = Scene::FindDeep("ResultTitles");
+  key += strip && strip->activeInHierarchy() ? '1' : '0';
+  if (GameObject* bars = gameObject()->Find("EnergyBars")) key += std::to_string(static_cast<int>(ui::RT(bars)->size().x));
+  if (key == _fitKey) return;
+  _fitKey = key;
+
+  const std::vector<ui::Rect> keepOff = KeepOffRects();
+  const float margin = 6 * CanvasScale();
+  for (auto& b : _baseFov) {
+    auto o = b.cam.lock();
+    auto* cam = o ? o->GetComponent<Camera>() : nullptr;
+    if (!cam) continue;
+    cam->fieldOfView = b.fov;
+    // Both views fit: the camera can be switched during the match. Bounded: 100 half degrees.
+    for (int step = 0; step < 100; ++step) {
+      ui::Rect arena;
+      if (!ArenaScreenRect(cam, arena)) break;
+      ui::Rect grown{arena.x - margin, arena.y - margin, arena.w + 2 * margin, arena.h + 2 * margin};
+      bool clear = grown.y >= 0 && grown.y + grown.h <= screen.y;
+      for (const ui::Rect& r : keepOff) clear = clear && !Overlaps(grown, r);
+      if (clear) break;
+      cam->fieldOfView += 0.5f;
+    }
+  }
+}
+
+void MatchHud::WatchOuts() {
+  const double now = Time::time();
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* holder = Scene::Find("Role/Role_" + std::to_string(id));
+    if (!holder) {
+      _seen[id] = _out[id] = false;
+      continue;
+    }
+    if (holder->activeSelf()) {
+      _seen[id] = true;
+      continue;
+    }
+    // A crashed role's holder is hidden and kept until the match is cleared.
+    if (!_seen[id] || _out[id]) continue;
+    _out[id] = true;
+    _notices.push_back(viewbits::Format1(TextOr("hud.out", "{0} is out"), playernames::Of(id)));
+    Log::Info("hud: ", _notices.back());
+    if (_notices.size() > 2) _notices.erase(_notices.begin());
+    _noticeUntil = now + kNoticeSeconds;
+    if (GameObject* g = gameObject()->Find("Group_" + std::to_string(id))) {
+      auto* cg = g->GetComponent<ui::CanvasGroup>();
+      if (!cg) cg = g->AddComponent<ui::CanvasGroup>();
+      cg->alpha = 0.3f;
+      cg->interactable = false;
+    }
+  }
+  GameObject* notice = gameObject()->Find("Notice");
+  if (!notice) return;
+  const bool show = now < _noticeUntil && !_notices.empty();
+  if (!show) _notices.clear();
+  viewbits::Show(notice, show);
+  if (!show) return;
+  std::string text;
+  for (const std::string& n : _notices) text += (text.empty() ? "" : "   ") + n;
+  if (GameObject* label = notice->Find("Label")) viewbits::SetText(label, text);
+}
+
+void MatchHud::PlaceTags() {
+  GameObject* tags = gameObject()->Find("NameTags");
+  if (!tags) return;
+  const Camera* cam = ActiveCamera();
+  Vec2 screen = ui::UISystem::Instance().ScreenSize();
+  const float k = CanvasScale();
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* tag = tags->Find("Tag_" + std::to_string(id));
+    if (!tag) continue;
+    GameObject* holder = Scene::Find("Role/Role_" + std::to_string(id));
+    Vec2 p, side;
+    bool show = cam && holder && holder->activeSelf();
+    if (show) {
+      Vec3 at = holder->WorldPosition();
+      // A new role waits far out of view until its first position arrives.
+      show = std::abs(at.x) < 500 && std::abs(at.z) < 500 &&
+             Renderer::WorldToScreen(*cam, at, static_cast<int>(screen.x), static_cast<int>(screen.y), p) &&
+             Renderer::WorldToScreen(*cam, at + Vec3(8.45f, 0, 0), static_cast<int>(screen.x),
+                                     static_cast<int>(screen.y), side);
+    }
+    viewbits::Show(tag, show);
+    if (!show) continue;
+    if (_names[id].empty()) {
+      _names[id] = playernames::Of(id);
+      if (GameObject* label = tag->Find("Name")) viewbits::SetText(label, _names[id]);
+    }
+    const float radius = std::max(8.0f, std::abs(side.x - p.x));
+    const float tagH = ui::RT(tag)->size().y * k;
+    const float sy = p.y - radius - 4 - tagH * 0.5f;
+    ui::RT(tag)->SetAnchoredPosition({(p.x - screen.x * 0.5f) / k, (screen.y * 0.5f - sy) / k});
+  }
+}
+
+void MatchHud::RefreshInfo() {
+  GameObject* info = gameObject()->Find("MatchInfo");
+  if (!info) return;
+  GameLogic& gl = GameLogic::Instance();
+  const bool mission = gl.isModel(GameModel::Single);
+  viewbits::Show(info, mission);
+  if (!mission) return;
+  const std::string round = viewbits::Format1(TextOr("hud.round", "Round {0}/3"), std::to_string(gl.getCurRound()));
+  viewbits::SetText(info, round + "\n" + ResaultTitle::FormatTime(gl.nowFrame() * GameLogic::frameTimeLen));
+}
