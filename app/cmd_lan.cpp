@@ -23,7 +23,7 @@
 #include "lan/MsgStreamCtrl.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/MatchTemplates.h"
+#include "app/MatchTemplates.h"
 #include "match/Role.h"
 
 namespace {

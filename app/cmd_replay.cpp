@@ -5,7 +5,7 @@
 #include "app/Commands.h"
 #include "engine/Engine.h"
 #include "match/GameLogic.h"
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 #include "match/ReplayStore.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "match/GameLogic.h"
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 
 namespace {
 

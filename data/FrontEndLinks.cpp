@@ -1,37 +1,37 @@
-// Default wiring of the front-end calls to the UI manager, the menu hub, the popups and the match.
+// Forwarding of the data subsystem's calls through its port (see FrontEndLinks.h).
 #include "data/FrontEndLinks.h"
 
-#include "engine/Log.h"
-#include "match/GameLogic.h"
-#include "ui/PopupManager.h"
-#include "ui/State_Main.h"
-#include "ui/UIManger.h"
+#include "engine/Port.h"
+
+namespace FrontEndLinks {
 
 namespace {
-FrontEndLinks Defaults() {
-  FrontEndLinks l;
-  l.popup = [](const std::string& text) { PopupManager::AddText(text); };
-  l.changedInfo = [] {
-    if (auto* ui = UIManger::Instance(); ui && ui->ChangedInfoEvent.HasSubscribers()) ui->ChangedInfoEvent.Raise();
-  };
-  l.changedHead = [] {
-    if (auto* ui = UIManger::Instance()) ui->changedHead();
-  };
-  l.changeArea = [] { GameLogic::Instance().ChangeArea(); };
-  l.playButtonClick = [] {
-    if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
-  };
-  l.showMallCamera = [](bool show) {
-    if (auto* ui = UIManger::Instance()) ui->ShowMallCamera(show);
-  };
-  l.showGameModelPanel = [] { State_Main::Instance()->ShowGameModelPanel(); };
-  return l;
+engine::Port<Hooks>& ThePort() {
+  static engine::Port<Hooks> p;
+  return p;
+}
+template <class R, class F, class... A>
+R Fwd(const char* name, const F& f, A&&... a) {
+  return engine::Forward<R>("FrontEndLinks", name, f, std::forward<A>(a)...);
 }
 }  // namespace
 
-FrontEndLinks& FrontEndLinks::Get() {
-  static FrontEndLinks links = Defaults();
-  return links;
+Hooks& hooks() { return ThePort().live(); }
+void Install(const Hooks& real) { ThePort().Install(real); }
+void ResetForTests() { ThePort().Restore(); }
+
+void Popup(const std::string& text) { Fwd<void>("popup", hooks().popup, text); }
+void ChangedInfo() { Fwd<void>("changedInfo", hooks().changedInfo); }
+void ChangedHead() { Fwd<void>("changedHead", hooks().changedHead); }
+void ChangeArea() { Fwd<void>("changeArea", hooks().changeArea); }
+void PlayButtonClick() { Fwd<void>("playButtonClick", hooks().playButtonClick); }
+void ShowMallCamera(bool show) { Fwd<void>("showMallCamera", hooks().showMallCamera, show); }
+void ShowGameModelPanel() { Fwd<void>("showGameModelPanel", hooks().showGameModelPanel); }
+uint64_t SubscribeShowStylePanel(std::function<void()> handler) {
+  return Fwd<uint64_t>("subscribeShowStylePanel", hooks().subscribeShowStylePanel, std::move(handler));
+}
+void UnsubscribeShowStylePanel(uint64_t id) {
+  Fwd<void>("unsubscribeShowStylePanel", hooks().unsubscribeShowStylePanel, id);
 }
 
-void FrontEndLinks::Restore() { Get() = Defaults(); }
+}  // namespace FrontEndLinks

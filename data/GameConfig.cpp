@@ -127,7 +127,7 @@ void GameConfig::ChangeDisplay(int scaleH) {
   CurrentDisplay().setResolution(width, height, true);
   lastWidth = width;
   lastHeight = height;
-  FrontEndLinks::Get().popup(std::to_string(width) + "x" + std::to_string(height));
+  FrontEndLinks::Popup(std::to_string(width) + "x" + std::to_string(height));
 }
 
 int GameConfig::getMissonGift(int missonId) { return (missonId + 1) * (missonId * 11 + 5); }
@@ -147,9 +147,8 @@ void GameConfig::HandleShowResult(ShowResult result) {
   if (result != ShowResult::Finished) return;
   auto& dc = DataCenter::Instance();
   dc.AddGold(5);
-  auto& links = FrontEndLinks::Get();
-  links.popup("Gold +5");
-  links.changedInfo();
+  FrontEndLinks::Popup("Gold +5");
+  FrontEndLinks::ChangedInfo();
 }
 
 void GameConfig::ShowRewardedAd2x(std::function<void(ShowResult)> callback) {

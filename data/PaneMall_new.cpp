@@ -10,7 +10,6 @@
 #include "engine/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
-#include "ui/State_Main.h"
 
 namespace {
 const ModelCenter::PtDic* Arenas() { return ModelCenter::Instance().GetPtDic(); }
@@ -60,7 +59,7 @@ void PaneMall_new::Awake() {
   bind("BtnOnPtChild", [this] { BuyPtChild(); });
 
   InitData();
-  _showSubscription = State_Main::Instance()->ShowStylePanelEvent.Subscribe([this] { Show(); });
+  _showSubscription = FrontEndLinks::SubscribeShowStylePanel([this] { Show(); });
   _subscribed = true;
   if (btnOnPtChild) {
     if (auto* t = btnOnPtChild->Find("Text")) priceChildText = t->GetComponent<engine::ui::Text>();
@@ -70,7 +69,7 @@ void PaneMall_new::Awake() {
 }
 
 void PaneMall_new::OnDestroy() {
-  if (_subscribed) State_Main::Instance()->ShowStylePanelEvent.Unsubscribe(_showSubscription);
+  if (_subscribed) FrontEndLinks::UnsubscribeShowStylePanel(_showSubscription);
   _subscribed = false;
   for (auto* m : {&ptDic, &ptChildDic}) {
     for (auto& [k, o] : *m)
@@ -197,7 +196,7 @@ void PaneMall_new::InitPtChildren() {
   // An owned arena always has a hero in use among its own.
   if (dc.GetPtRecordById(selectPtId) > 0 && !anyInUse) {
     dc.SetMallRecordById((*heroes)[0].modelID, 2);
-    FrontEndLinks::Get().changedHead();
+    FrontEndLinks::ChangedHead();
   }
 }
 
@@ -206,27 +205,26 @@ void PaneMall_new::BuyPt() {
   if (!arenas || curState != 1 || curNum < 1 || curNum > static_cast<int>(arenas->size())) return;
   const auto& pt = arenas->at(static_cast<size_t>(curNum - 1)).second;
   auto& dc = DataCenter::Instance();
-  auto& links = FrontEndLinks::Get();
   int s = dc.GetPtRecordById(selectPtId);
   if (s == 2) return;
   if (s == 1) {
     if (priceText) priceText->text = LanguageData::Instance().GetText("mall.btn02");
     dc.SetPtRecordById(dc.GetUsePtId(), 1);
     dc.SetUsePtId(selectPtId);
-    links.changeArea();
+    FrontEndLinks::ChangeArea();
     if (auto* icon = ArenaGoldIcon()) icon->SetActive(false);
-    links.changedHead();
+    FrontEndLinks::ChangedHead();
     return;
   }
   if (!dc.SpendGold(pt.price)) {
-    links.popup(LanguageData::Instance().GetText("popup.09"));
+    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
   if (priceText) priceText->text = LanguageData::Instance().GetText("mall.btn01");
-  links.popup(LanguageData::Instance().GetText("popup.10"));
+  FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetPtRecordById(selectPtId, 1);
   if (auto* icon = ArenaGoldIcon()) icon->SetActive(false);
-  links.changedInfo();
+  FrontEndLinks::ChangedInfo();
 }
 
 void PaneMall_new::BuyPtChild() {
@@ -234,40 +232,38 @@ void PaneMall_new::BuyPtChild() {
   if (!heroes || curState != 2 || curNum < 1 || curNum > static_cast<int>(heroes->size())) return;
   const auto& h = (*heroes)[static_cast<size_t>(curNum - 1)];
   auto& dc = DataCenter::Instance();
-  auto& links = FrontEndLinks::Get();
   int p = dc.GetPtRecordById(selectPtId);
   if (p < 1) {
-    links.popup(LanguageData::Instance().GetText("popup.15"));
+    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.15"));
     return;
   }
   int s = dc.GetMallRecordByID(h.modelID);
   if (s == 2) return;
   if (s == 1) {
     if (p != 2) {
-      links.popup(LanguageData::Instance().GetText("popup.14"));
+      FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.14"));
       return;
     }
     if (priceChildText) priceChildText->text = LanguageData::Instance().GetText("mall.btn02");
     dc.SetMallRecordById(dc.useModeID(), 1);
     dc.SetMallRecordById(h.modelID, 2);
     if (goldChild) goldChild->SetActive(false);
-    links.changedHead();
+    FrontEndLinks::ChangedHead();
     return;
   }
   if (!dc.SpendGold(h.price)) {
-    links.popup(LanguageData::Instance().GetText("popup.09"));
+    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
   if (priceChildText) priceChildText->text = LanguageData::Instance().GetText("mall.btn01");
-  links.popup(LanguageData::Instance().GetText("popup.10"));
+  FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetMallRecordById(h.modelID, 1);
   if (goldChild) goldChild->SetActive(false);
-  links.changedInfo();
+  FrontEndLinks::ChangedInfo();
 }
 
 void PaneMall_new::HideSelf() {
-  auto& links = FrontEndLinks::Get();
-  links.playButtonClick();
+  FrontEndLinks::PlayButtonClick();
   HideModel();
   if (curState == 2) {
     curNum = lastNum = 1;
@@ -276,8 +272,8 @@ void PaneMall_new::HideSelf() {
     return;
   }
   gameObject()->SetActive(false);
-  links.showMallCamera(false);
-  links.showGameModelPanel();
+  FrontEndLinks::ShowMallCamera(false);
+  FrontEndLinks::ShowGameModelPanel();
 }
 
 void PaneMall_new::Update() {

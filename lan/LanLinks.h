@@ -1,6 +1,6 @@
-// The LAN client's calls into the other subsystems (match session, UI manager, popups, language
-// data, analytics, server browser, game configuration), gathered in one place. Each forwards to
-// the real class; tests replace a call through Hooks() to watch it without the whole game.
+// The LAN subsystem's port: its calls into the match session, the UI manager, popups, language
+// data, analytics, the server browser and the game configuration. The application installs the
+// real neighbours (app/wiring); a call whose hook is empty does nothing and is logged once.
 #pragma once
 #include <functional>
 #include <string>
@@ -24,7 +24,10 @@ struct Hooks {
   std::function<int()> deviceHostKey;
   std::function<std::string()> deviceModelName;
 };
+// The live hooks; tests replace single ones.
 Hooks& hooks();
+// The real neighbours (app/wiring); ResetForTests() returns to them.
+void Install(const Hooks& real);
 void ResetForTests();
 
 // Main thread (posted by the client).

@@ -116,7 +116,7 @@ void GameLogic::OnInit() {
   FindSceneNodes();
   if (auto c = Camera_90.lock()) c->SetActive(false);
   ChangeArea();
-  MatchLinks::SubscribeSeatEvents(*this);
+  MatchLinks::SubscribeSeatEvents();
   MatchLinks::AddClientComponent(_gameLogicNode.lock().get());
   _t1 = _stopwatch.ElapsedMilliseconds();
 }
@@ -827,14 +827,15 @@ void GameLogic::PostMissionLoss() {
     GameLogic& gl = GameLogic::Instance();
     const int t = gl.xframe * frameTimeLen;
     const int level = gl._levelId, round = gl._round;
-    MatchLinks::TitlesSetYesOrNo(round, false);
+    gl.roundTally.Set(round, false);
     if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, false, t);
-    MatchLinks::TitlesSetTime(round, t);
-    if (round == 1 || (round == 2 && MatchLinks::TitlesYesCount() > 0)) {
+    gl.roundTally.SetTime(round, t);
+    MatchLinks::TitlesRefresh(round);
+    if (round == 1 || (round == 2 && gl.roundTally.YesCount() > 0)) {
       gl.Clear();
       MatchLinks::StartSingleGame(level, round + 1);
     } else {
-      MatchLinks::OpenPanelScoreAsSingle(level, round, MatchLinks::TitlesYesCount() > 1, t);
+      MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
     }
     MatchLinks::OnFailedLevel(gl._levelId, "die");
   });
@@ -845,15 +846,16 @@ void GameLogic::PostMissionWin() {
     GameLogic& gl = GameLogic::Instance();
     const int t = gl.xframe * frameTimeLen;
     const int level = gl._levelId, round = gl._round;
-    MatchLinks::TitlesSetYesOrNo(round, true);
+    gl.roundTally.Set(round, true);
     if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, true, t);
-    MatchLinks::TitlesSetTime(round, t);
+    gl.roundTally.SetTime(round, t);
+    MatchLinks::TitlesRefresh(round);
     MatchLinks::SetLevelRecordById(level, t);
     if (round < 3) {
       gl.Clear();
       MatchLinks::StartSingleGame(level, round + 1);
     } else {
-      MatchLinks::OpenPanelScoreAsSingle(level, round, MatchLinks::TitlesYesCount() > 1, t);
+      MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
     }
     MatchLinks::OnFinishLevel(gl._levelId);
   });

@@ -23,6 +23,7 @@
 #include "engine/Object.h"
 #include "match/LogicFrame.h"
 #include "match/Replay.h"
+#include "match/MissionTally.h"
 #include "match/Role.h"
 #include "match/SrandItem.h"
 
@@ -64,6 +65,8 @@ class GameLogic {
   std::vector<Role*> _roleList;  // processing order
   engine::GameObjectWeak _roleNode, _tempNode, _gameLogicNode, _AreaNode;
   engine::Stopwatch _stopwatch;
+  // The rounds of the mission in play; main thread only. Clearing the match keeps it.
+  MissionTally roundTally;
   int64_t _t1 = 0;
   bool _waitingForFrame = false;  // logic thread only: the last firing found no frame to play
   std::map<int, engine::Color> roleColors;

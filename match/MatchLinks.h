@@ -1,8 +1,9 @@
-// The match's calls into the other subsystems (LAN client and host, player store, analytics,
-// results titles, UI manager, popups, seat hub, game configuration, remote error log), gathered in
-// one place. Each forwards to the real class; tests can replace a call through Hooks() to watch it
-// without building the whole front end.
+// The match's port: every call it makes into the other subsystems (LAN client and host, player
+// store, analytics, UI manager, popups, seat hub, round-title strip, game configuration, remote
+// error log). The application installs the real neighbours (app/wiring); a call whose hook is
+// empty does nothing and is logged once, so the match runs alone in tests and headless tools.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -13,32 +14,65 @@
 #include "match/LogicFrame.h"
 
 class Role;
-class LocalServerLogic;
-class GameLogic;
+class LocalServerLogic;  // the LAN host, opaque to the match
 struct Replay;
 
 namespace MatchLinks {
 
-// Optional replacements; an empty function means "call the real class".
 struct Hooks {
+  // LAN client and host.
+  std::function<void(engine::GameObject* node)> addClientComponent;
+  std::function<void()> clientSelectLocalServer;
   std::function<void(int playerId, KeyAction a)> c2sKeyAction;
+  std::function<void()> clientClean;
+  std::function<LocalServerLogic*(engine::GameObject* node, int hostKey)> createServer;
+  std::function<void(engine::GameObject* node, LocalServerLogic* server)> destroyServer;
+  std::function<void(LocalServerLogic* server)> serverGameOver;
+  // Player store.
+  std::function<int()> usePtId;
+  std::function<int()> useModelId;
+  std::function<int()> getGold;
+  std::function<void(int gold)> setGold;
+  std::function<void(int levelId, int ms)> setLevelRecord;
+  // Analytics.
+  std::function<void()> touchAnalytics;
+  std::function<void()> startAnalytics;
+  std::function<void()> endAnalytics;
+  std::function<void(int levelId)> onStartLevel;
+  std::function<void(int levelId)> onFinishLevel;
+  std::function<void(int levelId, const std::string& cause)> onFailedLevel;
+  std::function<void(const std::string& name, const std::string& sub)> logOtherEvent;
+  std::function<void(const std::string& name)> logClickBtnEvent;
+  // Round-title strip of a mission: shows the match's round tally.
+  std::function<void()> titlesShow;
+  std::function<void(int round)> titlesRefresh;
+  // UI manager and popups.
+  std::function<void()> openPlaneMain;
   std::function<void(int levelId, int round)> startSingleGame;
   std::function<void(int levelId, int round, bool isWin, int ms)> openPanelScoreAsSingle;
   std::function<void(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors)> openPanelScore;
   std::function<void(const std::string& text)> popup;
+  // Seat hub.
+  std::function<void()> subscribeSeatEvents;
   std::function<void(int roleId, int energyLv)> roleEatProp;
-  // Watches (does not replace) the end of each mission round.
+  // Game configuration and remote error log.
+  std::function<void()> gameConfigInit;
+  std::function<void()> showAd;
+  std::function<void()> remoteLogSubscribe;
+  std::function<void(const std::string& message, const std::string& stackTrace)> remoteLogWrite;
+
+  // Watches (installed by no one; tests and tools): the end of each mission round.
   std::function<void(int levelId, int round, bool won, int ms)> roundResult;
-  std::function<void(int levelId, int ms)> setLevelRecord;
-  std::function<int()> getGold;
-  std::function<void(int gold)> setGold;
-  std::function<int()> usePtId;
-  std::function<int()> useModelId;
+  // Replays: a match's recording is complete (main thread); the wall-clock time for the list.
   std::function<void(const Replay& replay)> replayRecorded;
+  std::function<std::string()> utcNow;
+  // Watches: the replay being played reached its end (heard on the main thread).
   std::function<void()> replayEnded;
 };
+// The live hooks; tests replace single ones.
 Hooks& hooks();
-// Forgets every hook (tests).
+// The real neighbours (app/wiring); ResetForTests() returns to them.
+void Install(const Hooks& real);
 void ResetForTests();
 
 // LAN client and host.
@@ -69,11 +103,10 @@ void OnFailedLevel(int levelId, const std::string& cause);
 void LogOtherEvent(const std::string& name, const std::string& sub);
 void LogClickBtnEvent(const std::string& name);
 
-// Round titles of a mission: the strip that counts the rounds won.
+// Round-title strip.
 void TitlesShow();
-void TitlesSetYesOrNo(int round, bool yes);
-void TitlesSetTime(int round, int ms);
-int TitlesYesCount();
+// The tally of round changed: the strip shows it again.
+void TitlesRefresh(int round);
 
 // UI manager and popups.
 void OpenPlaneMain();
@@ -82,8 +115,8 @@ void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int ms);
 void OpenPanelScore(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors);
 void PopupText(const std::string& text);
 
-// Seat hub.
-void SubscribeSeatEvents(GameLogic& logic);
+// Seat hub: its seat events reach GameLogic::Instance() (looked up at each event).
+void SubscribeSeatEvents();
 void RoleEatProp(int roleId, int energyLv);
 
 // Replays. ReplayRecorded: a match's recording is complete (main thread); ReplayEnded: the

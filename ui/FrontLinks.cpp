@@ -1,156 +1,158 @@
-// The front end's links to the other subsystems.
+// Forwarding of the front end's calls through its port (see FrontLinks.h).
 #include "ui/FrontLinks.h"
 
-#include "data/LanguageData.h"
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "lan/LocalClientLogic.h"
-#include "match/GameLogic.h"
-#include "match/ResNode.h"
-#include "services/GameCenterManager_old.h"
-#include "services/ThirdSdk.h"
-#include "ui/PanelResult.h"
-#include "ui/ResaultTitleCtrl.h"
+#include "engine/Port.h"
 
 namespace frontlink {
 
-Overrides& TestOverrides() {
-  static Overrides o;
-  return o;
-}
-
 namespace {
-void Record(const std::string& what, const std::string& arg = "") {
-  if (auto& r = TestOverrides().record) r(what, arg);
+engine::Port<Hooks>& ThePort() {
+  static engine::Port<Hooks> p;
+  return p;
 }
-GameLogic& GL() { return GameLogic::Instance(); }
+template <class R, class F, class... A>
+R Fwd(const char* name, const F& f, A&&... a) {
+  return engine::Forward<R>("frontlink", name, f, std::forward<A>(a)...);
+}
+void Record(const std::string& what, const std::string& arg = "") {
+  if (auto& r = hooks().record) r(what, arg);
+}
 }  // namespace
 
+Hooks& hooks() { return ThePort().live(); }
+void Install(const Hooks& real) { ThePort().Install(real); }
+void ResetForTests() { ThePort().Restore(); }
+
 int RoleCount() {
-  if (auto& f = TestOverrides().roleCount) return f();
-  return GL().getRoleCount();
+  return Fwd<int>("roleCount", hooks().roleCount);
 }
 bool IsModel(GameModel model) {
-  if (auto& f = TestOverrides().isModel) return f(static_cast<int>(model));
-  return GL().isModel(model);
+  return Fwd<bool>("isModel", hooks().isModel, static_cast<int>(model));
 }
-bool IsModelValue(int model) { return IsModel(static_cast<GameModel>(model)); }
 int CurRound() {
-  if (auto& f = TestOverrides().curRound) return f();
-  return GL().getCurRound();
+  return Fwd<int>("curRound", hooks().curRound);
 }
-engine::Color RoleColor(int id) { return GameLogic::GetRoleColor(id); }
-std::map<int, engine::Color> RoleColors() { return GL().getRoleColors(); }
+engine::Color RoleColor(int id) {
+  return Fwd<engine::Color>("roleColor", hooks().roleColor, id);
+}
+std::map<int, engine::Color> RoleColors() {
+  return Fwd<std::map<int, engine::Color>>("roleColors", hooks().roleColors);
+}
 void ClearMatch() {
   Record("Clear");
-  GL().Clear();
+  return Fwd<void>("clearMatch", hooks().clearMatch);
 }
 void ChangeCamera() {
   Record("ChangeCamera");
-  GL().ChangeCamera();
+  return Fwd<void>("changeCamera", hooks().changeCamera);
 }
 void CreateAsSingle(int levelId, int round) {
   Record("CreateAsSingle", std::to_string(levelId) + "," + std::to_string(round));
-  GL().CreateAsSingle(levelId, round);
+  return Fwd<void>("createAsSingle", hooks().createAsSingle, levelId, round);
 }
 void CreateAsMulti() {
   Record("CreateAsMulti");
-  GL().CreateAsMulti();
+  return Fwd<void>("createAsMulti", hooks().createAsMulti);
 }
 void PlayerGo(const std::string& path) {
   Record("OnPlayerGo", path);
-  GL().OnPlayerGo(path);
+  return Fwd<void>("playerGo", hooks().playerGo, path);
 }
 void PlayerStop(const std::string& path) {
   Record("OnPlayerStop", path);
-  GL().OnPlayerStop(path);
+  return Fwd<void>("playerStop", hooks().playerStop, path);
 }
 void PlayerRE(const std::string& path) {
   Record("OnPlayerRE", path);
-  GL().OnPlayerRE(path);
+  return Fwd<void>("playerRE", hooks().playerRE, path);
 }
 void PlayerAuto(const std::string& path) {
   Record("OnPlayerAuto", path);
-  GL().OnPlayerAuto(path);
+  return Fwd<void>("playerAuto", hooks().playerAuto, path);
 }
+double SecondsSinceLastFrame() {
+  return Fwd<double>("secondsSinceLastFrame", hooks().secondsSinceLastFrame);
+}
+bool LanWaitingForStart() {
+  return Fwd<bool>("lanWaitingForStart", hooks().lanWaitingForStart);
+}
+void ClientSocketQuit() {
+  Record("SocketQuit");
+  return Fwd<void>("clientSocketQuit", hooks().clientSocketQuit);
+}
+void ClientStartGame() {
+  Record("LocalClientLogic.StartGame");
+  return Fwd<void>("clientStartGame", hooks().clientStartGame);
+}
+void ResaultTitleHide() {
+  Record("ResaultTitleCtrl.Hide");
+  return Fwd<void>("resaultTitleHide", hooks().resaultTitleHide);
+}
+void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors) {
+  Record("PanelResult.Show", std::to_string(scoreList.size()));
+  return Fwd<void>("showResult", hooks().showResult, panel, scoreList, colors);
+}
+void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round) {
+  Record("PanelResult.SingleShow", std::to_string(isWin) + "," + std::to_string(dtTime) + "," + std::to_string(levelId) + "," + std::to_string(round));
+  return Fwd<void>("showResultSingle", hooks().showResultSingle, panel, isWin, dtTime, levelId, round);
+}
+std::string GetText(const std::string& key) {
+  return Fwd<std::string>("getText", hooks().getText, key);
+}
+void LogOtherEvent(const std::string& name, const std::string& value) {
+  Record("logOtherEvent", name + "=" + value);
+  return Fwd<void>("logOtherEvent", hooks().logOtherEvent, name, value);
+}
+void LogClickBtnEvent(const std::string& name) {
+  Record("logClickBtnEvent", name);
+  return Fwd<void>("logClickBtnEvent", hooks().logClickBtnEvent, name);
+}
+void LogMissionComplete(int levelId, int stars) {
+  Record("logMissionComplete", std::to_string(levelId) + "," + std::to_string(stars));
+  return Fwd<void>("logMissionComplete", hooks().logMissionComplete, levelId, stars);
+}
+void GameCenterInit() {
+  Record("GameCenterInit");
+  return Fwd<void>("gameCenterInit", hooks().gameCenterInit);
+}
+void ReportAchievement(const std::string& id, int percent) {
+  Record("ReportAchievement", id + "," + std::to_string(percent));
+  return Fwd<void>("reportAchievement", hooks().reportAchievement, id, percent);
+}
+void ReportProgress2Stars(int level) {
+  Record("ReportProgress2Stars", std::to_string(level));
+  return Fwd<void>("reportProgress2Stars", hooks().reportProgress2Stars, level);
+}
+void ReportProgress3Stars(int level) {
+  Record("ReportProgress3Stars", std::to_string(level));
+  return Fwd<void>("reportProgress3Stars", hooks().reportProgress3Stars, level);
+}
+void ReportScore(int level, int score) {
+  Record("ReportScore", std::to_string(level) + "," + std::to_string(score));
+  return Fwd<void>("reportScore", hooks().reportScore, level, score);
+}
+void ShowLeaderboard() {
+  Record("ShowLeaderboard");
+  return Fwd<void>("showLeaderboard", hooks().showLeaderboard);
+}
+void OpenRecorder(bool on) {
+  Record("OpenRecorder", on ? "1" : "0");
+  return Fwd<void>("openRecorder", hooks().openRecorder, on);
+}
+bool HasRecordSwitch(engine::GameObject* node) {
+  return Fwd<bool>("hasRecordSwitch", hooks().hasRecordSwitch, node);
+}
+bool FlipRecordSwitch(engine::GameObject* node) {
+  return Fwd<bool>("flipRecordSwitch", hooks().flipRecordSwitch, node);
+}
+engine::AudioClipPtr Clip(const std::string& name) {
+  return Fwd<engine::AudioClipPtr>("clip", hooks().clip, name);
+}
+
+bool IsModelValue(int model) { return IsModel(static_cast<GameModel>(model)); }
 void PlayerGo() { PlayerGo("Role/Role_3"); }
 void PlayerStop() { PlayerStop("Role/Role_3"); }
 void PlayerRE() { PlayerRE("Role/Role_3"); }
 void PlayerAuto() { PlayerAuto("Role/Role_3"); }
-
-double SecondsSinceLastFrame() {
-  if (auto& f = TestOverrides().secondsSinceLastFrame) return f();
-  // The played step count stands still exactly when no lockstep frame has arrived: watch it
-  // from the main thread while a LAN match runs.
-  static int lastFrame = -1;
-  static double lastChange = 0;
-  GameLogic& gl = GL();
-  bool lan = gl.isModel(GameModel::LanClient) || gl.isModel(GameModel::LanServer);
-  if (!lan || !gl.startGame.load()) {
-    lastFrame = -1;
-    return -1;
-  }
-  int now = gl.nowFrame();
-  double t = engine::Time::Now();
-  if (now != lastFrame) {
-    lastFrame = now;
-    lastChange = t;
-  }
-  return t - lastChange;
-}
-
-bool LanWaitingForStart() {
-  if (auto& f = TestOverrides().lanWaitingForStart) return f();
-  GameLogic& gl = GL();
-  bool lan = gl.isModel(GameModel::LanClient) || gl.isModel(GameModel::LanServer);
-  return lan && !gl.startGame.load();
-}
-
-void ClientSocketQuit() {
-  Record("SocketQuit");
-  if (auto* c = LocalClientLogic::Instance()) c->SocketQuit();
-}
-void ClientStartGame() {
-  Record("LocalClientLogic.StartGame");
-  if (auto* c = LocalClientLogic::Instance()) c->StartGame();
-}
-void ResaultTitleHide() {
-  Record("ResaultTitleCtrl.Hide");
-  if (auto* t = ResaultTitleCtrl::Instance()) t->Hide();
-}
-void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList,
-                const std::map<int, engine::Color>& colors) {
-  Record("PanelResult.Show", std::to_string(scoreList.size()));
-  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->Show(scoreList, colors);
-}
-void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round) {
-  Record("PanelResult.SingleShow", std::to_string(isWin) + "," + std::to_string(dtTime) + "," +
-                                       std::to_string(levelId) + "," + std::to_string(round));
-  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->SingleShow(isWin, dtTime, levelId, round);
-}
-std::string GetText(const std::string& key) { return LanguageData::Instance().GetText(key, ""); }
-void LogOtherEvent(const std::string& name, const std::string& value) {
-  Record("logOtherEvent", name + "=" + value);
-  ThirdSdk::Instance().logOtherEvent(name, value);
-}
-void LogClickBtnEvent(const std::string& name) {
-  Record("logClickBtnEvent", name);
-  ThirdSdk::Instance().logClickBtnEvent(name);
-}
-void GameCenterInit() {
-  Record("GameCenterInit");
-  GameCenterManager_old::Instance().Init();
-}
-
-engine::AudioClipPtr Clip(const std::string& name) {
-  if (auto* r = ResNode::Instance()) {
-    if (name == "sound_BattleBGM" && r->sound_BattleBGM) return r->sound_BattleBGM;
-    if (name == "sound_UiBGM" && r->sound_UiBGM) return r->sound_UiBGM;
-    if (name == "sound_Winner" && r->sound_Winner) return r->sound_Winner;
-    if (name == "sound_Loser" && r->sound_Loser) return r->sound_Loser;
-    if (name == "sound_GameOver" && r->sound_GameOver) return r->sound_GameOver;
-  }
-  return engine::AudioClips::Get(name);
-}
 
 }  // namespace frontlink

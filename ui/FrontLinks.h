@@ -1,6 +1,6 @@
-// The front end's calls into the match session, the LAN client, the data stores and the
-// services, gathered in one place so the screens read as the game's rules and tests can see
-// every call that crosses into another subsystem.
+// The front end's port: its calls into the match session, the LAN client, the language data, the
+// results screen and the services. The screens read as the game's rules; the application installs
+// the real neighbours (app/wiring); a call whose hook is empty does nothing and is logged once.
 #pragma once
 #include <functional>
 #include <map>
@@ -15,6 +15,50 @@ enum class GameModel : int;
 class Role;
 
 namespace frontlink {
+
+struct Hooks {
+  std::function<int()> roleCount;
+  std::function<bool(int model)> isModel;
+  std::function<int()> curRound;
+  std::function<engine::Color(int id)> roleColor;
+  std::function<std::map<int, engine::Color>()> roleColors;
+  std::function<void()> clearMatch;
+  std::function<void()> changeCamera;
+  std::function<void(int levelId, int round)> createAsSingle;
+  std::function<void()> createAsMulti;
+  std::function<void(const std::string& path)> playerGo;
+  std::function<void(const std::string& path)> playerStop;
+  std::function<void(const std::string& path)> playerRE;
+  std::function<void(const std::string& path)> playerAuto;
+  std::function<double()> secondsSinceLastFrame;
+  std::function<bool()> lanWaitingForStart;
+  std::function<void()> clientSocketQuit;
+  std::function<void()> clientStartGame;
+  std::function<void()> resaultTitleHide;
+  std::function<void(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors)> showResult;
+  std::function<void(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round)> showResultSingle;
+  std::function<std::string(const std::string& key)> getText;
+  std::function<void(const std::string& name, const std::string& value)> logOtherEvent;
+  std::function<void(const std::string& name)> logClickBtnEvent;
+  std::function<void(int levelId, int stars)> logMissionComplete;
+  std::function<void()> gameCenterInit;
+  std::function<void(const std::string& id, int percent)> reportAchievement;
+  std::function<void(int level)> reportProgress2Stars;
+  std::function<void(int level)> reportProgress3Stars;
+  std::function<void(int level, int score)> reportScore;
+  std::function<void()> showLeaderboard;
+  std::function<void(bool on)> openRecorder;
+  std::function<bool(engine::GameObject* node)> hasRecordSwitch;
+  std::function<bool(engine::GameObject* node)> flipRecordSwitch;
+  std::function<engine::AudioClipPtr(const std::string& name)> clip;
+  // Watches every call that crosses (installed by no one; tests): its name and argument.
+  std::function<void(const std::string& what, const std::string& arg)> record;
+};
+// The live hooks; tests replace single ones.
+Hooks& hooks();
+// The real neighbours (app/wiring); ResetForTests() returns to them.
+void Install(const Hooks& real);
+void ResetForTests();
 
 // Match session.
 int RoleCount();
@@ -56,23 +100,23 @@ void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int lev
 // Language data: the text of key, "+_+" when missing.
 std::string GetText(const std::string& key);
 
-// Services.
+// Services: analytics, achievements and leaderboards, recording.
 void LogOtherEvent(const std::string& name, const std::string& value);
 void LogClickBtnEvent(const std::string& name);
+void LogMissionComplete(int levelId, int stars);
 void GameCenterInit();
+void ReportAchievement(const std::string& id, int percent);
+void ReportProgress2Stars(int level);
+void ReportProgress3Stars(int level);
+void ReportScore(int level, int score);
+void ShowLeaderboard();
+void OpenRecorder(bool on);
+// The recorder's own switch component under node: whether there is one, and flipping it (false
+// when there is none).
+bool HasRecordSwitch(engine::GameObject* node);
+bool FlipRecordSwitch(engine::GameObject* node);
 
 // Sound table.
 engine::AudioClipPtr Clip(const std::string& name);  // "sound_BattleBGM", "sound_UiBGM", ...
-
-// Tests replace single links (null restores the real one). Calls go through these when set.
-struct Overrides {
-  std::function<int()> roleCount;
-  std::function<bool(int)> isModel;
-  std::function<int()> curRound;
-  std::function<void(const std::string& what, const std::string& arg)> record;  // every call
-  std::function<double()> secondsSinceLastFrame;
-  std::function<bool()> lanWaitingForStart;
-};
-Overrides& TestOverrides();
 
 }  // namespace frontlink

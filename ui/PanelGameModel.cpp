@@ -13,12 +13,7 @@
 #include "engine/ui/UI.h"
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
-#include "services/GameCenterManager_old.h"
-#include "services/ThirdSdk.h"
-#include "services/VideoRecord.h"
-#if __has_include("services/VideoRecToggle.h")
-#include "services/VideoRecToggle.h"
-#endif
+#include "ui/FrontLinks.h"
 #include "ui/PanelSetup.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
@@ -28,18 +23,6 @@ using namespace engine;
 
 namespace {
 const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
-
-#if __has_include("services/VideoRecToggle.h")
-bool RecToggleOf(GameObject* o) { return o->GetComponentInChildren<VideoRecToggle>() != nullptr; }
-bool FlipRecToggle(GameObject* o) {
-  auto* t = o->GetComponentInChildren<VideoRecToggle>();
-  if (t) t->OnValueChanged();
-  return t != nullptr;
-}
-#else
-bool RecToggleOf(GameObject*) { return false; }
-bool FlipRecToggle(GameObject*) { return false; }
-#endif
 
 void ClientInit() {
   if (auto* c = LocalClientLogic::Instance()) c->Init();
@@ -90,12 +73,12 @@ void PanelGameModel::Start() {
   }
   // The recording switch shows and keeps the stored choice ("VideoRecord": 1 on, the default);
   // without the recorder's own switch component a plain toggle keeps it.
-  if (videoRecordToggle && !RecToggleOf(videoRecordToggle))
+  if (videoRecordToggle && !frontlink::HasRecordSwitch(videoRecordToggle))
     if (auto* t = videoRecordToggle->GetComponentInChildren<ui::Toggle>()) {
       t->Set(PlayerPrefs::GetInt("VideoRecord", 1) == 1, false);
       t->onValueChanged.AddListener([](bool on) {
         PlayerPrefs::SetInt("VideoRecord", on ? 1 : 0);
-        VideoRecord::Instance().OpenRecorder(on);
+        frontlink::OpenRecorder(on);
       });
     }
   SetSelectMode(curIndex);
@@ -142,7 +125,7 @@ void PanelGameModel::EnterMode(int id) {
       break;
     case 6:
       if (!videoRecordToggle) break;
-      if (!FlipRecToggle(videoRecordToggle))
+      if (!frontlink::FlipRecordSwitch(videoRecordToggle))
         if (auto* t = videoRecordToggle->GetComponentInChildren<ui::Toggle>()) t->Set(!t->isOn);
       break;
     case 7:
@@ -152,16 +135,16 @@ void PanelGameModel::EnterMode(int id) {
       GameConfig::Instance().ShowRewardedAd();
       break;
     case 10:
-      GameCenterManager_old::Instance().ShowLeaderboard();
+      frontlink::ShowLeaderboard();
       break;
     case 11:
-      GameCenterManager_old::Instance().ReportAchievement("achievementTest", 50);
+      frontlink::ReportAchievement("achievementTest", 50);
       break;
     default:
       break;
   }
   std::string name = ClickName(id);
-  if (!name.empty()) ThirdSdk::Instance().logClickBtnEvent(name);
+  if (!name.empty()) frontlink::LogClickBtnEvent(name);
 }
 
 void PanelGameModel::Update() {

@@ -13,8 +13,7 @@
 #include "match/GameLogic.h"
 #include "match/ResNode.h"
 #include "match/Role.h"
-#include "services/GameCenterManager_old.h"
-#include "services/ThirdSdk.h"
+#include "ui/FrontLinks.h"
 #include "ui/PlayerResultItem.h"
 #include "ui/PopupManager.h"
 #include "ui/ResaultTitle.h"
@@ -107,9 +106,9 @@ void PanelResult::Show(const std::vector<Role*>& scoreList, const std::map<int, 
   if (scoreList.size() >= 4) {
     auto& gl = GameLogic::Instance();
     if (gl.isModel(GameModel::Multi))
-      GameCenterManager_old::Instance().ReportAchievement("Multiplayer_Arena_p2", 100);
+      frontlink::ReportAchievement("Multiplayer_Arena_p2", 100);
     else if (gl.isModel(GameModel::LanServer) || gl.isModel(GameModel::LanClient))
-      GameCenterManager_old::Instance().ReportAchievement("Wifi_Arena_p2", 100);
+      frontlink::ReportAchievement("Wifi_Arena_p2", 100);
   }
   ShowObj(goStars, false);
 }
@@ -118,7 +117,7 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   _NowLevelId = levelId;
   auto* titles = ResaultTitleCtrl::Instance();
   int stars = titles ? titles->getYesCount() : 0;
-  ThirdSdk::Instance().logMissionComplete(levelId, stars);
+  frontlink::LogMissionComplete(levelId, stars);
   auto& dc = DataCenter::Instance();
   dc.SetLevelStarNumByID(levelId, stars);
   viewbits::SetLabel(textTitle, ResaultTitle::FormatText(Text("misson.00"), {levelId + 1}));
@@ -137,7 +136,7 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   dc.AddGold(gold);
   ShowObj(giftNum, true);
   viewbits::SetLabel(giftNum, std::to_string(gold));
-  GameCenterManager_old::Instance().ReportProgress2Stars(levelId + 1, 100);
+  frontlink::ReportProgress2Stars(levelId + 1);
 
   int t = titles ? titles->get3rTime() : 0;
   if (t <= 0) {
@@ -147,9 +146,9 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     viewbits::SetLabel(textSingle,
              ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000, best / 1000, best % 1000}));
     if (best == t) ShowObj(goNewRecord, true);
-    GameCenterManager_old::Instance().ReportProgress3Stars(levelId + 1, 100);
+    frontlink::ReportProgress3Stars(levelId + 1);
     int score = (best >= 1 && best <= t - 1) ? best : t;
-    GameCenterManager_old::Instance().ReportScore(levelId + 1, score);
+    frontlink::ReportScore(levelId + 1, score);
   }
   _ResultState = 1;
 }

@@ -58,33 +58,43 @@ void ResaultTitleCtrl::Hide() {
   if (gameObject()) gameObject()->SetActive(false);
 }
 
+namespace {
+MissionTally& Tally() { return GameLogic::Instance().roundTally; }
+}  // namespace
+
+void ResaultTitleCtrl::Refresh(int round) {
+  ResaultTitle* t = TitleOf(round);
+  if (!t) return;
+  const int outcome = Tally().Outcome(round);
+  if (outcome == 0) {
+    t->SetNone();
+    return;
+  }
+  t->SetYes(outcome > 0);
+  t->SetTime(Tally().Time(round));
+}
+
 void ResaultTitleCtrl::setYesOrNo(int round, bool isYes) {
+  Tally().Set(round, isYes);
   if (auto* t = TitleOf(round)) t->SetYes(isYes);
 }
 
 void ResaultTitleCtrl::setTime(int round, int time) {
-  if (round < 1 || round > 3) return;
-  (round == 1 ? title1time : round == 2 ? title2time : title3time) = time;
+  Tally().SetTime(round, time);
   if (auto* t = TitleOf(round)) t->SetTime(time);
 }
 
 void ResaultTitleCtrl::ClearTitle() {
-  for (int r = 1; r <= 3; ++r) ClearTitle(r);
-  title1time = title2time = title3time = 0;
+  Tally().Clear();
+  for (int r = 1; r <= 3; ++r)
+    if (auto* t = TitleOf(r)) t->SetNone();
 }
 
 void ResaultTitleCtrl::ClearTitle(int round) {
+  Tally().Clear(round);
   if (auto* t = TitleOf(round)) t->SetNone();
 }
 
-int ResaultTitleCtrl::getYesCount() const {
-  int n = 0;
-  for (int r = 1; r <= 3; ++r)
-    if (auto* t = TitleOf(r); t && t->isYes()) ++n;
-  return n;
-}
+int ResaultTitleCtrl::getYesCount() const { return Tally().YesCount(); }
 
-int ResaultTitleCtrl::get3rTime() const {
-  if (getYesCount() != 3) return 0;
-  return title1time + title2time + title3time;
-}
+int ResaultTitleCtrl::get3rTime() const { return Tally().ThreeRoundTime(); }

@@ -1,5 +1,5 @@
-// The strip of three round titles shown during a mission; the results screen reads its stars
-// and the three-round time from it.
+// The strip of three round titles shown during a mission. It shows the match's round tally; its
+// setters write into that tally, so the results screen reads the same stars and times.
 #pragma once
 #include <memory>
 
@@ -17,9 +17,6 @@ class ResaultTitleCtrl : public engine::Component {
   ResaultTitle* title1 = nullptr;
   ResaultTitle* title2 = nullptr;
   ResaultTitle* title3 = nullptr;
-  int title1time = 0;  // ms
-  int title2time = 0;
-  int title3time = 0;
 
   ResaultTitleCtrl();
   ~ResaultTitleCtrl() override;
@@ -36,6 +33,8 @@ class ResaultTitleCtrl : public engine::Component {
   void setTime(int round, int time);
   void ClearTitle();
   void ClearTitle(int round);
+  // Shows the tally's outcome and time of round again.
+  void Refresh(int round);
   int getYesCount() const;
   // Sum of the three round times when all three were won, else 0.
   int get3rTime() const;

@@ -9,7 +9,7 @@
 #include "engine/Resources.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 
 namespace {
 

@@ -38,12 +38,12 @@ struct Ads : StoreTest {
   void SetUp() override {
     StoreTest::SetUp();
     Advertisement::ResetForTests();
-    FrontEndLinks::Get().popup = [this](const std::string& t) { popups.push_back(t); };
-    FrontEndLinks::Get().changedInfo = [this] { ++infoChanged; };
+    FrontEndLinks::hooks().popup = [this](const std::string& t) { popups.push_back(t); };
+    FrontEndLinks::hooks().changedInfo = [this] { ++infoChanged; };
   }
   void TearDown() override {
     Advertisement::ResetForTests();
-    FrontEndLinks::Restore();
+    FrontEndLinks::ResetForTests();
     engine::Settings::Instance().Set("ads.interstitial", "false");
     StoreTest::TearDown();
   }
@@ -95,7 +95,7 @@ TEST(GameConfigRules, ResolutionCycle) {
 
 TEST(GameConfigRules, ChangeDisplayKeepsTheAspectAndRoundsTheOddWidth) {
   std::vector<std::string> popups;
-  FrontEndLinks::Get().popup = [&](const std::string& t) { popups.push_back(t); };
+  FrontEndLinks::hooks().popup = [&](const std::string& t) { popups.push_back(t); };
   FakeScreen screen{720, 1280, {}};
   screen.Install();
   auto& gc = GameConfig::Instance();
@@ -106,7 +106,7 @@ TEST(GameConfigRules, ChangeDisplayKeepsTheAspectAndRoundsTheOddWidth) {
   EXPECT_EQ(screen.set.back().second, 1280);
   gc.ChangeDisplay(1024);
   EXPECT_EQ(screen.set.back(), (std::pair<int, int>{576, 1024}));
-  FrontEndLinks::Restore();
+  FrontEndLinks::ResetForTests();
 }
 
 // On a desktop the "screen" is the game's window: the cycle draws the frame at a lower height,
@@ -115,7 +115,7 @@ TEST(GameConfigRules, OnADesktopTheCycleLowersTheWindowsRenderResolution) {
   ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::Engine::Instance().ResetForTests();
   std::vector<std::string> popups;
-  FrontEndLinks::Get().popup = [&](const std::string& t) { popups.push_back(t); };
+  FrontEndLinks::hooks().popup = [&](const std::string& t) { popups.push_back(t); };
   {
     engine::Renderer renderer;
     engine::PlatformWindow window;
@@ -174,7 +174,7 @@ TEST(GameConfigRules, OnADesktopTheCycleLowersTheWindowsRenderResolution) {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   ::unsetenv("SDL_VIDEODRIVER");
   GameConfig::ResetForTests();
-  FrontEndLinks::Restore();
+  FrontEndLinks::ResetForTests();
   engine::Engine::Instance().ResetForTests();
   engine::ui::UISystem::Instance().ResetForTests();
 }

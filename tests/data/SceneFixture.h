@@ -54,7 +54,7 @@ class SceneTest : public StoreTest {
     LanguageData::ResetForTests();
     LanguageData::Instance().SetLang("en");
     Advertisement::ResetForTests();
-    auto& links = FrontEndLinks::Get();
+    auto& links = FrontEndLinks::hooks();
     links.popup = [this](const std::string& t) { popups.push_back(t); };
     links.changedInfo = [this] { calls.push_back("changedInfo"); };
     links.changedHead = [this] { calls.push_back("changedHead"); };
@@ -72,7 +72,7 @@ class SceneTest : public StoreTest {
     Engine::Instance().ResetForTests();
     Input::Reset();
     Time::SetClock(nullptr);
-    FrontEndLinks::Restore();
+    FrontEndLinks::ResetForTests();
     State_Main::ResetForTests();
     LanguageData::ResetForTests();
     Advertisement::ResetForTests();

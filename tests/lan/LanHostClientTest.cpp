@@ -6,6 +6,7 @@
 #include <set>
 
 #include "LanTestKit.h"
+#include "app/wiring/LanMatchWiring.h"
 #include "tests/match/MatchFixture.h"
 #include "engine/Settings.h"
 #include "lan/FpsCounter.h"
@@ -415,7 +416,8 @@ TEST_F(ClientFixture, SeatsAndStartInOneBurstStartTheMatchWithEverySeatInPlaying
   GameLogic& gl = GameLogic::Instance();
   gl.manualLogic = true;
   gl.CreateAsLanClient();
-  LanLinks::ResetForTests();  // the real match session takes every call
+  LanLinks::ResetForTests();
+  wiring::WireLanToMatch(LanLinks::hooks());  // the real match session takes its calls
 
   Announce(hostEp, kHostKey, "box");
   client->SelectServer("10.0.0.1:17789");

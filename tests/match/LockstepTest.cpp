@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "MatchFixture.h"
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "MatchFixture.h"
-#include "ui/ResaultTitleCtrl.h"
 
 using MatchEndTest = MatchTest;
 
@@ -115,8 +114,8 @@ TEST_F(MatchEndTest, MissionRoundsChainAndDecide) {
     MatchLinks::ResetForTests();
     MatchLinks::hooks().usePtId = [] { return 1000; };
     MatchLinks::hooks().useModelId = [] { return 1; };
-    // The real round-title strip counts the rounds won; each mission starts with it blank.
-    MatchTemplates::EnsureRoundTitles()->ClearTitle();
+    // The match's tally counts the rounds won; each mission starts with it blank.
+    GameLogic::Instance().roundTally.Clear();
     std::vector<int> records;
     MatchLinks::hooks().setLevelRecord = [&](int, int ms) { records.push_back(ms); };
     int nextRound = 0;

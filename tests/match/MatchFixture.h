@@ -12,7 +12,7 @@
 #include "engine/Resources.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/MatchTemplates.h"
+#include "app/MatchTemplates.h"
 
 // A fresh match session with fixed model ids (so the stand-in templates match whatever the player
 // store holds) and the stand-in scene nodes and role templates.

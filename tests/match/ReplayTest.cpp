@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "MatchFixture.h"
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 #include "match/Replay.h"
 #include "match/ReplayStore.h"
 

@@ -69,8 +69,8 @@ class UiTest : public ::testing::Test {
     GameLogic::Instance().manualLogic = true;
     GameLogic::Instance().OnInit();
 
-    frontlink::TestOverrides() = {};
-    frontlink::TestOverrides().record = [this](const std::string& what, const std::string& arg) {
+    frontlink::ResetForTests();
+    frontlink::hooks().record = [this](const std::string& what, const std::string& arg) {
       calls.push_back(arg.empty() ? what : what + "(" + arg + ")");
     };
     // Stand-ins for the screens of the other front-end files.
@@ -88,7 +88,7 @@ class UiTest : public ::testing::Test {
   }
   void TearDown() override {
     using namespace engine;
-    frontlink::TestOverrides() = {};
+    frontlink::ResetForTests();
     GameLogic::Instance().Clear();
     GameLogic::ResetInstance();
     MatchLinks::ResetForTests();

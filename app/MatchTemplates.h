@@ -2,8 +2,6 @@
 // the real scene and its models are built by the world-look code of the application.
 #pragma once
 
-class ResaultTitleCtrl;
-
 namespace MatchTemplates {
 // Creates the nodes "Camera_45", "Camera_90", "GameLogic", "TempNode", "Role", "Area" under the
 // scene root when they are missing.
@@ -13,7 +11,4 @@ void EnsureSceneNodes();
 void EnsureRoleTemplates();
 // The same stand-in for one hero model id (a replay asks for the models it was played with).
 void EnsureHeroTemplate(int modelId);
-// The mission's round-title strip (the real one, without its looks) when the scene has none, so
-// that headless missions count their won rounds the way the game does. Returns the live strip.
-ResaultTitleCtrl* EnsureRoundTitles();
 }  // namespace MatchTemplates

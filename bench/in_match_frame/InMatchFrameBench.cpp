@@ -16,7 +16,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/UISystem.h"
 #include "match/GameLogic.h"
-#include "match/MatchTemplates.h"
+#include "app/MatchTemplates.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PopupManager.h"
 #include "ui/State_RoleCtrl.h"

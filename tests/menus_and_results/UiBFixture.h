@@ -6,7 +6,7 @@
 #include "data/DataCenter.h"
 #include "data/LanguageData.h"
 #include "engine/Log.h"
-#include "tests/ui_a/UiFixture.h"
+#include "tests/seats_and_match/UiFixture.h"
 #include "ui/ResaultTitleCtrl.h"
 
 class UiBTest : public UiTest {

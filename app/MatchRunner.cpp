@@ -1,5 +1,5 @@
 // The headless runner (see MatchRunner.h).
-#include "match/MatchRunner.h"
+#include "app/MatchRunner.h"
 
 #include <algorithm>
 #include <sstream>
@@ -9,8 +9,7 @@
 #include "engine/MainThreadQueue.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/MatchTemplates.h"
-#include "ui/ResaultTitleCtrl.h"
+#include "app/MatchTemplates.h"
 
 namespace MatchRunner {
 
@@ -63,7 +62,7 @@ Result Run(const Options& opt) {
   // Role start-up (radius, start position) runs at the first frame after a role is built.
   auto runFrame = [&] { engine::Engine::Instance().RunFrame(); };
 
-  if (opt.mode == Mode::Single) MatchTemplates::EnsureRoundTitles()->ClearTitle();
+  if (opt.mode == Mode::Single) gl.roundTally.Clear();
   auto startRound = [&](int round) {
     gl.CreateAsSingle(opt.level, round);
     if (std::find(opt.roles.begin(), opt.roles.end(), 3) != opt.roles.end()) gl.addRoleInScene(3);

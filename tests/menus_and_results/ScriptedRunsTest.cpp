@@ -1,6 +1,6 @@
-// The real game driven by scripts (tests/ui_b/scripts): by touch alone, by the keys of a remote
+// The real game driven by scripts (tests/menus_and_results/scripts): by touch alone, by the keys of a remote
 // and a keyboard alone, and a mission from the mission list. The pictures stay in the build tree
-// (shots/ui_b/<script>/) for people to look at; the run's log gives the way through the screens
+// (shots/menus_and_results/<script>/) for people to look at; the run's log gives the way through the screens
 // and a few pixels of the pictures are checked against what must be on screen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -49,8 +49,8 @@ class ScriptedRun : public ::testing::Test {
   void Run(const std::string& script, int portBase, const std::string& extra = "", const std::string& outName = "") {
     fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
     ASSERT_TRUE(fs::exists(bin)) << bin;
-    fs::path src = fs::path(WB_SOURCE_DIR) / "tests/ui_b/scripts" / script;
-    out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_b" / (outName.empty() ? fs::path(script).stem().string() : outName);
+    fs::path src = fs::path(WB_SOURCE_DIR) / "tests/menus_and_results/scripts" / script;
+    out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "menus_and_results" / (outName.empty() ? fs::path(script).stem().string() : outName);
     fs::remove_all(out);
     fs::create_directories(out);
     fs::path home = out / "home";

@@ -5,7 +5,7 @@
 
 #include "engine/Renderer.h"
 #include "match/Role.h"
-#include "tests/ui_b/UiBFixture.h"
+#include "tests/menus_and_results/UiBFixture.h"
 #include "ui/PanelGameModel.h"
 
 using namespace engine;

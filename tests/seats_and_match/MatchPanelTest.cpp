@@ -167,7 +167,7 @@ TEST_F(UiTest, SeatKeysAndControllersPressTheButtonsOfSeatsWithControls) {
 
 TEST_F(UiTest, InASameScreenMatchEachControllerKeepsTheSeatItTook) {
   // Controller n took seat n + 1 on the seat panel; seats 1 and 3 stayed free.
-  frontlink::TestOverrides().isModel = [](int m) { return m == static_cast<int>(GameModel::Multi); };
+  frontlink::hooks().isModel = [](int m) { return m == static_cast<int>(GameModel::Multi); };
   ui->OpenPlaneGameCtrl({2, 4});
   Frame();
   calls.clear();
@@ -222,7 +222,7 @@ TEST_F(UiTest, RemoteKeysDriveTheOwnRoleOneCommandPerFrame) {
 
 TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
   int roles = 1;
-  frontlink::TestOverrides().roleCount = [&roles] { return roles; };
+  frontlink::hooks().roleCount = [&roles] { return roles; };
   ui->OpenPlaneGameCtrl({3}, true);
   Frame();
   PanelGameCtrl* p = Ctrl(Panel());
@@ -248,8 +248,8 @@ TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
 
 TEST_F(UiTest, AJoinedPlayerSeesThePlayersUntilTheHostStarts) {
   bool waiting = true;
-  frontlink::TestOverrides().roleCount = [] { return 3; };
-  frontlink::TestOverrides().lanWaitingForStart = [&waiting] { return waiting; };
+  frontlink::hooks().roleCount = [] { return 3; };
+  frontlink::hooks().lanWaitingForStart = [&waiting] { return waiting; };
   ui->OpenPlaneGameCtrl({3}, false);
   Frame();
   ASSERT_TRUE(Find("HostInfo")->activeSelf());
@@ -260,7 +260,7 @@ TEST_F(UiTest, AJoinedPlayerSeesThePlayersUntilTheHostStarts) {
 }
 
 TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
-  frontlink::TestOverrides().roleCount = [] { return 2; };
+  frontlink::hooks().roleCount = [] { return 2; };
   ui->OpenPlaneGameCtrl({3}, true);
   Frame();
   PanelGameCtrl* p = Ctrl(Panel());
@@ -285,7 +285,7 @@ TEST_F(UiTest, ExitByKeyClearsTheMatchAndReturnsToTheMenu) {
 
 TEST_F(UiTest, SilentHostIsReportedOnceAfterFiveSeconds) {
   double quiet = 0;
-  frontlink::TestOverrides().secondsSinceLastFrame = [&quiet] { return quiet; };
+  frontlink::hooks().secondsSinceLastFrame = [&quiet] { return quiet; };
   ui->OpenPlaneGameCtrl({3});
   Frame();
   quiet = 4.9;

@@ -1,5 +1,5 @@
 // Minimal scene nodes and role templates (see MatchTemplates.h).
-#include "match/MatchTemplates.h"
+#include "app/MatchTemplates.h"
 
 #include <string>
 
@@ -8,8 +8,6 @@
 #include "engine/SceneComponents.h"
 #include "match/MatchLinks.h"
 #include "match/RoleParts.h"
-#include "ui/ResaultTitle.h"
-#include "ui/ResaultTitleCtrl.h"
 
 namespace MatchTemplates {
 
@@ -54,17 +52,6 @@ void EnsureRoleTemplates() {
   RegisterIfMissing("Prefabs/Hero/" + std::to_string(MatchLinks::UseModelId()), hero);
   const int pt = MatchLinks::UsePtId();
   for (int id = 1; id <= 6; ++id) RegisterIfMissing("Prefabs/Hero/" + std::to_string(pt + id), hero);
-}
-
-ResaultTitleCtrl* EnsureRoundTitles() {
-  if (auto* live = ResaultTitleCtrl::Instance()) return live;
-  auto strip = engine::GameObject::Create("ResultTitles", engine::Scene::Root());
-  for (int round = 1; round <= 3; ++round) {
-    auto t = engine::GameObject::Create("Title" + std::to_string(round), strip.get());
-    for (const char* part : {"Yes", "No", "Time"}) engine::GameObject::Create(part, t.get());
-    t->AddComponent<ResaultTitle>();
-  }
-  return strip->AddComponent<ResaultTitleCtrl>();
 }
 
 }  // namespace MatchTemplates

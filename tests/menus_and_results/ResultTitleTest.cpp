@@ -3,6 +3,7 @@
 
 #include "engine/Object.h"
 #include "engine/ui/UI.h"
+#include "match/GameLogic.h"
 #include "ui/ResaultTitle.h"
 #include "ui/ResaultTitleCtrl.h"
 
@@ -79,7 +80,8 @@ TEST_F(StripTest, OtherRoundsAreIgnoredAndClearingResetsMarksAndTimes) {
   ctrl->setYesOrNo(4, true);
   ctrl->setTime(4, 999);
   EXPECT_EQ(ctrl->getYesCount(), 0);
-  EXPECT_EQ(ctrl->title1time + ctrl->title2time + ctrl->title3time, 0);
+  const MissionTally& tally = GameLogic::Instance().roundTally;
+  EXPECT_EQ(tally.Time(1) + tally.Time(2) + tally.Time(3), 0);
   for (int r = 1; r <= 3; ++r) {
     ctrl->setYesOrNo(r, true);
     ctrl->setTime(r, 1000 * r);
@@ -91,7 +93,7 @@ TEST_F(StripTest, OtherRoundsAreIgnoredAndClearingResetsMarksAndTimes) {
   EXPECT_FALSE(strip->activeSelf());
   EXPECT_EQ(ctrl->getYesCount(), 0);
   EXPECT_EQ(ctrl->get3rTime(), 0);
-  EXPECT_EQ(ctrl->title1time, 0);
+  EXPECT_EQ(tally.Time(1), 0);
   ctrl->Show();
   EXPECT_TRUE(strip->activeSelf());
 }

@@ -1,6 +1,6 @@
 // The real game driven by a script: main menu, seat panel with two seats (one on the
 // autopilot), countdown, match. The screenshots stay in the build tree as artefacts
-// (build/.../shots/ui_a) and a few pixels of each are checked against what must be on screen.
+// (build/.../shots/seats_and_match) and a few pixels of each are checked against what must be on screen.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -30,8 +30,8 @@ struct Shot : testpics::Picture {
 TEST(EndToEnd, SameScreenMatchFromTheMenuThroughTheCountdown) {
   fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
   ASSERT_TRUE(fs::exists(bin)) << bin;
-  fs::path script = fs::path(WB_SOURCE_DIR) / "tests/ui_a/scripts/same_screen.script";
-  fs::path out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "ui_a";
+  fs::path script = fs::path(WB_SOURCE_DIR) / "tests/seats_and_match/scripts/same_screen.script";
+  fs::path out = fs::path(WB_BIN_DIR).parent_path() / "shots" / "seats_and_match";
   fs::create_directories(out);
   for (auto& e : fs::directory_iterator(out)) fs::remove(e.path());
   fs::path log = out / "run.log";

@@ -5,7 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Settings.h"
-#include "tests/ui_b/UiBFixture.h"
+#include "tests/menus_and_results/UiBFixture.h"
 #include "ui/PanelGameModel.h"
 #include "ui/PanelLevelChoice.h"
 #include "ui/PanelSetup.h"

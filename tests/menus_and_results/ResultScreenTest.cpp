@@ -7,7 +7,7 @@
 #include "data/GameConfig.h"
 #include "match/Role.h"
 #include "services/GameCenterManager_old.h"
-#include "tests/ui_b/UiBFixture.h"
+#include "tests/menus_and_results/UiBFixture.h"
 #include "ui/PanelResult.h"
 #include "ui/RoleControlNode.h"
 #include "ui/RoleManage.h"

@@ -1,0 +1,21 @@
+// The composition of the game: each subsystem reaches the others only through its port (its
+// *Links.h), and these are the real bodies behind the ports, one file per subsystem. The game,
+// the tools and the tests that want real neighbours make the one call InstallAll().
+#pragma once
+#include "data/FrontEndLinks.h"
+#include "lan/LanLinks.h"
+#include "match/MatchLinks.h"
+#include "ui/FrontLinks.h"
+
+namespace wiring {
+
+// Installs every port's real neighbours (again: it is cheap and idempotent).
+void InstallAll();
+
+// One subsystem's real neighbours.
+MatchLinks::Hooks MatchWiring();
+LanLinks::Hooks LanWiring();
+FrontEndLinks::Hooks DataWiring();
+frontlink::Hooks FrontWiring();
+
+}  // namespace wiring
