@@ -1,10 +1,13 @@
 // Command registry, the strict command-line parser and the start-up shared by every command.
 #include "app/Commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 
 #include "app/SettingsTable.h"
@@ -125,14 +128,19 @@ std::string CheckAssignment(const std::string& text) {
   if (eq == std::string::npos || eq == 0) return "expects NAME=VALUE, got '" + text + "'";
   const std::string name = text.substr(0, eq);
   DefineAllSettings();
-  for (const auto& e : engine::Settings::Instance().Defined())
-    if (e.name == name) return "";
-  return "no setting is called '" + name + "' (whirlbump --help lists them)";
+  auto& settings = engine::Settings::Instance();
+  if (!settings.IsDefined(name)) {
+    std::string near = settings.Nearest(name);
+    return "no setting is called '" + name + "'" + (near.empty() ? "" : " (did you mean '" + near + "'?)") +
+           "; whirlbump --help lists them";
+  }
+  // A value typed now is refused, not corrected: the player is there to type it again.
+  return settings.Check(name, text.substr(eq + 1));
 }
 
 const std::vector<Option>& SettingsOptions() {
   static const std::vector<Option> v = {
-      TextOption("--settings", "FILE", "read settings from FILE instead of the config directory"),
+      TextOption("--settings", "FILE", "read settings from FILE instead of the config directory", CheckReadableFile),
       TextOption("--set", "NAME=VALUE", "override one setting for this run (repeatable)", CheckAssignment, true),
   };
   return v;
@@ -146,27 +154,11 @@ std::vector<const Option*> AllOptions(const Command& cmd) {
   return all;
 }
 
-// How many single-character edits turn a into b (for "did you mean").
-size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<size_t> row(b.size() + 1);
-  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (size_t i = 1; i <= a.size(); ++i) {
-    size_t diag = row[0];
-    row[0] = i;
-    for (size_t j = 1; j <= b.size(); ++j) {
-      size_t up = row[j];
-      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      diag = up;
-    }
-  }
-  return row[b.size()];
-}
-
 std::string Suggest(const std::string& given, const std::vector<std::string>& known) {
   std::string best;
   size_t bestD = 3;  // further than two edits is no longer a typo
   for (const auto& k : known) {
-    size_t d = EditDistance(given, k);
+    size_t d = engine::EditDistance(given, k);
     if (d < bestD) bestD = d, best = k;
   }
   return best.empty() ? "" : " (did you mean '" + best + "'?)";
@@ -352,15 +344,29 @@ int RunCommandLine(const std::vector<std::string>& argsIn, const std::string& ve
 void CommonStartup(const Args& args, bool quiet) {
   using namespace engine;
   DefineAllSettings();
-  const std::string file = args.Text("--settings", Paths::ConfigDir() + "/settings.json");
-  Settings::Instance().LoadFile(file);
-  // Checked by the parser: every one is NAME=VALUE of a known setting.
-  for (const auto& v : args.All("--set")) Settings::Instance().ApplyAssignment(v);
+  // The log first: the folders come from the environment, not from settings, and every warning
+  // about the settings belongs in the log file, not on a terminal nobody reads.
   Paths::Ensure(Paths::DataDir());
   Paths::Ensure(Paths::StateDir());
   Log::SetFile(Paths::StateDir() + "/whirlbump.log");
   if (quiet) Log::SetMinEcho(LogType::Warning);
   Log::Info("config: ", Paths::ConfigDir(), "  data: ", Paths::DataDir(), "  state (logs): ", Paths::StateDir());
+  const std::string file = args.Text("--settings", Paths::ConfigDir() + "/settings.json");
+  Settings::Instance().LoadFile(file);
+  // Checked by the parser: every one is NAME=VALUE of a known setting with a value that fits.
+  for (const auto& v : args.All("--set")) Settings::Instance().ApplyAssignment(v);
+  Settings::Instance().CheckAll();
+}
+
+std::string CheckReadableFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  auto st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return "no such file '" + path + "'";
+  if (fs::is_directory(st)) return "'" + path + "' is a folder, not a file";
+  if (!fs::is_regular_file(st)) return "'" + path + "' is not a regular file";
+  if (::access(path.c_str(), R_OK) != 0) return "cannot read '" + path + "'";
+  return "";
 }
 
 }  // namespace app

@@ -30,6 +30,8 @@ Option IntOption(std::string name, std::string value, int64_t min, int64_t max, 
 Option RealOption(std::string name, std::string value, double min, double max, std::string help);
 Option TextOption(std::string name, std::string value, std::string help,
                   std::function<std::string(const std::string&)> check = {}, bool repeatable = false);
+// A check for options that name a file to read: "" when it is a readable regular file.
+std::string CheckReadableFile(const std::string& path);
 
 // The options of one command line after parsing: every value already checked and converted.
 class Args {

@@ -48,7 +48,7 @@ const Command& GameCommand() {
           IntOption("--frames", "N", 1, 1000000000, "stop after N frames"),
           RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of game time"),
           FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
-          TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE"),
+          TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE", CheckReadableFile),
       },
       "  whirlbump                                   play in a window\n"
       "  whirlbump --headless --seconds 5            five seconds without a display\n"

@@ -39,7 +39,7 @@ CommandRegistrar reg({
         IntOption("--frames", "N", 1, 1000000000, "stop after N frames"),
         RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of scene time"),
         FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
-        TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE"),
+        TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE", CheckReadableFile),
         FlagOption("--still", "nothing moves by itself (for comparable screenshots)"),
         FlagOption("--verbose", "print info lines too, not only warnings"),
     },

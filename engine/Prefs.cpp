@@ -1,6 +1,7 @@
 // Plain preferences in a JSON file.
 #include "engine/Prefs.h"
 
+#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -34,13 +35,24 @@ void EnsureLoaded(PrefsState& s) {
   if (s.folder->state() == SaveFolderLock::State::Held) Paths::RemoveStaleTemps(s.file);
   std::string text;
   if (!Paths::ReadFile(s.file, text)) return;
+  std::string why;
   try {
     auto j = nlohmann::json::parse(text);
     if (j.is_object()) s.data = j;
-    else Log::Warning("preferences file ", s.file, " is not an object; using defaults");
+    else why = "is not an object";
   } catch (const std::exception& e) {
-    Log::Warning("preferences file ", s.file, " is malformed (", e.what(), "); using defaults");
+    why = std::string("is malformed (") + e.what() + ")";
   }
+  if (why.empty()) return;
+  // The next preference written rewrites the file: keep what was there first.
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+  std::string copy = s.file + ".bad-" + stamp;
+  bool kept = Paths::WriteFileAtomic(copy, text);
+  Log::Warning("preferences file ", s.file, " ", why, kept ? "; kept as " + copy : std::string(), "; using defaults");
 }
 void Flush(PrefsState& s) {
   // The process holding the save folder owns this file too.

@@ -3,6 +3,7 @@
 #include "engine/ScriptDriver.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,12 @@ bool ActiveAt(const std::string& path) {
 void ScriptDriver::RegisterCommand(const std::string& name, Command fn) { Commands()[name] = std::move(fn); }
 
 bool ScriptDriver::Load(const std::string& path) {
+  std::error_code ec;
+  // An ifstream opens a folder and reads nothing from it: that ran as an empty script.
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("cannot read script ", path, ": not a file");
+    return false;
+  }
   std::ifstream in(path);
   if (!in) {
     Log::Error("cannot read script ", path);
@@ -181,7 +188,13 @@ bool ScriptDriver::Step(const Line& l) {
     return true;
   }
   if (cmd == "quit") {
-    Engine::Instance().Quit(static_cast<int>(Num(l.words, 1, 0)));
+    // A script whose checks failed has failed, whatever code its last line asks for.
+    int code = static_cast<int>(Num(l.words, 1, 0));
+    if (code == 0 && _errors > 0) {
+      Log::Error("script ", _name, ": ", _errors, " line(s) failed; ending with code 3, not 0");
+      code = 3;
+    }
+    Engine::Instance().Quit(code);
     _ended = true;
     return false;
   }
