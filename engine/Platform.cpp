@@ -78,8 +78,22 @@ bool PlatformWindow::Open(const WindowOptions& o, Renderer& renderer) {
   _videoInit = true;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(320, o.width),
-                             std::max(200, o.height), flags);
+  int width = std::max(320, o.width), height = std::max(200, o.height);
+  // A window larger than the screen is one nobody can see whole, and every frame of it costs.
+  // (Only real displays: the offscreen and dummy drivers report a made-up 1024x768.)
+  const char* driver = SDL_GetCurrentVideoDriver();
+  bool realDisplay = driver && std::string(driver) != "offscreen" && std::string(driver) != "dummy";
+  SDL_Rect usable{};
+  if (realDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w >= 320 && usable.h >= 200 &&
+      (width > usable.w || height > usable.h)) {
+    double k = std::min(double(usable.w) / width, double(usable.h) / height);
+    int fitW = std::max(320, int(width * k)), fitH = std::max(200, int(height * k));
+    Log::Warning("window ", width, "x", height, " (display.width, display.height) is larger than the display's ",
+                 usable.w, "x", usable.h, "; opening ", fitW, "x", fitH);
+    width = fitW;
+    height = fitH;
+  }
+  _window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
   if (!_window) {
     Log::Error("cannot open the window: ", SDL_GetError());
     return false;

@@ -191,7 +191,7 @@ bool ScriptDriver::Step(const Line& l) {
     // A script whose checks failed has failed, whatever code its last line asks for.
     int code = static_cast<int>(Num(l.words, 1, 0));
     if (code == 0 && _errors > 0) {
-      Log::Error("script ", _name, ": ", _errors, " line(s) failed; ending with code 3, not 0");
+      Log::Warning("script ", _name, ": ", _errors, " line(s) failed; ending with code 3, not 0");
       code = 3;
     }
     Engine::Instance().Quit(code);

@@ -181,3 +181,25 @@ TEST(SettingsFile, AMalformedPreferencesFileIsKeptAsideBeforeItIsRewritten) {
   EXPECT_EQ(nlohmann::json::parse(ReadAll(file))["VideoRecord"], 0);
   engine::PlayerPrefs::SetFile("");
 }
+
+// A window size within the settings' range can still be larger than the screen: the window is
+// fitted to the display, with a line that says so (a real X server, Xvfb, of 1024x768).
+TEST(SettingsOnTheCommandLine, AWindowLargerThanTheDisplayIsFittedToIt) {
+  if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+  const fs::path dir = Scratch();
+  fs::remove_all(dir / "h");
+  const std::string h = (dir / "h").string();
+  const std::string cmd = "cd '" + dir.string() + "' && env XDG_CONFIG_HOME=" + h + "/c XDG_DATA_HOME=" + h +
+                          "/d XDG_STATE_HOME=" + h + "/s SDL_AUDIODRIVER=dummy timeout 60 xvfb-run -a -s '-screen 0 " +
+                          "1024x768x24' '" + WB_BIN_DIR + "/whirlbump' --frames 5 --fixed-step " +
+                          "--set display.width=4000 --set display.height=3000 >out 2>err";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  const std::string log = ReadAll(dir / "h/s/whirlbump/whirlbump.log");
+  if (WEXITSTATUS(rc) != 0 && log.find("cannot open the window") != std::string::npos) GTEST_SKIP() << "no X server";
+  EXPECT_EQ(WEXITSTATUS(rc), 0) << ReadAll(dir / "err");
+  EXPECT_NE(log.find("window 4000x3000 (display.width, display.height) is larger than the display's 1024x768; "
+                     "opening 1024x768"),
+            std::string::npos)
+      << log;
+}

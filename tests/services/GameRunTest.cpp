@@ -137,9 +137,10 @@ TEST_F(GameRun, TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept) {
 TEST_F(GameRun, ErrorsOfTheRunningGameArePostedToTheCollectionHostOncePerRun) {
   ASSERT_TRUE(fs::exists(bin)) << bin;
   MiniHttpServer server;
+  // Its screenshots fail on purpose, so the script fails (3) although it ends with "quit 0".
   ASSERT_EQ(Run("failing_screenshots.script", "run.log",
                 "--set remotelog.host=" + server.hostPort() + " --set remotelog.scheme=http"),
-            0)
+            3)
       << ReadAll(home / "run.log");
   std::string log = ReadAll(home / "run.log");
   ASSERT_TRUE(server.WaitFor(2)) << log;
