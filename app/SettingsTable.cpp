@@ -23,6 +23,10 @@ void DefineAllSettings() {
   s.DefineBool("lan.directedBroadcast", true, "also announce to each interface's directed broadcast address");
   s.Define("lan.bindAddress", "0.0.0.0", "local address the LAN sockets bind");
   s.DefineBool("lan.trace", false, "write network trace logs");
+  // Under a second a busy network would look like departures; past a minute a gone device holds
+  // everyone up for that long.
+  s.DefineInt("lan.peerTimeoutMs", 10000, 1000, 60000,
+              "silence in ms after which a LAN peer is gone: a client leaves, a host frees the seat (1000..60000)", Clamp);
   // Player store.
   s.Define("store.key", "mWoak3X65zQ2Gi9TXBMsMae7VkeQD3nn", "cipher key of the encrypted player store (32 characters; 16 or 24 also work)", true);
   s.Define("store.iv", "OsmnYbzMuMcFCQ2+guW7yA==", "cipher IV of the encrypted player store (Base64 of 16 bytes)", true);

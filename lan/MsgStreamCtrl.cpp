@@ -19,6 +19,15 @@ void Report(const std::string& tag, const std::string& what) {
   engine::Log::Write(engine::LogType::Error, tag + " " + what, engine::StackTrace());
 }
 
+constexpr int64_t kNever = INT64_MAX;
+// A request for a message that went out this recently does not send it again: a burst of
+// requests (or a forged flood of them) costs one transmission, not one each.
+constexpr int64_t kRearmQuietMs = 5;
+// Missing ids asked for in one round per peer.
+constexpr int kAskPerRound = 8;
+
+bool IsControl(MsgType t) { return t == MsgType::SET_HIT_MSG || t == MsgType::GET_LOST_MSG; }
+
 }  // namespace
 
 // ---- send store ----
@@ -33,15 +42,33 @@ MsgSendPackageList& MsgSendPackageCtrl::list(const lan::IPEndPoint& ep) {
   return it->second;
 }
 
-const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer& mb) {
+const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs) {
   auto& l = list(ep);
   mb.setId(l.lastId);
   MsgSendPackage p;
   p.id = l.lastId;
-  p.sendCount = 10;
+  p.control = mb.Size() > 4 && IsControl(static_cast<MsgType>(mb.Bytes()[4]));
+  // Acknowledgements and requests go out a few times and are then forgotten (a request that
+  // finds one gone is answered with a stand-in); the rest waits for its acknowledgement.
+  p.sendCount = p.control ? static_cast<uint8_t>(std::max(0, _limits.controlCopies - 1)) : 0;
   p.endPoint = ep;
   p.msg = mb.Bytes();
+  p.lastSentMs = nowMs;
+  p.gapMs = _limits.firstResendMs;
+  p.nextDueMs = nowMs + p.gapMs;
   ++l.lastId;
+  if (!p.control) {
+    // A peer that acknowledges nothing for this long is gone long before; the oldest goes.
+    size_t data = 0;
+    for (auto& q : l.packageList) data += !q.control;
+    if (data >= _limits.sentPerPeer)
+      for (auto q = l.packageList.begin(); q != l.packageList.end(); ++q)
+        if (!q->control) {
+          l.packageList.erase(q);
+          break;
+        }
+  }
+  _dueHint = std::min(_dueHint, p.nextDueMs);
   l.packageList.push_back(std::move(p));
   return l.packageList.back();
 }
@@ -53,34 +80,66 @@ bool MsgSendPackageCtrl::hit(const lan::IPEndPoint& ep, MessageBuffer& mb) {
   auto& pl = it->second.packageList;
   for (auto p = pl.rbegin(); p != pl.rend(); ++p)
     if (p->id == id) {
+      bool data = !p->control;
       pl.erase(std::next(p).base());
-      return true;
+      return data;
     }
   return false;
 }
 
-bool MsgSendPackageCtrl::lost(const lan::IPEndPoint& ep, MessageBuffer& mb) {
+bool MsgSendPackageCtrl::lost(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs) {
   auto it = _msgList.find(ep.ToString());
   if (it == _msgList.end()) return false;
   int id = mb.ReadInt();
   auto& pl = it->second.packageList;
   for (auto p = pl.rbegin(); p != pl.rend(); ++p)
     if (p->id == id) {
-      p->sendCount = 10;
+      if (nowMs - p->lastSentMs >= kRearmQuietMs || p->nextDueMs > nowMs + _limits.firstResendMs) {
+        p->nextDueMs = std::min(p->nextDueMs, nowMs);
+        p->gapMs = _limits.firstResendMs;
+      }
+      if (p->control && p->sendCount == 0) p->sendCount = 1;
+      _dueHint = std::min(_dueHint, p->nextDueMs);
       return true;
     }
   return false;
 }
 
-void MsgSendPackageCtrl::Send(const std::function<void(const lan::IPEndPoint&, const std::vector<uint8_t>&)>& send) {
+int64_t MsgSendPackageCtrl::Send(int64_t nowMs, const TransmitFn& send) {
+  _dueHint = kNever;
+  int64_t next = kNever;
   for (auto& key : _order) {
     auto& pl = _msgList[key].packageList;
-    for (auto p = pl.rbegin(); p != pl.rend(); ++p) {
-      if (p->sendCount == 0) continue;
-      --p->sendCount;
-      send(p->endPoint, p->msg);
+    for (auto p = pl.begin(); p != pl.end();) {
+      if (p->nextDueMs <= nowMs) {
+        if (p->control && p->sendCount == 0) {
+          p = pl.erase(p);
+          continue;
+        }
+        send(p->endPoint, p->msg);
+        p->lastSentMs = nowMs;
+        if (p->control) {
+          --p->sendCount;
+          p->nextDueMs = nowMs + p->gapMs;
+          p->gapMs *= 2;
+        } else {
+          // Two quick re-sends cover random loss; then the gaps grow, so a long outage costs a
+          // few datagrams a second per waiting message.
+          ++p->resends;
+          p->nextDueMs = nowMs + p->gapMs;
+          if (p->resends >= 2) p->gapMs = std::min(p->gapMs * 2, _limits.maxResendMs);
+        }
+      }
+      next = std::min(next, p->nextDueMs);
+      ++p;
     }
   }
+  return next;
+}
+
+void MsgSendPackageCtrl::removePeer(const std::string& key) {
+  _msgList.erase(key);
+  _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
 }
 
 size_t MsgSendPackageCtrl::storedCount() const {
@@ -94,9 +153,15 @@ const MsgSendPackageList* MsgSendPackageCtrl::peer(const std::string& key) const
   return it == _msgList.end() ? nullptr : &it->second;
 }
 
+int MsgSendPackageCtrl::nextId(const lan::IPEndPoint& ep) const {
+  auto it = _msgList.find(ep.ToString());
+  return it == _msgList.end() ? 0 : it->second.lastId;
+}
+
 // ---- receive store ----
 
-void MsgRecvPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer mb, MsgType msgType, MsgStreamCtrl& msc) {
+MsgRecvPackageCtrl::Added MsgRecvPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer mb, MsgType msgType,
+                                                  MsgStreamCtrl& msc, int64_t nowMs) {
   std::string key = ep.ToString();
   auto it = _msgList.find(key);
   if (it == _msgList.end()) {
@@ -106,31 +171,100 @@ void MsgRecvPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer mb, MsgTyp
     it = _msgList.emplace(key, std::move(l)).first;
   }
   auto& l = it->second;
-  int id = mb.getId();
-  if (id >= l.lastId && !l.packageList.count(id)) l.packageList.emplace(id, MsgRecvPackage{ep, std::move(mb)});
+  const int id = mb.getId();
+  // Ids far ahead are not stored and not acknowledged: the sender keeps the message and sends it
+  // again once the window has moved up to it.
+  if (int64_t(id) - l.lastId >= _limits.recvWindow) return Added::OutOfWindow;
+  Added result = Added::Duplicate;
+  if (id >= l.lastId) {
+    const size_t size = static_cast<size_t>(mb.Size());
+    // The first copy keeps its place: a stand-in for a message given up must never replace the
+    // message itself when both are on their way.
+    if (!l.packageList.count(id)) {
+      if (id != l.lastId && l.heldBytes + size > _limits.heldBytesPerPeer) return Added::Full;
+      l.heldBytes += size;
+      l.packageList.emplace(id, MsgRecvPackage{ep, std::move(mb)});
+      result = Added::Held;
+      if (id != l.lastId && l.gapSinceMs < 0 && !l.packageList.count(l.lastId)) {
+        l.gapSinceMs = nowMs;
+        l.nextAskMs = nowMs + _limits.gapHoldMs;
+        l.askGapMs = _limits.firstResendMs;
+        _dueHint = std::min(_dueHint, l.nextAskMs);
+      }
+    }
+  }
   if (msgType != MsgType::SET_HIT_MSG) {
     MessageBuffer ack(MsgType::SET_HIT_MSG, ErrorCode::GOOD);
     ack.WriteInt(id);
     msc.sendMessageBuffer(ep, ack);
   }
+  return result;
 }
 
-std::optional<MsgRecvPackage> MsgRecvPackageCtrl::recv() {
+std::optional<MsgRecvPackage> MsgRecvPackageCtrl::recv(int64_t nowMs) {
   for (auto& key : _order) {
     auto& l = _msgList[key];
     auto it = l.packageList.find(l.lastId);
     if (it == l.packageList.end()) continue;
     MsgRecvPackage p = std::move(it->second);
     l.packageList.erase(it);
+    l.heldBytes -= std::min<size_t>(l.heldBytes, static_cast<size_t>(p.msg.Size()));
     ++l.lastId;
+    if (l.packageList.empty() || l.packageList.count(l.lastId)) {
+      l.gapSinceMs = -1;
+    } else {
+      // A new gap: asked for soon, whatever the backoff of the one before had grown to.
+      l.gapSinceMs = nowMs;
+      l.nextAskMs = nowMs + _limits.gapHoldMs;
+      l.askGapMs = _limits.firstResendMs;
+      _dueHint = std::min(_dueHint, l.nextAskMs);
+    }
     return p;
   }
   return std::nullopt;
 }
 
+int64_t MsgRecvPackageCtrl::AskForGaps(int64_t nowMs, const std::function<void(const lan::IPEndPoint&, int)>& ask) {
+  _dueHint = kNever;
+  int64_t next = kNever;
+  for (auto& key : _order) {
+    auto& l = _msgList[key];
+    if (l.gapSinceMs < 0) continue;
+    if (l.packageList.empty() || l.packageList.count(l.lastId)) {
+      l.gapSinceMs = -1;
+      continue;
+    }
+    if (l.nextAskMs <= nowMs) {
+      // Every missing id up to the newest held one, a few per round, oldest first.
+      const int newest = l.packageList.rbegin()->first;
+      int asked = 0;
+      for (int id = l.lastId; id < newest && asked < kAskPerRound; ++id)
+        if (!l.packageList.count(id)) {
+          ask(l.endPoint, id);
+          ++asked;
+        }
+      l.nextAskMs = nowMs + l.askGapMs;
+      l.askGapMs = std::min(l.askGapMs * 2, _limits.maxResendMs);
+    }
+    next = std::min(next, l.nextAskMs);
+  }
+  return next;
+}
+
+void MsgRecvPackageCtrl::removePeer(const std::string& key) {
+  _msgList.erase(key);
+  _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
+}
+
 const MsgRecvPackageList* MsgRecvPackageCtrl::peer(const std::string& key) const {
   auto it = _msgList.find(key);
   return it == _msgList.end() ? nullptr : &it->second;
+}
+
+bool MsgRecvPackageCtrl::inWindow(const lan::IPEndPoint& ep, int id) const {
+  auto it = _msgList.find(ep.ToString());
+  int last = it == _msgList.end() ? 0 : it->second.lastId;
+  return id >= 0 && int64_t(id) - last < _limits.recvWindow;
 }
 
 // ---- stream ----
@@ -150,6 +284,102 @@ int MsgStreamCtrl::SubscribeNetMsgCmd(Handler h) {
   return id;
 }
 
+void MsgStreamCtrl::SubscribePeerGone(GoneHandler h) {
+  std::lock_guard<std::mutex> g(_handlersLock);
+  _goneHandlers.push_back(std::move(h));
+}
+
+void MsgStreamCtrl::SetLimits(const StreamLimits& limits) {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  _limits = limits;
+}
+
+bool MsgStreamCtrl::knowsPeer(const lan::IPEndPoint& ep) const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _peers.count(ep.ToString()) > 0;
+}
+
+size_t MsgStreamCtrl::peerCount() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _peers.size();
+}
+
+bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs) {
+  std::string key = ep.ToString();
+  auto it = _peers.find(key);
+  if (it != _peers.end()) {
+    it->second.lastHeardMs = nowMs;
+    return true;
+  }
+  if (_peers.size() >= _limits.peers) {
+    // A full table gives up the longest-silent peer that never showed it hears this stream;
+    // peers in a match always have, so strangers cannot push them out.
+    auto victim = _peers.end();
+    for (auto p = _peers.begin(); p != _peers.end(); ++p)
+      if (!p->second.proven && (victim == _peers.end() || p->second.lastHeardMs < victim->second.lastHeardMs))
+        victim = p;
+    if (victim == _peers.end()) return false;
+    std::vector<lan::IPEndPoint> gone;
+    ForgetPeer(victim->first, &gone);
+    for (auto& g : gone) {
+      std::vector<GoneHandler> hs;
+      {
+        std::lock_guard<std::mutex> hg(_handlersLock);
+        hs = _goneHandlers;
+      }
+      for (auto& h : hs) h(g);
+    }
+  }
+  _peers.emplace(key, PeerState{ep, nowMs, false});
+  return true;
+}
+
+void MsgStreamCtrl::ForgetPeer(const std::string& key, std::vector<lan::IPEndPoint>* gone) {
+  auto it = _peers.find(key);
+  if (it == _peers.end()) return;
+  if (gone) gone->push_back(it->second.endPoint);
+  _peers.erase(it);
+  if (_msgSendCtrl) _msgSendCtrl->removePeer(key);
+  if (_msgRecvCtrl) _msgRecvCtrl->removePeer(key);
+}
+
+void MsgStreamCtrl::ExpirePeers(int64_t nowMs) {
+  std::vector<std::string> silent;
+  for (auto& [key, p] : _peers)
+    if (nowMs - p.lastHeardMs >= _limits.peerTimeoutMs) silent.push_back(key);
+  if (silent.empty()) return;
+  std::vector<lan::IPEndPoint> gone;
+  for (auto& key : silent) ForgetPeer(key, &gone);
+  std::vector<GoneHandler> hs;
+  {
+    std::lock_guard<std::mutex> g(_handlersLock);
+    hs = _goneHandlers;
+  }
+  for (auto& ep : gone) {
+    engine::Log::Warning(_logTag, " peer ", ep.ToString(), " silent for ", _limits.peerTimeoutMs, " ms: gone");
+    for (auto& h : hs) h(ep);
+  }
+}
+
+void MsgStreamCtrl::Dropped(const std::string& what) {
+  ++_dropped;
+  ++_dropsUnreported;
+  _lastDropWhat = what;
+  ReportDrops(_nowMs, false);
+}
+
+void MsgStreamCtrl::ReportDrops(int64_t nowMs, bool force) {
+  if (_dropsUnreported == 0) return;
+  if (!force && nowMs - _lastDropReportMs < 1000) return;
+  std::string line = _dropsUnreported == 1
+                         ? _logTag + " dropped a datagram " + _lastDropWhat
+                         : _logTag + " dropped " + std::to_string(_dropsUnreported) +
+                               " datagrams since the last report; the last " + _lastDropWhat;
+  engine::Log::Write(engine::LogType::Error, line);
+  _dropsUnreported = 0;
+  _lastDropReportMs = nowMs;
+}
+
 void MsgStreamCtrl::UnsubscribeNetMsgCmd(int id) {
   std::lock_guard<std::mutex> g(_handlersLock);
   _handlers.erase(std::remove_if(_handlers.begin(), _handlers.end(), [&](auto& p) { return p.first == id; }),
@@ -167,9 +397,16 @@ bool MsgStreamCtrl::open(int port, const std::string& tag) {
     Report(_logTag, "init failed: " + error);
     return false;
   }
-  _msgSendCtrl = std::make_unique<MsgSendPackageCtrl>(tag);
-  _msgRecvCtrl = std::make_unique<MsgRecvPackageCtrl>(tag);
+  int timeout = engine::Settings::Instance().GetInt("lan.peerTimeoutMs", static_cast<int>(_limits.peerTimeoutMs));
+  if (timeout > 0) _limits.peerTimeoutMs = timeout;
+  _msgSendCtrl = std::make_unique<MsgSendPackageCtrl>(tag, _limits);
+  _msgRecvCtrl = std::make_unique<MsgRecvPackageCtrl>(tag, _limits);
   _udpClient = std::move(sock);
+  _peers.clear();
+  _nextDueMs = 0;
+  _dropped = 0;
+  _dropsUnreported = 0;
+  _lastDropReportMs = -1000000;
   _passClockStarted = false;
   _bytesSent = 0;
   _datagramsSent = 0;
@@ -258,8 +495,45 @@ void MsgStreamCtrl::sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& 
     Report(_logTag, "refused to send a message without a head");
     return;
   }
-  const auto& stored = _msgSendCtrl->add(ep, msgBuf);
+  // A peer only sent to still gets a liveness entry, so a host that never answers is given up.
+  if (!_peers.count(ep.ToString()) && !Touch(ep, _nowMs)) {
+    Dropped("to " + ep.ToString() + ": the peer table is full");
+    return;
+  }
+  const auto& stored = _msgSendCtrl->add(ep, msgBuf, _nowMs);
   Transmit(ep, stored.msg);
+}
+
+void MsgStreamCtrl::SendControl(const lan::IPEndPoint& ep, MsgType t, int body, int seqId) {
+  MessageBuffer mb(t, ErrorCode::GOOD);
+  mb.WriteInt(body);
+  if (seqId < 0) return sendMessageBuffer(ep, mb);
+  mb.setId(seqId);
+  Transmit(ep, mb.Bytes());
+}
+
+void MsgStreamCtrl::OnStreamMessage(MsgType t, MessageBuffer& mb, const lan::IPEndPoint& from) {
+  if (!_msgSendCtrl) return;
+  if (t == MsgType::SET_HIT_MSG) {
+    if (_msgSendCtrl->hit(from, mb)) {
+      auto it = _peers.find(from.ToString());
+      if (it != _peers.end()) it->second.proven = true;
+    }
+    return;
+  }
+  int id = mb.ReadInt();
+  mb.MoveCursor(-4);
+  if (_msgSendCtrl->lost(from, mb, _nowMs)) return;
+  // Not held any more: an acknowledgement or request whose copies are spent, or a message given
+  // up under the cap. An acknowledgement of nothing stands in for it, so the peer's sequence moves
+  // on instead of waiting for ever; what it stood for is re-sent by its own sender if it mattered.
+  if (id < 0 || id >= _msgSendCtrl->nextId(from)) return;
+  auto it = _peers.find(from.ToString());
+  if (it == _peers.end()) return;
+  if (it->second.standInId == id && _nowMs - it->second.standInMs < kRearmQuietMs) return;
+  it->second.standInId = id;
+  it->second.standInMs = _nowMs;
+  SendControl(from, MsgType::SET_HIT_MSG, -1, id);
 }
 
 void MsgStreamCtrl::sendTo(const lan::IPEndPoint& ep, MessageBuffer& msgBuf) {
@@ -315,54 +589,101 @@ void MsgStreamCtrl::OnDatagram(const uint8_t* data, size_t size, const lan::IPEn
     MsgType type = mb.ReadMsgType();
     ErrorCode code = mb.ReadErrorCode();
     if (id < 0) {
+      auto known = _peers.find(from.ToString());
+      if (known != _peers.end()) known->second.lastHeardMs = _nowMs;
       Dispatch(type, code, mb, from);
-    } else {
-      mb.Reset();
-      _msgRecvCtrl->add(from, std::move(mb), type, *this);
+      return;
+    }
+    if (!_msgRecvCtrl->inWindow(from, id) && !_peers.count(from.ToString())) {
+      // Far ahead of a peer never heard: nothing to keep, and no entry spent on it.
+      Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": id " + std::to_string(id) +
+              " outside the window");
+      return;
+    }
+    if (!Touch(from, _nowMs)) {
+      Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": the peer table is full");
+      return;
+    }
+    // Acknowledgements and requests act at arrival, even from past the window: held back in order
+    // behind a gap they could not help fill it, and after a long outage both sides would wait for
+    // each other with their requests beyond the other's window.
+    if (IsControl(type)) OnStreamMessage(type, mb, from);
+    mb.Reset();
+    switch (_msgRecvCtrl->add(from, std::move(mb), type, *this, _nowMs)) {
+      case MsgRecvPackageCtrl::Added::OutOfWindow:
+        Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": id " + std::to_string(id) +
+                " outside the window");
+        break;
+      case MsgRecvPackageCtrl::Added::Full:
+        Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": too much held behind a gap");
+        break;
+      default: break;
     }
   } catch (const std::exception& e) {
-    Report(_logTag, "dropped a datagram of " + std::to_string(size) + " bytes from " + from.ToString() + ": " +
-                        e.what());
+    Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": " + e.what());
   }
 }
 
 void MsgStreamCtrl::Pass(int64_t nowMs) {
   std::lock_guard<std::recursive_mutex> g(_lock);
   if (!_msgSendCtrl || !_msgRecvCtrl) return;
+  _nowMs = nowMs;
+  if (!_passClockStarted) {
+    _passClockStarted = true;
+    _lastPassMs = nowMs;
+  }
   try {
-    if (!_passClockStarted) {
-      _passClockStarted = true;
-      _lastPassMs = nowMs;
+    int64_t due = std::min({_nextDueMs, _msgSendCtrl->dueHint(), _msgRecvCtrl->dueHint()});
+    if (nowMs >= due) {
+      int64_t a = _msgSendCtrl->Send(nowMs, [this](const lan::IPEndPoint& ep, const std::vector<uint8_t>& b) { Transmit(ep, b); });
+      int64_t b = _msgRecvCtrl->AskForGaps(nowMs, [this](const lan::IPEndPoint& ep, int id) {
+        SendControl(ep, MsgType::GET_LOST_MSG, id);
+      });
+      // Requests just sent are stored too: their due times are in the send store's hint.
+      _nextDueMs = std::min({a, b, _msgSendCtrl->dueHint()});
     }
-    if (nowMs - _lastPassMs >= 10) {
-      _lastPassMs = nowMs;
-      _msgSendCtrl->Send([this](const lan::IPEndPoint& ep, const std::vector<uint8_t>& b) { Transmit(ep, b); });
-    }
-    while (_msgRecvCtrl) {
-      auto p = _msgRecvCtrl->recv();
-      if (!p) break;
+  } catch (const std::exception& e) {
+    Report(_logTag, std::string("re-send pass abandoned: ") + e.what());
+  }
+  while (_msgRecvCtrl) {
+    auto p = _msgRecvCtrl->recv(nowMs);
+    if (!p) break;
+    try {
       MessageBuffer& mb = p->msg;
       mb.Reset();
       mb.ReadInt();
       MsgType type = mb.ReadMsgType();
       ErrorCode code = mb.ReadErrorCode();
-      if (type == MsgType::GET_LOST_MSG) {
-        _msgSendCtrl->lost(p->endPoint, mb);
-      } else if (type == MsgType::SET_HIT_MSG) {
-        _msgSendCtrl->hit(p->endPoint, mb);
-      } else {
-        Dispatch(type, code, mb, p->endPoint);
-      }
-      if (!_msgSendCtrl) break;  // a handler closed the stream
+      // Stream messages acted at arrival; here they only keep their place in the sequence.
+      if (!IsControl(type)) Dispatch(type, code, mb, p->endPoint);
+    } catch (const std::exception& e) {
+      // A body that does not read is the sender's fault, like a malformed datagram: counted and
+      // reported with those, and the messages behind it still flow.
+      Dropped("from " + p->endPoint.ToString() + ": its handler failed: " + e.what());
     }
-  } catch (const std::exception& e) {
-    Report(_logTag, std::string("pass abandoned: ") + e.what());
+    if (!_msgSendCtrl) break;  // a handler closed the stream
   }
+  if (!_msgSendCtrl) return;
+  if (nowMs - _lastPassMs >= 100) {
+    _lastPassMs = nowMs;
+    ExpirePeers(nowMs);
+  }
+  ReportDrops(nowMs, false);
+}
+
+int64_t MsgStreamCtrl::NextDueMs() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  if (!_msgSendCtrl || !_msgRecvCtrl) return kNever;
+  return std::min({_nextDueMs, _msgSendCtrl->dueHint(), _msgRecvCtrl->dueHint()});
 }
 
 void MsgStreamCtrl::Pump(int64_t nowMs) {
   std::vector<uint8_t> data;
   lan::IPEndPoint from;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    _nowMs = nowMs;
+  }
   for (int i = 0; i < 100000; ++i) {
     {
       std::lock_guard<std::recursive_mutex> g(_lock);
@@ -373,9 +694,9 @@ void MsgStreamCtrl::Pump(int64_t nowMs) {
   Pass(nowMs);
 }
 
-// The worker. The receive completion and the retransmission passes share this thread: it waits
-// on the socket until a datagram comes or the next 10 ms pass is due, so dispatch follows an
-// arrival at once and an idle stream costs no processor time.
+// The worker. The receive completion and the re-send passes share this thread: it waits on the
+// socket until a datagram comes or the next re-send is due, so dispatch follows an arrival at
+// once and an idle stream costs no processor time.
 void MsgStreamCtrl::MsgPackageCtrlFun() {
   pthread_setname_np(pthread_self(), "lan-worker");  // named so profiles tell the threads apart
   std::vector<uint8_t> data;
@@ -383,15 +704,20 @@ void MsgStreamCtrl::MsgPackageCtrlFun() {
   while (_msgPackageCtrl_Run) {
     try {
       int64_t now = engine::Time::clock().NowMs();
-      int wait = 10;
+      // Until the next re-send or gap request is due, at most 10 ms (peer expiry, drop reports).
+      int wait = static_cast<int>(std::clamp<int64_t>(NextDueMs() - now, 0, 10));
       {
         std::lock_guard<std::recursive_mutex> g(_lock);
-        if (_passClockStarted) wait = static_cast<int>(std::clamp<int64_t>(_lastPassMs + 10 - now, 0, 10));
+        _nowMs = now;
       }
       // Real time only: a test clock would never let the wait end.
       if (!engine::Time::clock().IsReal()) wait = std::min(wait, 1);
       bool got = false;
       if (_udpClient) got = _udpClient->Receive(data, from, std::max(wait, 0));
+      if (got) {
+        std::lock_guard<std::recursive_mutex> g(_lock);
+        _nowMs = engine::Time::clock().NowMs();
+      }
       if (got) OnDatagram(data.data(), data.size(), from);
       // Take whatever else is already waiting before the pass, so a burst is handled together.
       for (int i = 0; got && i < 256 && _msgPackageCtrl_Run; ++i) {

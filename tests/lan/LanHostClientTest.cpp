@@ -615,8 +615,10 @@ TEST_F(ClientFixture, EveryMessageTruncatedAtEveryLengthIsDropped) {
     u.WriteInt(kHostKey);
     feedBoth(u.Bytes());
   }
-  expected = log.count("pass abandoned") + log.count("dropped a datagram");
+  expected = client->stream()->droppedDatagrams() + server.stream()->droppedDatagrams();
   EXPECT_GT(expected, 20u);
+  // Counted, and told in a line or two per stream rather than one each.
+  EXPECT_LE(log.lines().size(), 4u);
   for (auto& l : log.lines()) EXPECT_TRUE(l.find("LocalClientLogic#") == 0 || l.find("LocalServerLogic#") == 0) << l;
   // Both still work.
   // Each failing handler abandoned the rest of its pass; later passes work the backlog off.

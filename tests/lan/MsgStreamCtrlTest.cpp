@@ -1,8 +1,10 @@
-// The reliable datagram stream: exactly-once in-order delivery through a lossy network, the
-// transmission limit, acknowledgements, single sending and bad datagrams.
+// The reliable datagram stream: exactly-once in-order delivery through a lossy network and through
+// outages, re-sending with backoff, gap requests, acknowledgements, single sending, the bounds of
+// every store and bad datagrams.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "LanTestKit.h"
 
@@ -84,7 +86,7 @@ TEST_F(StreamPair, LossyNetworkDeliversEveryMessageOnceInOrderBothWays) {
       b.sendMessageBuffer(epA, m2);
       Run(3);
     }
-    Run(400);
+    Run(2000);
     ASSERT_EQ(gotB.size(), 150u);
     ASSERT_EQ(gotA.size(), 150u);
     for (int i = 0; i < 150; ++i) {
@@ -95,39 +97,60 @@ TEST_F(StreamPair, LossyNetworkDeliversEveryMessageOnceInOrderBothWays) {
   }
 }
 
-TEST_F(StreamPair, AMessageGoesOutAtMostElevenTimesAndStaysStored) {
-  int toB = 0;
+TEST_F(StreamPair, UnacknowledgedMessageIsResentWithGrowingGapsUntilThePeerIsGone) {
+  std::vector<int64_t> times;
   net->SetTap([&](const lan::TestNetwork::Datagram& d) {
-    if (d.to == epB) ++toB;
+    if (d.to == epB) times.push_back(now);
     return false;  // nothing arrives
   });
+  std::vector<lan::IPEndPoint> gone;
+  a.SubscribePeerGone([&](const lan::IPEndPoint& ep) { gone.push_back(ep); });
   auto m = Numbered(5);
   a.sendMessageBuffer(epB, m);
-  Run(500);
-  EXPECT_EQ(toB, 11);
+  Run(9000);
+  ASSERT_GE(times.size(), 12u);  // far more than the eleven copies that used to be all
+  // Quick re-sends first, then gaps that only grow and stop at 400 ms.
+  EXPECT_EQ(times[1] - times[0], 10);
+  for (size_t i = 2; i < times.size(); ++i) {
+    EXPECT_GE(times[i] - times[i - 1], times[i - 1] - times[i - 2]);
+    EXPECT_LE(times[i] - times[i - 1], 400);
+  }
+  EXPECT_LE(times.size(), 40u);
+  EXPECT_TRUE(gone.empty());
+  {
+    std::lock_guard<std::recursive_mutex> g(a.lock());
+    ASSERT_EQ(a.sendStore()->storedCount(), 1u);
+  }
+  // Ten seconds without a word from B: B is gone, once, and nothing is kept or sent for it.
+  Run(1200);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0], epB);
+  size_t sent = times.size();
+  Run(2000);
+  EXPECT_EQ(times.size(), sent);
   std::lock_guard<std::recursive_mutex> g(a.lock());
-  auto* peer = a.sendStore()->peer(epB.ToString());
-  ASSERT_NE(peer, nullptr);
-  ASSERT_EQ(peer->packageList.size(), 1u);
-  EXPECT_EQ(peer->packageList[0].sendCount, 0);
+  EXPECT_EQ(a.sendStore()->storedCount(), 0u);
+  EXPECT_FALSE(a.knowsPeer(epB));
 }
 
-TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledged) {
-  // Acks from B never reach A, so A sends all 11 copies; B hands one on and acks each copy.
-  int acks = 0;
+TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledgedAFewTimes) {
+  // Acks from B never reach A, so A keeps re-sending; B hands one on and acks each copy, and an
+  // ack goes out three times at most: a datagram received never costs more than that.
+  int acks = 0, copies = 0;
   net->SetTap([&](const lan::TestNetwork::Datagram& d) {
     if (d.to == epA) {
       ++acks;
       return false;
     }
+    ++copies;
     return true;
   });
   auto m = Numbered(1);
   a.sendMessageBuffer(epB, m);
-  Run(300);
+  Run(600);
   EXPECT_EQ(gotB.size(), 1u);
-  // Each ack is itself a reliable message of B (11 transmissions each, never acknowledged).
-  EXPECT_EQ(acks, 11 * 11);
+  EXPECT_GE(copies, 8);
+  EXPECT_EQ(acks, copies * 3);
 }
 
 TEST_F(StreamPair, AcknowledgedMessageLeavesTheSendersStore) {
@@ -160,24 +183,91 @@ TEST_F(StreamPair, GapHoldsBackLaterIdsUntilFilled) {
   EXPECT_EQ(b.sendStore()->peer(peer.ToString())->packageList.size(), 4u);  // acks of 0, 2, 1, 1
 }
 
-TEST_F(StreamPair, LostIdStopsDeliveryButLaterMessagesAreStillAcknowledged) {
-  lan::IPEndPoint peer{0x0A000009, 5000};
+TEST_F(StreamPair, AGapIsAskedForWithGrowingGapsAndFlowResumesWhenFilled) {
+  RawPeer peer(*net, 0x0A000009, 5000);
   for (int id : {0, 2, 3}) {
     auto raw = Raw(id, MsgType::CS_JOIN, id);
-    b.OnDatagram(raw.data(), raw.size(), peer);
+    b.OnDatagram(raw.data(), raw.size(), peer.ep());
   }
-  // An acknowledgement from that peer behind the gap is held back with the rest.
+  // An acknowledgement from that peer behind the gap acts at once: B's own message 0 to the peer
+  // leaves B's store although the peer's sequence is stuck at 1.
+  auto out = Numbered(9);
+  b.sendMessageBuffer(peer.ep(), out);
+  int ackId = 0;
+  {
+    std::lock_guard<std::recursive_mutex> g(b.lock());
+    for (auto& p : b.sendStore()->peer(peer.ep().ToString())->packageList)
+      if (!p.control) ackId = p.id;
+  }
   MessageBuffer ack(MsgType::SET_HIT_MSG);
-  ack.WriteInt(0);
+  ack.WriteInt(ackId);
   ack.setId(4);
-  b.OnDatagram(ack.Bytes().data(), ack.Bytes().size(), peer);
-  for (int i = 0; i < 20; ++i) b.Pass(now += 10);
+  b.OnDatagram(ack.Bytes().data(), ack.Bytes().size(), peer.ep());
+  std::vector<int64_t> asked;
+  std::set<int> requests;  // each request goes out a few times under one id
+  for (int i = 0; i < 700; ++i) {
+    b.Pass(++now);
+    for (auto& m : peer.Drain())
+      if (TypeOf(m) == MsgType::GET_LOST_MSG && (requests.insert(m.getId()).second)) {
+        EXPECT_EQ(Body(m).ReadInt(), 1);
+        asked.push_back(now);
+      }
+  }
   EXPECT_EQ(gotB.size(), 1u);
-  std::lock_guard<std::recursive_mutex> g(b.lock());
-  auto* sent = b.sendStore()->peer(peer.ToString());
-  ASSERT_NE(sent, nullptr);
-  EXPECT_EQ(sent->packageList.size(), 3u);  // acks for 0, 2, 3; none for the ack
-  for (auto& p : sent->packageList) EXPECT_EQ(p.sendCount, 0);
+  ASSERT_GE(asked.size(), 4u);
+  EXPECT_LE(asked[0], 5);  // within a few ms of the gap showing
+  for (size_t i = 2; i < asked.size(); ++i) EXPECT_GE(asked[i] - asked[i - 1], asked[i - 1] - asked[i - 2] - 1);
+  {
+    std::lock_guard<std::recursive_mutex> g(b.lock());
+    for (auto& p : b.sendStore()->peer(peer.ep().ToString())->packageList) EXPECT_TRUE(p.control);
+  }
+  auto raw1 = Raw(1, MsgType::CS_JOIN, 1);
+  b.OnDatagram(raw1.data(), raw1.size(), peer.ep());
+  b.Pass(++now);
+  ASSERT_EQ(gotB.size(), 4u);  // 1, 2, 3; the ack keeps its place without being handed on
+  EXPECT_EQ(gotB[1].value, 1);
+  EXPECT_EQ(gotB[3].value, 3);
+  peer.Drain();
+  for (int i = 0; i < 500; ++i) b.Pass(++now);
+  for (auto& m : peer.Drain()) EXPECT_NE(TypeOf(m), MsgType::GET_LOST_MSG);
+}
+
+// Whole outages of both directions in the middle of a stream of messages each way: everything
+// arrives once and in order soon after the network is back.
+TEST_F(StreamPair, OutagesOfAnyLengthEndInFullDelivery) {
+  for (int outage : {60, 120, 300, 1000, 3000}) {
+    SCOPED_TRACE(testing::Message() << outage << " ms");
+    a.close();
+    b.close();
+    gotA.clear();
+    gotB.clear();
+    UseAddress(kHostAddr);
+    a.initManual(17789, "A#");
+    UseAddress(kClientAddr);
+    b.initManual(17787, "B#");
+    int64_t downFrom = now + 200, downTo = now + 200 + outage;
+    net->SetTap([&](const lan::TestNetwork::Datagram&) { return now < downFrom || now >= downTo; });
+    int sent = 0;
+    for (int t = 0; t < 400 + outage; ++t) {
+      if (t % 20 == 0) {
+        auto m1 = Numbered(sent);
+        a.sendMessageBuffer(epB, m1);
+        auto m2 = Numbered(1000 + sent);
+        b.sendMessageBuffer(epA, m2);
+        ++sent;
+      }
+      Run(1);
+    }
+    Run(450);  // the longest gap between re-sends and a little more
+    ASSERT_EQ(gotB.size(), size_t(sent));
+    ASSERT_EQ(gotA.size(), size_t(sent));
+    for (int i = 0; i < sent; ++i) {
+      EXPECT_EQ(gotB[i].value, i);
+      EXPECT_EQ(gotA[i].value, 1000 + i);
+    }
+    std::lock_guard<std::recursive_mutex> g(a.lock());
+    for (auto& p : a.sendStore()->peer(epB.ToString())->packageList) EXPECT_TRUE(p.control);
+  }
 }
 
 TEST_F(StreamPair, SingleSentMessageIsHandedOnAtArrivalWithoutStateOrAck) {
@@ -214,19 +304,19 @@ TEST_F(StreamPair, OneMessageToThreePeersKeepsEachPeersId) {
   auto filler = Numbered(0);
   for (int i = 0; i < 4; ++i) a.sendMessageBuffer(peers[0], filler);
   for (int i = 0; i < 9; ++i) a.sendMessageBuffer(peers[2], filler);
-  ids.clear();
+  std::lock_guard<std::recursive_mutex> g(a.lock());
+  a.sendStore()->removePeer(peers[0].ToString());  // only the newest message matters below
+  a.sendStore()->removePeer(peers[2].ToString());
   auto m = Numbered(1);
+  // Ids go on from where each peer's list stands: 0 again for the two just emptied.
+  ids.clear();
   for (auto& p : peers) a.sendMessageBuffer(p, m);
-  Run(200);
-  // Only the newest message's transmissions matter: 11 each with the peer's own id.
-  auto count = [&](const lan::IPEndPoint& p, int id) {
-    int n = 0;
-    for (int x : ids[p.ToString()]) n += x == id;
-    return n;
-  };
-  EXPECT_EQ(count(peers[0], 4), 11);
-  EXPECT_EQ(count(peers[1], 0), 11);
-  EXPECT_EQ(count(peers[2], 9), 11);
+  for (int i = 0; i < 200; ++i) a.Pass(++now);
+  for (auto& p : peers) {
+    auto& got = ids[p.ToString()];
+    ASSERT_GE(got.size(), 5u);
+    for (int x : got) EXPECT_EQ(x, got[0]) << p.ToString();
+  }
 }
 
 TEST_F(StreamPair, AcknowledgementsForUnknownPeersOrIdsChangeNothing) {
@@ -244,24 +334,50 @@ TEST_F(StreamPair, AcknowledgementsForUnknownPeersOrIdsChangeNothing) {
   EXPECT_EQ(a.sendStore()->peer(epB.ToString())->packageList.size(), 1u);
 }
 
-TEST_F(StreamPair, GetLostMsgRearmsAnExhaustedMessage) {
-  int toB = 0;
-  net->SetTap([&](const lan::TestNetwork::Datagram& d) {
-    toB += d.to == epB;
-    return false;
-  });
+TEST_F(StreamPair, GetLostMsgSendsAStoredMessageAtOnceOrAStandInForOneGone) {
+  RawPeer peer(*net, 0x0A000009, 5000);
+  std::vector<std::pair<int64_t, MessageBuffer>> got;
+  auto drain = [&] {
+    for (auto& m : peer.Drain()) got.emplace_back(now, m);
+  };
   auto m = Numbered(1);
-  a.sendMessageBuffer(epB, m);
-  Run(300);
-  EXPECT_EQ(toB, 11);
-  MessageBuffer lost(MsgType::GET_LOST_MSG);
-  lost.WriteInt(0);
-  lost.setId(0);
-  a.OnDatagram(lost.Bytes().data(), lost.Bytes().size(), epB);
-  toB = 0;
-  Run(300);
-  // The ack of GET_LOST_MSG went out at arrival; then its 10 re-sends and the message's 10.
-  EXPECT_EQ(toB, 10 + 10);
+  a.sendMessageBuffer(peer.ep(), m);  // id 0, waits for its ack
+  // A message from the peer makes A send it an ack (id 1); its three copies are spent by 30 ms.
+  auto in = Raw(0, MsgType::CS_ACTION, 3);
+  a.OnDatagram(in.data(), in.size(), peer.ep());
+  for (int i = 0; i < 300; ++i) {
+    a.Pass(++now);
+    drain();
+  }
+  auto request = [&](int id, int seq) {
+    MessageBuffer lost(MsgType::GET_LOST_MSG);
+    lost.WriteInt(id);
+    lost.setId(seq);
+    a.OnDatagram(lost.Bytes().data(), lost.Bytes().size(), peer.ep());
+  };
+  struct Case {
+    int id;
+    bool answered;
+    MsgType type;  // of the answer
+  };
+  int seq = 1;
+  for (Case c : {Case{0, true, MsgType::CS_ACTION}, Case{1, true, MsgType::SET_HIT_MSG}, Case{77, false, MsgType::SET_HIT_MSG}}) {
+    SCOPED_TRACE(c.id);
+    got.clear();
+    // A burst of the same request is one transmission, not one each.
+    for (int k = 0; k < 20; ++k) request(c.id, seq++);
+    a.Pass(++now);
+    drain();
+    int answers = 0;
+    for (auto& [t, mb] : got)
+      if (mb.getId() == c.id) {
+        ++answers;
+        EXPECT_EQ(TypeOf(mb), c.type);
+        // The stand-in acknowledges nothing that exists.
+        if (c.type == MsgType::SET_HIT_MSG) EXPECT_EQ(Body(mb).ReadInt(), -1);
+      }
+    EXPECT_EQ(answers, c.answered ? 1 : 0);
+  }
 }
 
 TEST_F(StreamPair, RestartedPeerIsAcknowledgedButDroppedUntilPastOldIds) {
@@ -285,7 +401,7 @@ TEST_F(StreamPair, RestartedPeerIsAcknowledgedButDroppedUntilPastOldIds) {
   EXPECT_EQ(a.sendStore()->storedCount(), 0u);  // all four were acknowledged
 }
 
-TEST_F(NetFixture, MalformedDatagramsAreDroppedWithALogLineAndTheStreamGoesOn) {
+TEST_F(NetFixture, MalformedDatagramsAreDroppedCountedOnceASecondAndTheStreamGoesOn) {
   LogCatcher log;
   MsgStreamCtrl s;
   s.initManual(17787, "S#");
@@ -293,21 +409,28 @@ TEST_F(NetFixture, MalformedDatagramsAreDroppedWithALogLineAndTheStreamGoesOn) {
   s.SubscribeNetMsgCmd([&](MsgType, ErrorCode, MessageBuffer& m, const lan::IPEndPoint&) { got.push_back(m.ReadInt()); });
   lan::IPEndPoint peer{0x0A000005, 17789};
   std::vector<std::vector<uint8_t>> bad = {{}, {1, 2, 3}, {0, 0, 0, 0, 10}, {0xFF, 0xFF, 0xFF, 0xFF}};
-  for (auto& d : bad) s.OnDatagram(d.data(), d.size(), peer);
-  EXPECT_EQ(log.count("dropped a datagram"), bad.size());
+  for (int round = 0; round < 100; ++round)
+    for (auto& d : bad) s.OnDatagram(d.data(), d.size(), peer);
+  // One line at once, the rest counted into one line a second later, no stack traces.
+  EXPECT_EQ(log.count("dropped a datagram"), 1u);
+  EXPECT_EQ(s.droppedDatagrams(), 400u);
   auto good = Raw(0, MsgType::CS_ACTION, 5);
   s.OnDatagram(good.data(), good.size(), peer);
   s.Pass(1);
   EXPECT_EQ(got, std::vector<int>{5});
+  s.Pass(1001);
+  EXPECT_EQ(log.count("dropped 399 datagrams"), 1u);
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
-TEST_F(NetFixture, HandlerErrorsAreReportedAndLaterMessagesStillFlow) {
+TEST_F(NetFixture, HandlerErrorsAreCountedAndLaterMessagesStillFlow) {
   LogCatcher log;
   MsgStreamCtrl s;
   s.initManual(17787, "S#");
   std::vector<int> got;
-  s.SubscribeNetMsgCmd([&](MsgType, ErrorCode, MessageBuffer& m, const lan::IPEndPoint&) {
-    m.ReadInt();
+  s.SubscribeNetMsgCmd([&](MsgType t, ErrorCode, MessageBuffer& m, const lan::IPEndPoint&) {
+    int v = m.ReadInt();
+    if (t == MsgType::CS_START) return got.push_back(v);
     got.push_back(m.ReadInt());  // the body has one int only: throws
   });
   lan::IPEndPoint peer{0x0A000005, 17789};
@@ -315,12 +438,63 @@ TEST_F(NetFixture, HandlerErrorsAreReportedAndLaterMessagesStillFlow) {
     auto raw = Raw(id, MsgType::CS_ACTION, id);
     s.OnDatagram(raw.data(), raw.size(), peer);
   }
+  auto fine = Raw(2, MsgType::CS_START, 42);
+  s.OnDatagram(fine.data(), fine.size(), peer);
   s.Pass(1);
-  s.Pass(2);
-  EXPECT_EQ(log.count("pass abandoned"), 2u);
-  EXPECT_TRUE(got.empty());
+  EXPECT_EQ(log.count("handler failed"), 1u);
+  EXPECT_EQ(s.droppedDatagrams(), 2u);
+  EXPECT_EQ(got, std::vector<int>{42});
   std::lock_guard<std::recursive_mutex> g(s.lock());
-  EXPECT_EQ(s.recvStore()->peer(peer.ToString())->lastId, 2);
+  EXPECT_EQ(s.recvStore()->peer(peer.ToString())->lastId, 3);
+}
+
+// The bounds: the window ahead of the next id, the bytes held behind a gap, the peer table.
+TEST_F(NetFixture, StoresStayBoundedUnderJunk) {
+  MsgStreamCtrl s;
+  StreamLimits lim;
+  lim.peers = 8;
+  s.SetLimits(lim);
+  s.initManual(17787, "S#");
+  lan::IPEndPoint peer{0x0A000005, 17789};
+  int64_t now = 0;
+  // A gap flood: id 0 never comes; big datagrams at every id within and past the window.
+  std::vector<uint8_t> big(1400, 0);
+  for (int id = 1; id < 5000; ++id) {
+    MessageBuffer m(MsgType::CS_ACTION);
+    m.WriteBytes(big);
+    m.setId(id % 600 + 1);
+    s.OnDatagram(m.Bytes().data(), m.Bytes().size(), peer);
+    if (id % 50 == 0) s.Pass(++now);
+  }
+  {
+    std::lock_guard<std::recursive_mutex> g(s.lock());
+    auto* held = s.recvStore()->peer(peer.ToString());
+    ASSERT_NE(held, nullptr);
+    EXPECT_LE(held->heldBytes, lim.heldBytesPerPeer);
+    for (auto& [id, p] : held->packageList) EXPECT_LT(id, lim.recvWindow);
+    // Acks are spent and forgotten: the send store does not grow with what was received.
+    for (int i = 0; i < 100; ++i) s.Pass(now += 10);
+    EXPECT_LT(s.sendStore()->storedCount(), 20u);  // only the latest requests for the gap
+  }
+  // Strangers from many addresses: the table keeps its size, and a peer that acknowledged
+  // something is never the one pushed out.
+  MsgStreamCtrl t;
+  t.SetLimits(lim);
+  t.initManual(17788, "T#");
+  lan::IPEndPoint friendEp{0x0A000077, 17787};
+  auto m = Numbered(1);
+  t.sendMessageBuffer(friendEp, m);
+  MessageBuffer ack(MsgType::SET_HIT_MSG);
+  ack.WriteInt(0);
+  ack.setId(0);
+  t.OnDatagram(ack.Bytes().data(), ack.Bytes().size(), friendEp);
+  for (uint32_t i = 0; i < 500; ++i) {
+    auto raw = Raw(0, MsgType::CS_JOIN, 1);
+    t.OnDatagram(raw.data(), raw.size(), {0x0B000000 + i, 4000});
+    t.Pass(now += 1);
+  }
+  EXPECT_LE(t.peerCount(), lim.peers);
+  EXPECT_TRUE(t.knowsPeer(friendEp));
 }
 
 // Real sockets on loopback only: a second stream on a bound port stays idle.
