@@ -102,6 +102,16 @@ int RunDevice(const app::Args& args, bool host) {
     return 1;
   }
 
+  // The host gone: the device leaves, as the game does with its notice, and says so.
+  static bool hostLeft = false;  // static: the hook outlives this call
+  hostLeft = false;
+  LanLinks::hooks().hostLeft = [] {
+    if (hostLeft) return;
+    hostLeft = true;
+    std::printf("left: the host left the game\n");
+    std::fprintf(stderr, "the host left the game\n");
+  };
+
   std::vector<int> standings;
   bool standingsIn = false;
   MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& list, const std::map<int, engine::Color>&) {
@@ -158,13 +168,14 @@ int RunDevice(const app::Args& args, bool host) {
 
   // Seated once the host's reply has set the player id; the host player starts at N roles.
   bool startSent = false;
-  while (!gl.startGame && !timedOut()) {
+  while (!gl.startGame && !timedOut() && !hostLeft) {
     frame();
     if (host && !startSent && gl.getPlayerId() > 0 && gl.getRoleCount() >= players) {
       client->StartGame();
       startSent = true;
     }
   }
+  if (hostLeft) return 3;
   if (!gl.startGame) {
     std::fprintf(stderr, "the match did not start\n");
     return 1;
@@ -177,7 +188,7 @@ int RunDevice(const app::Args& args, bool host) {
   InputBot bot(seed + static_cast<uint32_t>(gl.getPlayerId()) * 7919u);
   int lastStep = 0;
   int inputs = 0;
-  while (!standingsIn && !timedOut()) {
+  while (!standingsIn && !timedOut() && !hostLeft) {
     frame();
     int step = gl.xframe.load();
     for (; lastStep < step; ++lastStep) {
@@ -190,6 +201,15 @@ int RunDevice(const app::Args& args, bool host) {
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double cpu = CpuSeconds() - cpu0;
+  if (hostLeft && !standingsIn) {
+    gl.stepObserver = nullptr;
+    gl.Clear();
+    gl.StopLogicThread();
+    gl.JoinOldThreads();
+    engine::Engine::Instance().RunFrame();
+    client->SocketQuit();
+    return 3;
+  }
   if (!standingsIn) {
     std::fprintf(stderr, "the match did not end in time\n");
     return 1;

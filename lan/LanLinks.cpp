@@ -25,6 +25,7 @@ void AddRoleInScene(int id, const std::string& label) { return Fwd<void>("addRol
 void AddRoleInScene(int id) { return Fwd<void>("addRole", hooks().addRole, id); }
 void OpenControls(bool showBtnStart) { return Fwd<void>("openControls", hooks().openControls, showBtnStart); }
 void UpdateServerList() { return Fwd<void>("updateServerList", hooks().updateServerList); }
+void HostLeft() { return Fwd<void>("hostLeft", hooks().hostLeft); }
 void StartGame() { return Fwd<void>("startGame", hooks().startGame); }
 void AddLogicFrames(const std::vector<LogicFrame>& frames) { return Fwd<void>("addLogicFrames", hooks().addLogicFrames, frames); }
 void PopupText(const std::string& key) { return Fwd<void>("popupText", hooks().popupText, key); }

@@ -23,6 +23,7 @@ struct Hooks {
   std::function<int()> nowFrame;
   std::function<int()> deviceHostKey;
   std::function<std::string()> deviceModelName;
+  std::function<void()> hostLeft;
 };
 // The live hooks; tests replace single ones.
 Hooks& hooks();
@@ -36,6 +37,8 @@ void AddRoleInScene(int id, const std::string& label);
 void AddRoleInScene(int id);
 void OpenControls(bool showBtnStart);
 void UpdateServerList();
+// The chosen host is gone: a device still in its lobby or match leaves with a notice.
+void HostLeft();
 // Stream worker.
 void StartGame();
 void AddLogicFrames(const std::vector<LogicFrame>& frames);

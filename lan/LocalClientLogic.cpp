@@ -1,6 +1,7 @@
 // The LAN client: server list, join, start, inputs and frame batches.
 #include "lan/LocalClientLogic.h"
 
+#include <algorithm>
 #include <random>
 
 #include "engine/Log.h"
@@ -32,6 +33,44 @@ LocalClientLogic::LocalClientLogic() : _msgStreamCtrl(std::make_unique<MsgStream
   g_instance = this;
   _msgStreamCtrl->SubscribeNetMsgCmd(
       [this](MsgType t, ErrorCode c, MessageBuffer& mb, const lan::IPEndPoint& ep) { OnNetMsgCmd(t, c, mb, ep); });
+  _msgStreamCtrl->SubscribePeerGone([this](const lan::IPEndPoint& ep) { OnPeerGone(ep); });
+  _stopwatch.Start();
+}
+
+void LocalClientLogic::Update() {
+  int64_t now;
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    now = _stopwatch.ElapsedMilliseconds();
+  }
+  ExpireServers(now);
+}
+
+void LocalClientLogic::ExpireServers(int64_t nowMs) {
+  std::lock_guard<std::mutex> g(_serverListLock);
+  _serverInfoList.erase(std::remove_if(_serverInfoList.begin(), _serverInfoList.end(),
+                                       [&](const ServerInfo& s) { return nowMs - s.lastSeenMs > kServerExpiryMs; }),
+                        _serverInfoList.end());
+}
+
+// The chosen host went silent for the peer time-out (or its process ended): the match cannot go
+// on, so the device leaves it rather than wait for frames that never come.
+void LocalClientLogic::OnPeerGone(const lan::IPEndPoint& ep) {
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (!_hasCurEndPoint || !(ep == _curEndPoint)) return;
+    _hasCurEndPoint = false;
+    _curEndPoint = {};
+    _curServerHostKey = 0;
+    _learnHostKey = false;
+  }
+  engine::Log::Warning("LocalClientLogic# the host ", ep.ToString(), " is gone");
+  engine::PostMain([] { LanLinks::HostLeft(); });
+}
+
+int LocalClientLogic::newestFrameId() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _newestFrameId;
 }
 
 LocalClientLogic::~LocalClientLogic() {
@@ -73,6 +112,7 @@ void LocalClientLogic::SelectServer(const std::string& key) {
     _hasCurEndPoint = true;
     _learnHostKey = false;
     _preFrameDataId = 0;
+    _newestFrameId = -1;
   }
   JoinServer();
   LanLinks::MajorEvent("Join Wifi Game");
@@ -88,6 +128,7 @@ void LocalClientLogic::SelectLocalServer() {
     _learnHostKey = false;
     _curServerHostKey = LanLinks::DeviceHostKey();
     _preFrameDataId = 0;
+    _newestFrameId = -1;
   }
   JoinServer();
 }
@@ -106,6 +147,7 @@ bool LocalClientLogic::SelectServerByAddress(const std::string& address) {
     _curServerHostKey = 0;
     _learnHostKey = true;
     _preFrameDataId = 0;
+    _newestFrameId = -1;
   }
   JoinServer();
   LanLinks::MajorEvent("Join Wifi Game");
@@ -167,6 +209,7 @@ void LocalClientLogic::Clean() {
   {
     std::lock_guard<std::recursive_mutex> g(_lock);
     _preFrameDataId = 0;
+    _newestFrameId = -1;
     _curEndPoint = {};
     _hasCurEndPoint = false;
     _learnHostKey = false;
@@ -211,8 +254,11 @@ void LocalClientLogic::OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuf
                msgCmd == MsgType::SC_LOGIC_FRAME || msgCmd == MsgType::UDP_PING;
   if (!known) return;
   // Only the chosen host speaks to this client: anyone else on the network who learned the
-  // announced key could otherwise inject frames or seat changes.
+  // announced key could otherwise inject frames or seat changes. And it speaks through the
+  // reliable stream only (announcements aside): a forged single datagram, which needs no sequence
+  // id, is never taken for the host's word.
   if (!FromChosenHost(anyip)) return;
+  if (msgBuf.getId() < 0) return;
   switch (msgCmd) {
     case MsgType::SC_JOIN: return OnJoin(errCode, msgBuf, anyip);
     case MsgType::SC_OTHER_JOIN: return OnOtherJoin(msgBuf);
@@ -230,6 +276,10 @@ void LocalClientLogic::OnAddServerInfo(MessageBuffer& msgBuf, const lan::IPEndPo
   info.hostName = msgBuf.ReadString();
   info.endPoint = from;
   info.hostId = from.ToString();
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    info.lastSeenMs = _stopwatch.ElapsedMilliseconds();
+  }
   bool isNew = true;
   {
     std::lock_guard<std::mutex> g(_serverListLock);
@@ -238,6 +288,9 @@ void LocalClientLogic::OnAddServerInfo(MessageBuffer& msgBuf, const lan::IPEndPo
         s = info;
         isNew = false;
       }
+    // A full list takes no newcomer: a flood of announcements cannot grow it or push out the
+    // hosts already shown; they expire when they stop announcing.
+    if (isNew && _serverInfoList.size() >= kMaxServers) return;
     if (isNew) _serverInfoList.push_back(info);
   }
   if (isNew) engine::PostMain([] { LanLinks::UpdateServerList(); });
@@ -296,18 +349,32 @@ void LocalClientLogic::OnStartGame(MessageBuffer& msgBuf) {
 void LocalClientLogic::OnUpdateLogicFrame(MessageBuffer& msgBuf) {
   if (msgBuf.ReadInt() != chosenHostKey()) return;
   int number = msgBuf.ReadInt();
-  {
-    std::lock_guard<std::recursive_mutex> g(_lock);
-    if (number <= _preFrameDataId) return;
-    _preFrameDataId = number;
-  }
   int n = msgBuf.ReadInt();
-  if (n < 0 || n > msgBuf.Remaining() / MessageBuffer::FrameWireSize)
-    throw std::out_of_range("SC_LOGIC_FRAME: " + std::to_string(n) + " frames with " +
-                            std::to_string(msgBuf.Remaining()) + " bytes left");
+  // Everything is checked before anything is kept: a message that fails leaves no trace.
+  if (n < 1 || n > constNum::MaxSendFrame || n > msgBuf.Remaining() / MessageBuffer::FrameWireSize) {
+    engine::Log::Warning("LocalClientLogic# frame message with ", n, " frames dropped");
+    return;
+  }
   std::vector<LogicFrame> frames;
   frames.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) frames.push_back(msgBuf.ReadLogicFrame());
+  {
+    std::lock_guard<std::recursive_mutex> g(_lock);
+    if (number <= _preFrameDataId) return;
+    // Newest first, one id apart; the host numbers its messages one past the newest frame; and
+    // the frames must overlap or extend the ones this device has. A message that does not (a
+    // forged one, or one far ahead) would otherwise move the number up and freeze the match.
+    const int newest = frames.front().id;
+    bool ok = number == newest + 1 && newest - (n - 1) >= 0 && newest - (n - 1) <= _newestFrameId + 1;
+    for (int i = 1; ok && i < n; ++i) ok = frames[i].id == newest - i;
+    if (!ok) {
+      engine::Log::Warning("LocalClientLogic# frame message ", number, " with frames ", newest, "..",
+                           frames.back().id, " does not continue frame ", _newestFrameId, ": dropped");
+      return;
+    }
+    _preFrameDataId = number;
+    _newestFrameId = std::max(_newestFrameId, newest);
+  }
   LanLinks::AddLogicFrames(frames);
   int64_t now, interval;
   {

@@ -24,6 +24,7 @@ struct ServerInfo {
   std::string hostId;       // "a.b.c.d:port" of the sender: the list key and the shown address
   int hostKey = 0;          // from the announcement
   lan::IPEndPoint endPoint; // where the join request goes
+  int64_t lastSeenMs = 0;   // the client's clock at the latest announcement
 };
 
 class LocalClientLogic : public engine::Component {
@@ -36,6 +37,15 @@ class LocalClientLogic : public engine::Component {
 
   void Awake() override {}
   void OnDestroy() override;
+  // Drops hosts that stopped announcing (main thread, every frame; cheap).
+  void Update() override;
+
+  // The server list's bounds: a full list takes no new host until one expires.
+  static constexpr size_t kMaxServers = 32;
+  static constexpr int64_t kServerExpiryMs = 5000;
+  // Frame messages whose frames start further ahead of what this device has are forged or from
+  // another match: dropped.
+  static constexpr int kFrameWindow = 512;
 
   // Opens the client stream on lan.clientPort (17787); does nothing if it already works.
   void Init();
@@ -78,6 +88,10 @@ class LocalClientLogic : public engine::Component {
   lan::IPEndPoint chosenEndPoint() const;
   int chosenHostKey() const;
   int preFrameDataId() const { return _preFrameDataId; }
+  // The newest frame id accepted from the chosen host (-1 before the first).
+  int newestFrameId() const;
+  // Hosts older than the expiry leave the list (called by Update, tests call it with a time).
+  void ExpireServers(int64_t nowMs);
 
   // The stream's message callback (public so tests and fuzzers can feed it directly).
   void OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuffer& msgBuf, const lan::IPEndPoint& anyip);
@@ -92,6 +106,7 @@ class LocalClientLogic : public engine::Component {
   void OnUpdateLogicFrame(MessageBuffer& msgBuf);
   void OnUdpPing(MessageBuffer& msgBuf);
   bool FromChosenHost(const lan::IPEndPoint& from) const;
+  void OnPeerGone(const lan::IPEndPoint& ep);
   void SendToHost(MessageBuffer& mb);
 
   std::unique_ptr<MsgStreamCtrl> _msgStreamCtrl;
@@ -103,6 +118,7 @@ class LocalClientLogic : public engine::Component {
   bool _learnHostKey = false;  // join by address: take the key from the first SC_JOIN
   int _curServerHostKey = 0;
   int _preFrameDataId = 0;
+  int _newestFrameId = -1;
   engine::Stopwatch _stopwatch;
   int64_t t1 = 0;
   std::atomic<int> _clientKey{0};

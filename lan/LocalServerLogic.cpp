@@ -9,6 +9,7 @@
 #include "engine/Settings.h"
 #include "lan/DatagramSocket.h"
 #include "lan/LanLinks.h"
+#include "lan/LocalClientLogic.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"
 
@@ -34,7 +35,11 @@ bool SleepWhile(const std::atomic<bool>& run, int ms) {
 LocalServerLogic::LocalServerLogic() : _msgStreamCtrl(std::make_unique<MsgStreamCtrl>()) {
   _msgStreamCtrl->SubscribeNetMsgCmd(
       [this](MsgType t, ErrorCode c, MessageBuffer& mb, const lan::IPEndPoint& ep) { OnNetMsgCmd(t, c, mb, ep); });
+  _msgStreamCtrl->SubscribePeerGone([this](const lan::IPEndPoint& ep) { OnPeerGone(ep); });
   _modelName = LanLinks::DeviceModelName();
+  // Known before the socket opens, so a join that is already waiting in it cannot take the host
+  // player's seat in the moment before the match session sets the key.
+  if (auto* c = LocalClientLogic::Instance()) _hostPlayerKey = c->clientKey();
   Init();
 }
 
@@ -107,7 +112,7 @@ void LocalServerLogic::OnNetMsgCmd(MsgType msgCmd, ErrorCode errCode, MessageBuf
   switch (msgCmd) {
     case MsgType::CS_JOIN: return OnPlayerJoin(msgBuf, anyip);
     case MsgType::CS_START: return OnStart(msgBuf, anyip);
-    case MsgType::CS_ACTION: return OnAction(msgBuf);
+    case MsgType::CS_ACTION: return OnAction(msgBuf, anyip);
     case MsgType::UDP_PING: return OnUdpPing(msgBuf, anyip);
     default: return;
   }
@@ -145,6 +150,56 @@ void LocalServerLogic::setPlayerUdpEndPointByKey(int key, const lan::IPEndPoint&
     if (p && p->hostkey == key) {
       p->udpEndPoint = udpEP;
       p->hasEndPoint = true;
+      p->departed = false;
+    }
+}
+
+bool LocalServerLogic::IsSeatEndpoint(int key, const lan::IPEndPoint& from) const {
+  std::lock_guard<std::mutex> g(_playerLock);
+  for (auto& p : _logicPlayeList)
+    if (p && p->hostkey == key) return p->hasEndPoint && p->udpEndPoint == from;
+  return false;
+}
+
+bool LocalServerLogic::HostPlayerSeated() const {
+  std::lock_guard<std::mutex> g(_playerLock);
+  for (auto& p : _logicPlayeList)
+    if (p && p->hostkey == _hostPlayerKey) return true;
+  return false;
+}
+
+size_t LocalServerLogic::pendingJoins() const {
+  std::lock_guard<std::recursive_mutex> g(_msgStreamCtrl->lock());
+  return _pendingJoins.size();
+}
+
+bool LocalServerLogic::AllowJoin(const lan::IPEndPoint& from) {
+  const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          std::chrono::steady_clock::now().time_since_epoch()).count();
+  // The table forgets addresses whose window has passed; a flood from many addresses cannot grow
+  // it past a few hundred entries, and a full one refuses newcomers until windows pass.
+  if (_joinRate.size() > 256)
+    for (auto it = _joinRate.begin(); it != _joinRate.end();)
+      it = now - it->second.windowStartMs >= kJoinWindowMs ? _joinRate.erase(it) : std::next(it);
+  auto it = _joinRate.find(from.address);
+  if (it == _joinRate.end()) {
+    if (_joinRate.size() > 256) return false;
+    it = _joinRate.emplace(from.address, JoinRate{now, 0}).first;
+  }
+  if (now - it->second.windowStartMs >= kJoinWindowMs) it->second = JoinRate{now, 0};
+  return ++it->second.count <= kJoinsPerWindow;
+}
+
+// A silent device's seat stays in the match, as after a disconnect: its role plays on without
+// input on every device, so they all keep the same roles. It may join again with its key while
+// the lobby is open.
+void LocalServerLogic::OnPeerGone(const lan::IPEndPoint& ep) {
+  std::lock_guard<std::mutex> g(_playerLock);
+  for (auto& p : _logicPlayeList)
+    if (p && p->hasEndPoint && p->udpEndPoint == ep) {
+      p->hasEndPoint = false;
+      p->departed = true;
+      engine::Log::Warning("LocalServerLogic# player ", p->id + 1, " at ", ep.ToString(), " is gone");
     }
 }
 
@@ -166,12 +221,36 @@ void LocalServerLogic::NotifyUpdatePlayerList() {
 }
 
 void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
+  if (!AllowJoin(from)) {
+    engine::Log::Warning("LocalServerLogic# join from ", from.ToString(), " dropped: too many joins from that address");
+    return;
+  }
   if (_logicServerState != LogicServerState::WaitPlayer) {
     sendMessage(from, MsgType::SC_JOIN, ErrorCode::NOT_WAIT_PLAYER);
     return;
   }
   int key = msgBuf.ReadInt();
   std::string name = msgBuf.ReadString();
+  // The hosting device takes its seat, as host player, before anyone else: a join that comes
+  // first waits for it instead of taking slot 0 and the start button.
+  if (_hostPlayerKey != 0 && key != _hostPlayerKey && !HostPlayerSeated()) {
+    for (auto& p : _pendingJoins)
+      if (p.from == from) {
+        p = PendingJoin{key, name, from};
+        return;
+      }
+    if (_pendingJoins.size() < static_cast<size_t>(constNum::MaxPlayer)) _pendingJoins.push_back({key, name, from});
+    return;
+  }
+  SeatJoin(key, name, from);
+  if (key == _hostPlayerKey && !_pendingJoins.empty()) {
+    auto waiting = std::move(_pendingJoins);
+    _pendingJoins.clear();
+    for (auto& p : waiting) SeatJoin(p.key, p.name, p.from);
+  }
+}
+
+void LocalServerLogic::SeatJoin(int key, const std::string& name, const lan::IPEndPoint& from) {
   int slot = -1;
   ErrorCode result = ErrorCode::GOOD;
   {
@@ -180,6 +259,7 @@ void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint
       if (p && p->hostkey == key) {
         p->udpEndPoint = from;
         p->hasEndPoint = true;
+        p->departed = false;
         slot = p->id;
         result = ErrorCode::REJOIN;
         break;
@@ -192,7 +272,7 @@ void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint
         sendMessage(from, MsgType::SC_JOIN, ErrorCode::PLAYER_FULL);
         return;
       }
-      if (occupied == 0) _hostPlayerKey = key;
+      if (occupied == 0 && _hostPlayerKey == 0) _hostPlayerKey = key;
       for (int i = 0; i < constNum::MaxPlayer && slot < 0; ++i)
         if (!_logicPlayeList[i]) slot = i;
       if (slot < 0) {
@@ -217,7 +297,9 @@ void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint
 
 void LocalServerLogic::OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
   int key = msgBuf.ReadInt();
-  if (key != _hostPlayerKey) return;
+  // The key alone is not enough: it travels in every message of that player, so only the seat's
+  // own endpoint may use it.
+  if (key != _hostPlayerKey || !IsSeatEndpoint(key, from)) return;
   if (_logicServerState != LogicServerState::WaitPlayer) {
     sendMessage(from, MsgType::SC_START, ErrorCode::ERROR);
     return;
@@ -235,25 +317,30 @@ void LocalServerLogic::OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& fro
   _notifyLogicFrame = std::thread([this] { NotifyLogicFrame(); });
 }
 
-void LocalServerLogic::OnAction(MessageBuffer& msgBuf) {
+void LocalServerLogic::OnAction(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
   std::lock_guard<std::recursive_mutex> g(_lock);
   if (_logicServerState != LogicServerState::Runing) return;
   int key = msgBuf.ReadInt();
   int slot = msgBuf.ReadByte();
   uint8_t action = msgBuf.ReadByte();
   if (slot > 5) return;
+  // Only the defined inputs go into a frame: every device would play an unknown value its own way.
+  if (action < static_cast<uint8_t>(KeyAction::FIRE_GO) || action > static_cast<uint8_t>(KeyAction::REDIR)) return;
   {
     std::lock_guard<std::mutex> pg(_playerLock);
-    if (!_logicPlayeList[slot] || _logicPlayeList[slot]->hostkey != key) return;
+    auto& p = _logicPlayeList[slot];
+    if (!p || p->hostkey != key || !p->hasEndPoint || !(p->udpEndPoint == from)) return;
   }
   _logicFrame.actions[slot][_renderFrameId] = action;
 }
 
+// The echo goes to the seat's own endpoint only, and never moves it: a ping with a key read off
+// the wire must not take a seat over, nor make the host send to a forged address.
 void LocalServerLogic::OnUdpPing(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
   MessageBuffer echo(msgBuf.Bytes());
-  _msgStreamCtrl->sendMessageBuffer(from, echo);
   int key = msgBuf.ReadInt();
-  setPlayerUdpEndPointByKey(key, from);
+  if (!IsSeatEndpoint(key, from)) return;
+  _msgStreamCtrl->sendMessageBuffer(from, echo);
 }
 
 void LocalServerLogic::SendStart() {
@@ -345,10 +432,14 @@ void LocalServerLogic::workThreadFun() {
     mb.WriteInt(_hostKey);
     mb.WriteString(_modelName);
     auto targets = AnnounceTargets();
-    while (_workThread_Run) {
+    for (int turn = 1; _workThread_Run; ++turn) {
       if (!SleepWhile(_workThread_Run, 499)) break;
-      if (_logicServerState == LogicServerState::WaitPlayer && _workThread_Run)
-        for (auto& ep : targets) _msgStreamCtrl->sendTo(ep, mb);
+      if (_logicServerState != LogicServerState::WaitPlayer || !_workThread_Run) continue;
+      for (auto& ep : targets) _msgStreamCtrl->sendTo(ep, mb);
+      // The seated devices hear from the host now and then while they wait, and their
+      // acknowledgements tell the host they are still there: without it a quiet lobby would
+      // look like departures on both sides.
+      if (turn % 4 == 0) NotifyUpdatePlayerList();
     }
   } catch (const std::exception& e) {
     Report(std::string("announcements: ") + e.what());

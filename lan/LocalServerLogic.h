@@ -4,6 +4,7 @@
 // itself; the hosting device plays the frames it receives like every other device.
 #pragma once
 #include <array>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ struct LogicPlayer {
   int hostkey = 0;    // the joining device's player key
   lan::IPEndPoint udpEndPoint;
   bool hasEndPoint = false;
+  bool departed = false;  // went silent: the role plays on without input, nothing is sent to it
 };
 
 class LocalServerLogic : public engine::Component {
@@ -59,12 +61,24 @@ class LocalServerLogic : public engine::Component {
   void SendStart();
   // One announcement (what the announcement thread sends every 499 ms while waiting).
   void Announce();
+  // Joins taken per source address in kJoinWindowMs; more are dropped unanswered, so a key cannot
+  // be guessed by asking and one address cannot take seat after seat at once.
+  static constexpr int kJoinsPerWindow = 8;
+  static constexpr int64_t kJoinWindowMs = 10000;
+  // Joins from other devices that came before the hosting device took its seat, seated after it.
+  size_t pendingJoins() const;
 
  private:
   void OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
   void OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
-  void OnAction(MessageBuffer& msgBuf);
+  void OnAction(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
   void OnUdpPing(MessageBuffer& msgBuf, const lan::IPEndPoint& from);
+  void SeatJoin(int key, const std::string& name, const lan::IPEndPoint& from);
+  bool AllowJoin(const lan::IPEndPoint& from);
+  bool HostPlayerSeated() const;
+  // Whether `from` is the current endpoint of the seat that holds `key`.
+  bool IsSeatEndpoint(int key, const lan::IPEndPoint& from) const;
+  void OnPeerGone(const lan::IPEndPoint& ep);
   void sendMessage(const lan::IPEndPoint& ep, MsgType mt, ErrorCode ec);
   void sendToAllPlayer(MessageBuffer& msgBuf);
   void sendToOtherPlayer(MessageBuffer& msgBuf, int noKey);
@@ -87,6 +101,17 @@ class LocalServerLogic : public engine::Component {
   mutable std::mutex _playerLock;  // guards endpoint replacement seen by the frame thread
   std::array<std::optional<LogicPlayer>, constNum::MaxPlayer> _logicPlayeList;
   std::atomic<LogicServerState> _logicServerState{LogicServerState::WaitPlayer};
+  struct PendingJoin {
+    int key;
+    std::string name;
+    lan::IPEndPoint from;
+  };
+  std::vector<PendingJoin> _pendingJoins;  // under the stream's lock (join handling only)
+  struct JoinRate {
+    int64_t windowStartMs = 0;
+    int count = 0;
+  };
+  std::map<uint32_t, JoinRate> _joinRate;  // per source address, under the stream's lock
   std::string _modelName;
   std::mutex _threadLock;  // guards the thread objects only
   std::thread _notifyLogicFrame;

@@ -251,6 +251,17 @@ int64_t MsgRecvPackageCtrl::AskForGaps(int64_t nowMs, const std::function<void(c
   return next;
 }
 
+void MsgRecvPackageCtrl::seedPeer(const lan::IPEndPoint& ep, int lastId) {
+  std::string key = ep.ToString();
+  auto it = _msgList.find(key);
+  if (it == _msgList.end()) {
+    _order.push_back(key);
+    it = _msgList.emplace(key, MsgRecvPackageList{}).first;
+    it->second.endPoint = ep;
+  }
+  if (it->second.packageList.empty()) it->second.lastId = lastId;
+}
+
 void MsgRecvPackageCtrl::removePeer(const std::string& key) {
   _msgList.erase(key);
   _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
@@ -331,6 +342,13 @@ bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs) {
     }
   }
   _peers.emplace(key, PeerState{ep, nowMs, false});
+  auto t = _tombstones.find(key);
+  if (t != _tombstones.end()) {
+    if (_msgSendCtrl) _msgSendCtrl->seedPeer(ep, t->second.sendLastId);
+    if (_msgRecvCtrl) _msgRecvCtrl->seedPeer(ep, t->second.recvLastId);
+    _tombstones.erase(t);
+    _tombstoneOrder.erase(std::remove(_tombstoneOrder.begin(), _tombstoneOrder.end(), key), _tombstoneOrder.end());
+  }
   return true;
 }
 
@@ -339,6 +357,19 @@ void MsgStreamCtrl::ForgetPeer(const std::string& key, std::vector<lan::IPEndPoi
   if (it == _peers.end()) return;
   if (gone) gone->push_back(it->second.endPoint);
   _peers.erase(it);
+  Tombstone t;
+  if (_msgSendCtrl)
+    if (auto* sp = _msgSendCtrl->peer(key)) t.sendLastId = sp->lastId;
+  if (_msgRecvCtrl)
+    if (auto* rp = _msgRecvCtrl->peer(key)) t.recvLastId = rp->lastId;
+  if (t.sendLastId > 0 || t.recvLastId > 0) {
+    if (!_tombstones.count(key)) _tombstoneOrder.push_back(key);
+    _tombstones[key] = t;
+    if (_tombstoneOrder.size() > 64) {
+      _tombstones.erase(_tombstoneOrder.front());
+      _tombstoneOrder.erase(_tombstoneOrder.begin());
+    }
+  }
   if (_msgSendCtrl) _msgSendCtrl->removePeer(key);
   if (_msgRecvCtrl) _msgRecvCtrl->removePeer(key);
 }
@@ -403,6 +434,8 @@ bool MsgStreamCtrl::open(int port, const std::string& tag) {
   _msgRecvCtrl = std::make_unique<MsgRecvPackageCtrl>(tag, _limits);
   _udpClient = std::move(sock);
   _peers.clear();
+  _tombstones.clear();
+  _tombstoneOrder.clear();
   _nextDueMs = 0;
   _dropped = 0;
   _dropsUnreported = 0;
@@ -594,7 +627,7 @@ void MsgStreamCtrl::OnDatagram(const uint8_t* data, size_t size, const lan::IPEn
       Dispatch(type, code, mb, from);
       return;
     }
-    if (!_msgRecvCtrl->inWindow(from, id) && !_peers.count(from.ToString())) {
+    if (!_msgRecvCtrl->inWindow(from, id) && !_peers.count(from.ToString()) && !_tombstones.count(from.ToString())) {
       // Far ahead of a peer never heard: nothing to keep, and no entry spent on it.
       Dropped("of " + std::to_string(size) + " bytes from " + from.ToString() + ": id " + std::to_string(id) +
               " outside the window");

@@ -71,6 +71,8 @@ class MsgSendPackageCtrl {
   // earliest time anything is due next (INT64_MAX when nothing is stored).
   int64_t Send(int64_t nowMs, const TransmitFn& send);
   void removePeer(const std::string& key);
+  // A peer that comes back after it was forgotten goes on with the ids it knew.
+  void seedPeer(const lan::IPEndPoint& ep, int lastId) { list(ep).lastId = lastId; }
 
   size_t storedCount() const;
   const MsgSendPackageList* peer(const std::string& key) const;
@@ -122,6 +124,7 @@ class MsgRecvPackageCtrl {
   // Returns the earliest time a gap is due to be asked for next (INT64_MAX when none).
   int64_t AskForGaps(int64_t nowMs, const std::function<void(const lan::IPEndPoint&, int)>& ask);
   void removePeer(const std::string& key);
+  void seedPeer(const lan::IPEndPoint& ep, int lastId);
   const MsgRecvPackageList* peer(const std::string& key) const;
   // Whether id from this peer is within what the store would take or has handed on.
   bool inWindow(const lan::IPEndPoint& ep, int id) const;
@@ -237,6 +240,13 @@ class MsgStreamCtrl {
   int64_t _nextDueMs = 0;         // the earliest re-send or gap request due
   StreamLimits _limits;
   std::map<std::string, PeerState> _peers;
+  // The sequence positions of forgotten peers (most recent 64), both ways: one that speaks again
+  // goes on where it was, as it does itself, instead of being out of step for good.
+  struct Tombstone {
+    int sendLastId = 0, recvLastId = 0;
+  };
+  std::map<std::string, Tombstone> _tombstones;
+  std::vector<std::string> _tombstoneOrder;
   std::vector<GoneHandler> _goneHandlers;
   std::atomic<uint64_t> _dropped{0};
   uint64_t _dropsUnreported = 0;

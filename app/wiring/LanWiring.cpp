@@ -4,6 +4,7 @@
 #include "app/wiring/Wiring.h"
 #include "data/GameConfig.h"
 #include "data/LanguageData.h"
+#include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "lan/LanLinks.h"
 #include "match/GameLogic.h"
@@ -22,6 +23,18 @@ LanLinks::Hooks LanWiring() {
     if (auto* ui = UIManger::Instance()) ui->SetPlaneGameCtrl({3}, GameLogic::Instance().getRoleColors(), showBtnStart);
   };
   h.updateServerList = [] { PanelLanServerList::UpdateList(); };
+  h.hostLeft = [] {
+    GameLogic& gl = GameLogic::Instance();
+    if (!gl.isModel(GameModel::LanServer) && !gl.isModel(GameModel::LanClient)) return;
+    // A match that has ended already shows its results; the host going quiet then is expected.
+    if (!gl.startGame && gl.xframe.load() > 0) return;
+    engine::Log::Warning("LanLinks# the host left: back to the menu");
+    std::string text = LanguageData::Instance().GetText("popup.hostLeft", "");
+    if (text.empty() || text == "+_+") text = "The host has left the game.";
+    gl.Clear();
+    if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
+    PopupManager::AddText(text);
+  };
   h.popupText = [](const std::string& key) {
     // The language data is main-thread only: look the text up there; AddText posts anyway.
     engine::PostMain([key] { PopupManager::AddText(LanguageData::Instance().GetText(key, "")); });

@@ -61,7 +61,10 @@ LocalServerLogic* CreateServer(engine::GameObject* node, int hostKey) {
     return nullptr;
   }
   s->SetHostKey(hostKey);
-  s->SetHostPlayerKey(hostKey);
+  // The host player is this device's own client, known by its key before anything can arrive
+  // from the network; the announced host key is never a player's key.
+  auto* c = LocalClientLogic::Instance();
+  s->SetHostPlayerKey(c ? c->clientKey() : hostKey);
   return s;
 }
 

@@ -27,7 +27,9 @@ class HostFixture : public NetFixture {
     NetFixture::SetUp();
     host = std::make_unique<LocalServerLogic>();
     host->SetHostKey(kHostKey);
-    host->SetHostPlayerKey(kHostKey);
+    // No hosting device's key: the first joiner takes the host player's seat (the race with the
+    // hosting device is tested apart).
+    host->SetHostPlayerKey(0);
     ASSERT_TRUE(host->isWork());
   }
   void TearDown() override {
@@ -223,21 +225,96 @@ TEST_F(HostFixture, FramesCarryTheNewestFiveAndInputsLandInTheirSubStep) {
   EXPECT_EQ(frames[0], want);
 }
 
-TEST_F(HostFixture, PingIsEchoedAndRecordsTheSendersAddressEvenAfterGameOver) {
+TEST_F(HostFixture, PingIsEchoedToTheSeatOnlyAndNeverMovesIt) {
   auto a = Peer(1), a2 = Peer(9);
   Join(*a, 111);
   host->GameOver();
-  MessageBuffer ping(MsgType::UDP_PING);
-  ping.WriteInt(111);
-  ping.WriteLong(4242);
-  Send(*a2, ping);
-  Pump();
-  auto echo = OfType(*a2, MsgType::UDP_PING);
+  auto ping = [&](RawPeer& p) {
+    MessageBuffer m(MsgType::UDP_PING);
+    m.WriteInt(111);
+    m.WriteLong(4242);
+    Send(p, m);
+    Pump();
+  };
+  // The key from another address: no echo, the seat stays where it is.
+  ping(*a2);
+  EXPECT_TRUE(OfType(*a2, MsgType::UDP_PING).empty());
+  EXPECT_EQ(host->player(0)->udpEndPoint, a->ep());
+  // From the seat itself, even after the match: echoed.
+  ping(*a);
+  auto echo = OfType(*a, MsgType::UDP_PING);
   ASSERT_EQ(echo.size(), 1u);
   auto bd = Body(echo[0]);
   EXPECT_EQ(bd.ReadInt(), 111);
   EXPECT_EQ(bd.ReadLong(), 4242);
-  EXPECT_EQ(host->player(0)->udpEndPoint, a2->ep());
+}
+
+// Someone who read a player's key off the wire cannot play, start or take the seat from another
+// address once the match runs; undefined action values are not stored.
+TEST_F(HostFixture, AKeyFromAnotherAddressOrAnUndefinedActionChangesNothing) {
+  auto a = Peer(1), b = Peer(2), thief = Peer(7);
+  Join(*a, 111);
+  Join(*b, 222);
+  Start(*thief, 111);
+  EXPECT_EQ(host->state(), LogicServerState::WaitPlayer);
+  Start(*a, 111);
+  ASSERT_EQ(host->state(), LogicServerState::Runing);
+  Action(*thief, 222, 1, KeyAction::FIRE_GO);
+  Action(*b, 222, 1, static_cast<KeyAction>(7));
+  Action(*a, 111, 0, static_cast<KeyAction>(0));
+  Join(*thief, 222);  // the lobby is closed: no seat moves
+  EXPECT_EQ(host->player(1)->udpEndPoint, b->ep());
+  for (int t = 0; t < 3; ++t) host->Tick();
+  auto frames = host->closedFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0], LogicFrame{});
+}
+
+// The hosting device joins over loopback a moment after its host opens; joins from others that
+// come first wait for it, so it is always slot 0 with the start button.
+TEST_F(HostFixture, JoinsBeforeTheHostingDeviceWaitForItsSeat) {
+  constexpr int kDevice = 150000077;
+  host->SetHostPlayerKey(kDevice);
+  std::vector<std::unique_ptr<RawPeer>> early;
+  for (int i = 0; i < 3; ++i) {
+    early.push_back(Peer(i + 1));
+    for (int k = 0; k < 3; ++k) Join(*early.back(), 300 + i);  // a loop of joins
+  }
+  EXPECT_EQ(host->GetPlayerCount(), 0);
+  for (auto& p : early) EXPECT_TRUE(OfType(*p, MsgType::SC_JOIN).empty());
+  auto device = std::make_unique<RawPeer>(*net, 0x7F000001, 17787);
+  Join(*device, kDevice);
+  auto r = OfType(*device, MsgType::SC_JOIN);
+  ASSERT_EQ(r.size(), 1u);
+  auto bd = Body(r[0]);
+  bd.ReadInt();
+  EXPECT_EQ(bd.ReadByte(), 0);
+  EXPECT_EQ(bd.ReadByte(), 1);
+  EXPECT_EQ(host->hostPlayerKey(), kDevice);
+  // Then the waiting ones, one seat each, none of them host player.
+  EXPECT_EQ(host->GetPlayerCount(), 4);
+  for (auto& p : early) {
+    auto j = OfType(*p, MsgType::SC_JOIN);
+    ASSERT_EQ(j.size(), 1u);
+    auto b = Body(j[0]);
+    b.ReadInt();
+    b.ReadByte();
+    EXPECT_EQ(b.ReadByte(), 0);
+  }
+}
+
+TEST_F(HostFixture, JoinsAreRateLimitedPerAddress) {
+  auto guesser = Peer(5);
+  int answers = 0;
+  for (int k = 0; k < 40; ++k) {
+    Join(*guesser, 400 + k);
+    answers += static_cast<int>(OfType(*guesser, MsgType::SC_JOIN).size());
+  }
+  EXPECT_EQ(answers, LocalServerLogic::kJoinsPerWindow);
+  // Another address is not held back by it.
+  auto other = Peer(6);
+  Join(*other, 999);
+  EXPECT_EQ(OfType(*other, MsgType::SC_JOIN).size(), 1u);
 }
 
 TEST_F(HostFixture, WaitingHostAnnouncesItsKeyAndName) {
@@ -466,10 +543,10 @@ TEST_F(ClientFixture, StaleFrameMessagesAreDroppedWholeAndCleanStartsAgain) {
   Deliver(Frames(kHostKey, 7, {6}), hostEp);
   Deliver(Frames(kHostKey, 3, {2}), hostEp);
   EXPECT_TRUE(batches.empty());
-  Deliver(Frames(kHostKey, 8, {6, 5, 4}), hostEp);  // accepted though every frame is known
+  Deliver(Frames(kHostKey, 8, {7, 6, 5}), hostEp);  // accepted though two frames are known
   ASSERT_EQ(batches.size(), 1u);
   EXPECT_EQ(batches[0].size(), 3u);
-  EXPECT_EQ(batches[0][0].id, 6);
+  EXPECT_EQ(batches[0][0].id, 7);
   client->Clean();
   EXPECT_TRUE(client->ServerListCopy().empty());
   Announce(hostEp, kHostKey, "box");
@@ -623,7 +700,107 @@ TEST_F(ClientFixture, EveryMessageTruncatedAtEveryLengthIsDropped) {
   // Both still work.
   // Each failing handler abandoned the rest of its pass; later passes work the backlog off.
   batches.clear();
-  Deliver(Frames(kHostKey, 500, {3}), hostEp);  // above the huge-count message's number
+  Deliver(Frames(kHostKey, 1, {0}), hostEp);  // the huge-count message left no trace
   for (int i = 0; i < 200 && batches.empty(); ++i) client->stream()->Pass(now += 10);
   EXPECT_EQ(batches.size(), 1u);
+}
+
+// Forged host messages (the host's address, the host's key) leave no trace: single-sent ones are
+// not the host's word, and a frame message that does not continue the frames this device has, or
+// carries more than five, changes nothing; the real host's next message is taken as usual.
+TEST_F(ClientFixture, ForgedFrameMessagesAreDroppedBeforeAnythingIsKept) {
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  for (int n = 1; n <= 4; ++n) Deliver(Frames(kHostKey, n, {n - 1}), hostEp);
+  batches.clear();
+  std::vector<int> many;
+  for (int id = 1999; id >= 0; --id) many.push_back(id);
+  struct Case {
+    const char* what;
+    MessageBuffer msg;
+    bool reliable;
+  };
+  std::vector<Case> cases = {
+      {"single-sent continuation", Frames(kHostKey, 5, {4}), false},
+      {"frames 0 to 1999", Frames(kHostKey, 2000, many), true},
+      {"number 0x7fffffff", Frames(kHostKey, 0x7FFFFFFF, {4}), true},
+      {"far ahead", Frames(kHostKey, 41, {40, 39}), true},
+      {"no frames", Frames(kHostKey, 5, {}), true},
+      {"ids not one apart", Frames(kHostKey, 6, {5, 3}), true},
+      {"number not one past the newest", Frames(kHostKey, 9, {4}), true},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Deliver(c.msg, hostEp, c.reliable);
+    EXPECT_TRUE(batches.empty());
+    EXPECT_EQ(client->preFrameDataId(), 4);
+    EXPECT_EQ(client->newestFrameId(), 3);
+  }
+  Deliver(Frames(kHostKey, 5, {4, 3, 2, 1, 0}), hostEp);
+  ASSERT_EQ(batches.size(), 1u);
+  EXPECT_EQ(client->newestFrameId(), 4);
+}
+
+TEST_F(ClientFixture, ServerListIsCappedAndForgetsHostsThatStopAnnouncing) {
+  for (uint32_t i = 0; i < 40; ++i) Announce({0x0A000100u + i, 17789}, kHostKey + static_cast<int>(i), "box");
+  auto list = client->ServerListCopy();
+  ASSERT_EQ(list.size(), LocalClientLogic::kMaxServers);
+  EXPECT_EQ(list.front().hostId, "10.0.1.0:17789");  // the first ones stay; newcomers wait
+  client->ExpireServers(list.front().lastSeenMs + LocalClientLogic::kServerExpiryMs);
+  EXPECT_EQ(client->ServerListCopy().size(), LocalClientLogic::kMaxServers);
+  client->ExpireServers(list.back().lastSeenMs + LocalClientLogic::kServerExpiryMs + 1);
+  EXPECT_TRUE(client->ServerListCopy().empty());
+  Announce({0x0A000199u, 17789}, kHostKey, "box");
+  EXPECT_EQ(client->ServerListCopy().size(), 1u);
+}
+
+TEST_F(ClientFixture, AChosenHostThatFallsSilentIsLeftOnce) {
+  int left = 0;
+  LanLinks::hooks().hostLeft = [&] { ++left; };
+  Announce(hostEp, kHostKey, "box");
+  client->SelectServer("10.0.0.1:17789");
+  Deliver(Join(kHostKey, 1, 0), hostEp);
+  // Another peer going silent is not the host.
+  Deliver(Frames(kHostKey, 1, {0}), {0x0A000055, 17789});
+  for (int i = 0; i < 99; ++i) Deliver(Frames(kHostKey, i + 2, {i + 1}), hostEp);
+  EXPECT_EQ(left, 0);
+  client->stream()->Pass(now += 10000);
+  engine::MainThreadQueue::Instance().RunFrame(1e9);
+  EXPECT_EQ(left, 1);
+  EXPECT_FALSE(client->hasChosenHost());
+  client->stream()->Pass(now += 20000);
+  engine::MainThreadQueue::Instance().RunFrame(1e9);
+  EXPECT_EQ(left, 1);
+}
+
+TEST_F(HostFixture, ASilentClientsSeatPlaysOnWithoutInputAndCanComeBackInTheLobby) {
+  auto a = Peer(1), b = Peer(2);
+  Join(*a, 111);
+  Join(*b, 222);
+  // A keeps talking, B does not, for ten seconds.
+  for (int i = 0; i < 1010; ++i) {
+    MessageBuffer m(MsgType::UDP_PING);
+    m.WriteInt(111);
+    m.WriteLong(1);
+    Send(*a, m);
+    Pump();
+  }
+  ASSERT_TRUE(host->player(1).has_value());
+  EXPECT_FALSE(host->player(1)->hasEndPoint);
+  EXPECT_TRUE(host->player(1)->departed);
+  EXPECT_TRUE(host->player(0)->hasEndPoint);
+  EXPECT_EQ(host->GetPlayerCount(), 2);  // the role stays
+  // Nothing more goes to B.
+  b->Drain();
+  host->Tick();
+  host->Tick();
+  host->Tick();
+  Pump();
+  EXPECT_TRUE(b->Drain().empty());
+  // Back in the lobby with its key: its old seat.
+  Join(*b, 222);
+  auto re = OfType(*b, MsgType::SC_JOIN);
+  ASSERT_EQ(re.size(), 1u);
+  EXPECT_EQ(CodeOf(re[0]), ErrorCode::REJOIN);
+  EXPECT_TRUE(host->player(1)->hasEndPoint);
 }

@@ -83,7 +83,7 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
   }
   ASSERT_TRUE(host);
   host->SetHostKey(kHostKey);
-  host->SetHostPlayerKey(kHostKey);
+  host->SetHostPlayerKey(111111111);  // the hosting device's own client
   ASSERT_EQ(host->stream()->localEndPoint().ToString(), "127.0.0.1:" + std::to_string(hostPort));
 
   auto openClient = [&](int from, int key) {
