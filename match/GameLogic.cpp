@@ -380,7 +380,12 @@ void GameLogic::StartGame() {
 
 void GameLogic::OnAddLogicFrames(const std::vector<LogicFrame>& frames) {
   std::lock_guard<std::recursive_mutex> g(_matchLock);
-  for (const LogicFrame& f : frames) _logicFrameList.emplace(f.id, f);  // a stored id keeps its first copy
+  // Only frames within a window ahead of the next one to play: anything further is not from this
+  // match's host (its messages carry the newest five) and would only take memory.
+  constexpr int kAhead = 512;
+  for (const LogicFrame& f : frames)
+    if (f.id >= _logicFrameNum && f.id - _logicFrameNum < kAhead)
+      _logicFrameList.emplace(f.id, f);  // a stored id keeps its first copy
 }
 
 void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
