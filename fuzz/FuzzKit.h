@@ -27,4 +27,17 @@ inline std::shared_ptr<lan::TestNetwork>& Net() {
   return net;
 }
 
+// The targets keep one stream (or host and client) for the whole run, so anything that grows
+// with what was received shows here: every store must stay within its limits after each input.
+inline void CheckBounds(MsgStreamCtrl& s) {
+  std::lock_guard<std::recursive_mutex> g(s.lock());
+  const StreamLimits& lim = s.limits();
+  auto* send = s.sendStore();
+  auto* recv = s.recvStore();
+  if (!send || !recv) return;
+  if (s.peerCount() > lim.peers || recv->peerCount() > lim.peers || send->dataCount() > lim.peers * lim.sentPerPeer ||
+      recv->heldBytes() > lim.peers * lim.heldBytesPerPeer)
+    __builtin_trap();
+}
+
 }  // namespace fuzzkit

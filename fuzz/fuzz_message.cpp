@@ -11,11 +11,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzkit::Net();
-  // Renewed now and then: the host keeps every closed frame and every unacknowledged message.
+  // One host and client for the whole run: what their streams store must stay bounded. Only the
+  // host's record of closed frames grows with time, as in a match, so it is renewed when that gets
+  // long.
   static LocalServerLogic* host = nullptr;
   static LocalClientLogic* client = nullptr;
-  static int runs = 0;
-  if (!host || ++runs % 2000 == 0) {
+  if (!host || host->closedFrameCount() > 200000) {
     delete host;
     delete client;
     host = new LocalServerLogic();
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     client->Init();
     client->SelectServerByAddress("10.0.0.1:17789");
   }
+  static int64_t now = 0;
   const lan::IPEndPoint from{0x0A000001, 17789};
   MessageBuffer probe(data, size);
   try {
@@ -62,6 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::out_of_range&) {
     }
   }
+  host->stream()->Pass(++now);
+  client->stream()->Pass(now);
+  fuzzkit::CheckBounds(*host->stream());
+  fuzzkit::CheckBounds(*client->stream());
   engine::MainThreadQueue::Instance().Clear();
   return 0;
 }

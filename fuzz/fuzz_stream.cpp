@@ -1,6 +1,6 @@
 // A sequence of datagrams from a few peers into one stream's arrival path, with worker passes in
-// between; the stream keeps its state from one input to the next (it is renewed now and then so
-// its stores, which are never trimmed while it works, stay small).
+// between; one stream lives for the whole run and keeps its state from one input to the next, and
+// its stores must stay within their limits after every input.
 // Input: records of [peer byte][length byte][length bytes]; a peer byte with its top bit set also
 // runs a pass 10 ms later.
 #include <cstdint>
@@ -11,11 +11,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzkit::Net();
   static MsgStreamCtrl* stream = nullptr;
-  static int runs = 0;
   static int64_t now = 0;
   static uint64_t delivered = 0;
-  if (!stream || ++runs % 5000 == 0) {
-    delete stream;
+  if (!stream) {
     stream = new MsgStreamCtrl();
     stream->initManual(17787, "Fuzz#");
     stream->SubscribeNetMsgCmd([](MsgType, ErrorCode, MessageBuffer& mb, const lan::IPEndPoint&) {
@@ -36,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (peer & 0x80) stream->Pass(now += 10);
   }
   stream->Pass(now += 1);
+  fuzzkit::CheckBounds(*stream);
   return 0;
 }

@@ -102,6 +102,11 @@ std::optional<LogicPlayer> LocalServerLogic::player(int slot) const {
   return _logicPlayeList[slot];
 }
 
+size_t LocalServerLogic::closedFrameCount() const {
+  std::lock_guard<std::recursive_mutex> g(_lock);
+  return _logicFrameList.size();
+}
+
 std::vector<LogicFrame> LocalServerLogic::closedFrames() const {
   std::lock_guard<std::recursive_mutex> g(_lock);
   return _logicFrameList;
@@ -222,7 +227,10 @@ void LocalServerLogic::NotifyUpdatePlayerList() {
 
 void LocalServerLogic::OnPlayerJoin(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
   if (!AllowJoin(from)) {
-    engine::Log::Warning("LocalServerLogic# join from ", from.ToString(), " dropped: too many joins from that address");
+    auto it = _joinRate.find(from.address);
+    if (it != _joinRate.end() && it->second.count == kJoinsPerWindow + 1)  // once per window
+      engine::Log::Warning("LocalServerLogic# joins from ", from.ToString(), " dropped for ", kJoinWindowMs,
+                           " ms: too many from that address");
     return;
   }
   if (_logicServerState != LogicServerState::WaitPlayer) {

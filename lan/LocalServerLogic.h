@@ -51,6 +51,7 @@ class LocalServerLogic : public engine::Component {
   int hostPlayerKey() const { return _hostPlayerKey.load(); }
   std::optional<LogicPlayer> player(int slot) const;
   std::vector<LogicFrame> closedFrames() const;
+  size_t closedFrameCount() const;
   MsgStreamCtrl* stream() const { return _msgStreamCtrl.get(); }
 
   // The stream's message callback (public so tests and fuzzers can feed it directly).

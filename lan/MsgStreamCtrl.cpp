@@ -148,6 +148,13 @@ size_t MsgSendPackageCtrl::storedCount() const {
   return n;
 }
 
+size_t MsgSendPackageCtrl::dataCount() const {
+  size_t n = 0;
+  for (auto& [k, l] : _msgList)
+    for (auto& p : l.packageList) n += !p.control;
+  return n;
+}
+
 const MsgSendPackageList* MsgSendPackageCtrl::peer(const std::string& key) const {
   auto it = _msgList.find(key);
   return it == _msgList.end() ? nullptr : &it->second;
@@ -265,6 +272,12 @@ void MsgRecvPackageCtrl::seedPeer(const lan::IPEndPoint& ep, int lastId) {
 void MsgRecvPackageCtrl::removePeer(const std::string& key) {
   _msgList.erase(key);
   _order.erase(std::remove(_order.begin(), _order.end(), key), _order.end());
+}
+
+size_t MsgRecvPackageCtrl::heldBytes() const {
+  size_t n = 0;
+  for (auto& [k, l] : _msgList) n += l.heldBytes;
+  return n;
 }
 
 const MsgRecvPackageList* MsgRecvPackageCtrl::peer(const std::string& key) const {

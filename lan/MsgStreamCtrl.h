@@ -75,6 +75,7 @@ class MsgSendPackageCtrl {
   void seedPeer(const lan::IPEndPoint& ep, int lastId) { list(ep).lastId = lastId; }
 
   size_t storedCount() const;
+  size_t dataCount() const;  // stored messages other than acknowledgements and requests
   const MsgSendPackageList* peer(const std::string& key) const;
   int nextId(const lan::IPEndPoint& ep) const;
   // The earliest due time of anything stored or re-armed since the last pass.
@@ -126,6 +127,8 @@ class MsgRecvPackageCtrl {
   void removePeer(const std::string& key);
   void seedPeer(const lan::IPEndPoint& ep, int lastId);
   const MsgRecvPackageList* peer(const std::string& key) const;
+  size_t heldBytes() const;  // over all peers
+  size_t peerCount() const { return _msgList.size(); }
   // Whether id from this peer is within what the store would take or has handed on.
   bool inWindow(const lan::IPEndPoint& ep, int id) const;
   int64_t dueHint() const { return _dueHint; }
