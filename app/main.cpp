@@ -1,4 +1,6 @@
 // Entry of the whirlbump binary: a sub-command, or the game itself.
+#include <malloc.h>
+
 #include <string>
 #include <vector>
 
@@ -8,6 +10,11 @@
 #include "match/Replay.h"
 
 int main(int argc, char** argv) {
+  // Glyph pages, baked images and sound buffers are large blocks that screens free when they
+  // close. A fixed threshold keeps them in their own mappings, returned to the system on free;
+  // glibc's sliding threshold would move them into the heap after the first free, where freed
+  // memory stays resident.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   wiring::InstallAll();
   std::vector<std::string> args(argv + 1, argv + argc);
   Replay::SetGameVersion(app::kVersion);

@@ -24,6 +24,18 @@ std::map<std::string, std::unique_ptr<FontInstance>>& Instances() {
   static std::map<std::string, std::unique_ptr<FontInstance>> m;
   return m;
 }
+// The instances whose face is open, and the frame count that dates their use.
+// Never destroyed: the instances close their faces from the static map's destructor at exit.
+std::vector<const FontInstance*>& OpenList() {
+  static auto* v = new std::vector<const FontInstance*>;
+  return *v;
+}
+long long g_fontFrame = 0;
+// A face unused this many frames is closed, and no more than the budget are open at once (the
+// least recently used goes first). Laying out a steady label needs no face at all once its
+// glyphs' metrics are cached, so the budget only bounds what new text and size sweeps open.
+constexpr long long kFontIdleFrames = 120;
+constexpr size_t kOpenFaceBudget = 8;
 
 // fontconfig's language names for the tags the game uses.
 std::string FcLang(const std::string& tag) {
@@ -112,22 +124,62 @@ FontInstance* Fonts::Open(const FontFace& face, int px) {
   std::string key = face.file + "#" + std::to_string(face.index) + "@" + std::to_string(px);
   auto& m = Instances();
   if (auto it = m.find(key); it != m.end()) return it->second.get();
-  TTF_Font* f = TTF_OpenFontIndex(face.file.c_str(), px, face.index);
-  if (!f) {
+  auto inst = std::make_unique<FontInstance>();
+  inst->_file = face.file;
+  inst->_index = face.index;
+  inst->_size = px;
+  if (!inst->OpenFace()) {
     Log::Warning("cannot open font ", face.file, ": ", TTF_GetError());
     m[key] = nullptr;
     return nullptr;
   }
-  TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  auto inst = std::make_unique<FontInstance>();
-  inst->_font = f;
-  inst->_size = px;
+  TTF_Font* f = inst->_font;
   inst->_ascent = TTF_FontAscent(f);
   inst->_lineHeight = TTF_FontHeight(f);
   inst->_kerning = TTF_GetFontKerning(f) != 0;
   FontInstance* raw = inst.get();
   m[key] = std::move(inst);
   return raw;
+}
+
+bool FontInstance::OpenFace() const {
+  _lastUse = g_fontFrame;
+  if (_font) return true;
+  // The budget holds within a frame too: fitting a label tries a dozen sizes in one go. Callers
+  // hold a face only for the call that asked for it, and the caches above keep a closed face's
+  // answers, so closing the least recently used one here is safe and rarely reopened.
+  auto& open = OpenList();
+  if (open.size() >= kOpenFaceBudget) {
+    auto oldest = std::min_element(open.begin(), open.end(), [](auto* a, auto* b) { return a->_lastUse < b->_lastUse; });
+    (*oldest)->CloseFace();
+  }
+  _font = TTF_OpenFontIndex(_file.c_str(), _size, _index);
+  if (!_font) return false;
+  TTF_SetFontHinting(_font, TTF_HINTING_LIGHT);
+  open.push_back(this);
+  return true;
+}
+
+void FontInstance::CloseFace() const {
+  if (!_font) return;
+  if (TTF_WasInit()) TTF_CloseFont(_font);
+  _font = nullptr;
+  auto& open = OpenList();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
+
+TTF_Font* FontInstance::ttf() const { return OpenFace() ? _font : nullptr; }
+
+int Fonts::OpenFaces() { return static_cast<int>(OpenList().size()); }
+
+int Fonts::Trim() {
+  ++g_fontFrame;
+  auto& open = OpenList();
+  std::vector<const FontInstance*> idle;
+  for (const FontInstance* f : open)
+    if (g_fontFrame - f->_lastUse > kFontIdleFrames) idle.push_back(f);
+  for (const FontInstance* f : idle) f->CloseFace();
+  return static_cast<int>(open.size());
 }
 
 std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int px, const std::string& family) {
@@ -146,14 +198,13 @@ std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int p
   return out;
 }
 
-FontInstance::~FontInstance() {
-  if (_font && TTF_WasInit()) TTF_CloseFont(_font);
-}
+FontInstance::~FontInstance() { CloseFace(); }
 
 bool FontInstance::HasGlyph(uint32_t cp) const {
   auto it = _hasCache.find(cp);
   if (it != _hasCache.end()) return it->second;
-  bool has = _font && TTF_GlyphIsProvided32(_font, cp) != 0;
+  TTF_Font* font = ttf();
+  bool has = font && TTF_GlyphIsProvided32(font, cp) != 0;
   _hasCache[cp] = has;
   return has;
 }
@@ -162,13 +213,18 @@ const FontInstance::Metrics& FontInstance::GlyphMetrics(uint32_t cp) const {
   auto it = _metricsCache.find(cp);
   if (it != _metricsCache.end()) return it->second;
   Metrics m;
-  if (_font && TTF_GlyphMetrics32(_font, cp, &m.minx, &m.maxx, &m.miny, &m.maxy, &m.advance) == 0) m.ok = true;
+  TTF_Font* font = ttf();
+  if (font && TTF_GlyphMetrics32(font, cp, &m.minx, &m.maxx, &m.miny, &m.maxy, &m.advance) == 0) m.ok = true;
   return _metricsCache[cp] = m;
 }
 
 int FontInstance::Kerning(uint32_t prev, uint32_t cp) const {
-  if (!_kerning || !_font || !prev) return 0;
-  return TTF_GetFontKerningSizeGlyphs32(_font, prev, cp);
+  if (!_kerning || !prev) return 0;
+  // Cached like the metrics, so laying out a steady label every frame keeps its face closed.
+  const uint64_t pair = (uint64_t(prev) << 32) | cp;
+  if (auto it = _kernCache.find(pair); it != _kernCache.end()) return it->second;
+  TTF_Font* font = ttf();
+  return _kernCache[pair] = font ? TTF_GetFontKerningSizeGlyphs32(font, prev, cp) : 0;
 }
 
 std::vector<uint32_t> Fonts::DecodeUtf8(const std::string& s) {

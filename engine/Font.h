@@ -28,11 +28,14 @@ struct FontFace {
   bool valid() const { return !file.empty(); }
 };
 
-// One opened font at one pixel size, with its glyph metrics cached.
+// One font at one pixel size, with its glyph metrics cached. The instance lives as long as the
+// app (layouts and glyph pages refer to it), but the FreeType face behind it is opened on demand
+// and closed again by Fonts::Trim once it goes unused: a face of the CJK collection holds about
+// half a megabyte, and animated labels touch dozens of sizes.
 class FontInstance {
  public:
   ~FontInstance();
-  TTF_Font* ttf() const { return _font; }
+  TTF_Font* ttf() const;  // opens the face again when it was trimmed (nullptr if it cannot)
   int pixelSize() const { return _size; }
   int ascent() const { return _ascent; }
   int lineHeight() const { return _lineHeight; }
@@ -43,14 +46,21 @@ class FontInstance {
   };
   const Metrics& GlyphMetrics(uint32_t cp) const;
   int Kerning(uint32_t prev, uint32_t cp) const;
+  bool isOpen() const { return _font != nullptr; }
 
  private:
   friend class Fonts;
-  TTF_Font* _font = nullptr;
+  bool OpenFace() const;
+  void CloseFace() const;
+  std::string _file;
+  int _index = 0;
+  mutable TTF_Font* _font = nullptr;
+  mutable long long _lastUse = 0;
   int _size = 0, _ascent = 0, _lineHeight = 0;
   bool _kerning = false;
   mutable std::unordered_map<uint32_t, Metrics> _metricsCache;
   mutable std::unordered_map<uint32_t, bool> _hasCache;
+  mutable std::unordered_map<uint64_t, int> _kernCache;
 };
 
 // A laid-out glyph: which font, code point and pen position (pixels, top-left of the line box).
@@ -70,7 +80,8 @@ class Fonts {
  public:
   // Face for a language tag via fontconfig (cached); falls back to any sans face.
   static FontFace FaceFor(const std::string& languageTag, bool bold = false, const std::string& family = "");
-  // Opened instance of a face at a pixel size (cached; never freed while the app runs).
+  // Instance of a face at a pixel size (cached; the object lives as long as the app, its face is
+  // opened on demand).
   static FontInstance* Open(const FontFace& face, int pixelSize);
   // The chain used to draw text of a language: primary face, then the CJK fallback.
   static std::vector<FontInstance*> Chain(const std::string& languageTag, bool bold, int pixelSize,
@@ -88,6 +99,11 @@ class Fonts {
   // Decodes UTF-8 (invalid bytes become U+FFFD).
   static std::vector<uint32_t> DecodeUtf8(const std::string& s);
   static bool Init();  // TTF_Init once; false when fonts cannot be used (text is then skipped)
+
+  // Once a frame: closes the faces no label has used for a while (opening one beyond a small
+  // budget closes the least recently used). Returns how many faces are open afterwards.
+  static int Trim();
+  static int OpenFaces();
 };
 
 }  // namespace engine

@@ -50,10 +50,19 @@ struct Atlas {
   SDL_Texture* tex = nullptr;
   bool dirty = false;
   int penX = 0, penY = 0, rowH = 0;
+  long long lastUsed = 0;
   std::unordered_map<uint32_t, GlyphSlot> slots;
+  size_t Bytes() const { return surf ? size_t(surf->w) * surf->h * 4 * (tex ? 2 : 1) : 0; }
 };
 
-constexpr int kAtlasSize = 512;
+// A page starts small (most labels need a handful of glyphs) and doubles as glyphs arrive, up to
+// the largest size; a full largest page starts again.
+constexpr int kAtlasStart = 128;
+constexpr int kAtlasMax = 1024;
+// Pages are caches: one unused this long is dropped, and beyond the budget the least recently
+// used ones go (never one drawn in the last two frames, so a busy screen does not thrash).
+constexpr long long kAtlasIdleFrames = 300;
+constexpr size_t kAtlasBudget = size_t(8) << 20;
 
 // Glyph pages per font and colour: pre-coloured glyphs blit without colour modulation,
 // which is the software blitter's fast path.
@@ -89,10 +98,7 @@ struct Renderer::Impl {
     for (auto& [id, t] : textures)
       if (t.tex) SDL_DestroyTexture(t.tex);
     textures.clear();
-    for (auto& [f, a] : atlases) {
-      if (a.tex) SDL_DestroyTexture(a.tex);
-      if (a.surf) SDL_FreeSurface(a.surf);
-    }
+    for (auto& [f, a] : atlases) FreeAtlas(a);
     atlases.clear();
     for (auto& [k, b] : baked)
       if (b.tex) SDL_DestroyTexture(b.tex);
@@ -454,22 +460,44 @@ struct Renderer::Impl {
 
   // ---- UI ----
 
+  static SDL_Surface* NewPage(int w, int h, uint32_t rgb) {
+    SDL_Surface* p = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!p) return nullptr;
+    // The glyph colour under zero alpha, so filtered edges do not pull in black.
+    SDL_FillRect(p, nullptr, rgb & 0xFFFFFFu);
+    SDL_SetSurfaceBlendMode(p, SDL_BLENDMODE_NONE);
+    return p;
+  }
+
+  // Doubles the page's width or height, keeping the glyphs where they are.
+  bool GrowPage(Atlas& a, uint32_t rgb, bool wider) {
+    int w = a.surf->w, h = a.surf->h;
+    if (wider ? w >= kAtlasMax : h >= kAtlasMax) return false;
+    SDL_Surface* bigger = NewPage(wider ? w * 2 : w, wider ? h : h * 2, rgb);
+    if (!bigger) return false;
+    SDL_BlitSurface(a.surf, nullptr, bigger, nullptr);
+    SDL_FreeSurface(a.surf);
+    a.surf = bigger;
+    if (a.tex) SDL_DestroyTexture(a.tex);
+    a.tex = nullptr;
+    a.dirty = true;
+    return true;
+  }
+
   const GlyphSlot* Glyph(const AtlasKey& key, uint32_t cp) {
     FontInstance* f = key.font;
     Atlas& a = atlases[key];
+    a.lastUsed = frameNo;
     if (!a.surf) {
-      a.surf = SDL_CreateRGBSurfaceWithFormat(0, kAtlasSize, kAtlasSize, 32, SDL_PIXELFORMAT_ARGB8888);
+      a.surf = NewPage(kAtlasStart, kAtlasStart, key.rgb);
       if (!a.surf) return nullptr;
-      SDL_FillRect(a.surf, nullptr, key.rgb & 0xFFFFFFu);
-      SDL_SetSurfaceBlendMode(a.surf, SDL_BLENDMODE_NONE);
     }
     auto it = a.slots.find(cp);
     if (it != a.slots.end()) return &it->second;
     GlyphSlot slot;
     SDL_Color col{Uint8(key.rgb >> 16), Uint8(key.rgb >> 8), Uint8(key.rgb), Uint8(key.rgb >> 24)};
-    SDL_Surface* g = TTF_RenderGlyph32_Blended(f->ttf(), cp, col);
+    SDL_Surface* g = f->ttf() ? TTF_RenderGlyph32_Blended(f->ttf(), cp, col) : nullptr;
     if (g) {
-      // A full page starts again (rare; labels re-request what they need).
       SDL_Surface* conv = SDL_ConvertSurfaceFormat(g, SDL_PIXELFORMAT_ARGB8888, 0);
       if (conv) {
         // Keep only the ink: the blank margins of the line box would cost blending time.
@@ -479,17 +507,24 @@ struct Renderer::Impl {
           for (int x = 0; x < conv->w; ++x)
             if (row[x] >> 24) { x0 = std::min(x0, x); x1 = std::max(x1, x); y0 = std::min(y0, y); y1 = std::max(y1, y); }
         }
-        if (x1 >= x0 && y1 >= y0) {
-          int w = x1 - x0 + 1, h = y1 - y0 + 1;
-          if (a.penX + w + 1 > kAtlasSize) {
-            a.penX = 0;
-            a.penY += a.rowH + 1;
-            a.rowH = 0;
-          }
-          if (a.penY + h + 1 > kAtlasSize) {
+        int w = x1 - x0 + 1, h = y1 - y0 + 1;
+        if (x1 >= x0 && y1 >= y0 && w + 1 <= kAtlasMax && h + 1 <= kAtlasMax) {
+          for (;;) {
+            if (a.penX + w + 1 > a.surf->w) {
+              // The row is full: a page no wider than tall widens and the row goes on.
+              if (a.surf->w <= a.surf->h && a.penY + std::max(a.rowH, h) + 1 <= a.surf->h && GrowPage(a, key.rgb, true))
+                continue;
+              a.penX = 0;
+              a.penY += a.rowH + 1;
+              a.rowH = 0;
+            }
+            if (a.penY + h + 1 <= a.surf->h) break;
+            if (GrowPage(a, key.rgb, false)) continue;
+            // The largest page is full (rare; labels re-request what they need).
             SDL_FillRect(a.surf, nullptr, key.rgb & 0xFFFFFFu);
             a.slots.clear();
             a.penX = a.penY = a.rowH = 0;
+            break;
           }
           SDL_SetSurfaceBlendMode(conv, SDL_BLENDMODE_NONE);
           SDL_Rect src{x0, y0, w, h};
@@ -511,7 +546,7 @@ struct Renderer::Impl {
     Atlas& a = atlases[key];
     if (!a.surf) return nullptr;
     if (!a.tex) {
-      a.tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kAtlasSize, kAtlasSize);
+      a.tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, a.surf->w, a.surf->h);
       if (!a.tex) return nullptr;
       SDL_SetTextureBlendMode(a.tex, SDL_BLENDMODE_BLEND);
       a.dirty = true;
@@ -521,6 +556,60 @@ struct Renderer::Impl {
       a.dirty = false;
     }
     return a.tex;
+  }
+
+  static void FreeAtlas(Atlas& a) {
+    if (a.tex) SDL_DestroyTexture(a.tex);
+    if (a.surf) SDL_FreeSurface(a.surf);
+    a.tex = nullptr;
+    a.surf = nullptr;
+  }
+
+  void EvictAtlases() {
+    size_t total = 0;
+    for (auto it = atlases.begin(); it != atlases.end();) {
+      if (frameNo - it->second.lastUsed > kAtlasIdleFrames) {
+        FreeAtlas(it->second);
+        it = atlases.erase(it);
+      } else {
+        total += it->second.Bytes();
+        ++it;
+      }
+    }
+    if (total <= kAtlasBudget) return;
+    std::vector<std::pair<long long, AtlasKey>> byAge;
+    for (auto& [k, a] : atlases) byAge.push_back({a.lastUsed, k});
+    std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [used, k] : byAge) {
+      if (total <= kAtlasBudget || frameNo - used < 2) break;
+      Atlas& a = atlases[k];
+      total -= a.Bytes();
+      FreeAtlas(a);
+      atlases.erase(k);
+    }
+  }
+
+  // Labels whose colour is changing: every step of a colour tween would otherwise fill a glyph
+  // page of its own. Steady labels keep the pre-coloured pages, the software blitter's fast path.
+  struct TextSeen {
+    uint32_t rgb = 0;
+    long long recoloured = -1000, seen = 0;
+  };
+  std::unordered_map<const void*, TextSeen> textSeen;
+  struct TextMotion {
+    bool recolouring = false;
+  };
+  static constexpr long long kSettleFrames = 10;
+
+  TextMotion Motion(const void* who, Color c) {
+    // Alpha is left out: fades already modulate a full-alpha page.
+    const uint32_t rgb = (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
+    auto [it, first] = textSeen.try_emplace(who);
+    TextSeen& s = it->second;
+    if (first) s.rgb = rgb;
+    if (s.rgb != rgb) s.rgb = rgb, s.recoloured = frameNo;
+    s.seen = frameNo;
+    return {frameNo - s.recoloured <= kSettleFrames};
   }
 
   static int QuantizeSize(float px) {
@@ -536,6 +625,7 @@ struct Renderer::Impl {
     if (alpha <= 0.003f) return;
     float wantPx = t.fontSize * scale;
     if (wantPx < 2) return;
+    const TextMotion motion = Motion(&t, t.color * t.stateTint);
     int px = QuantizeSize(wantPx);
     float k = wantPx / px;  // layout pixels to screen pixels
     auto chain = Fonts::Chain(t.language, t.bold, px, t.family);
@@ -578,9 +668,13 @@ struct Renderer::Impl {
     for (auto& pass : passes) {
       // Steady labels bake the pass alpha (soft shadows) into the page as well; fading ones
       // modulate instead, so a fade does not make a page per step.
-      bool bake = alpha >= 0.999f;
+      // A label whose colour is changing draws from the white page, tinted at draw time, so a
+      // colour tween does not make a page per step.
+      bool bake = alpha >= 0.999f && !motion.recolouring;
       Uint8 a8 = bake ? U8(pass.c.a) : 255;
-      uint32_t rgb = (uint32_t(a8) << 24) | (uint32_t(U8(pass.c.r)) << 16) | (uint32_t(U8(pass.c.g)) << 8) | U8(pass.c.b);
+      uint32_t rgb = motion.recolouring ? 0xFFFFFFFFu
+                                        : (uint32_t(a8) << 24) | (uint32_t(U8(pass.c.r)) << 16) |
+                                              (uint32_t(U8(pass.c.g)) << 8) | U8(pass.c.b);
       for (FontInstance* f : fonts) {
         AtlasKey key{f, rgb};
         // Rasterise what is missing first, so the page is uploaded once.
@@ -593,7 +687,8 @@ struct Renderer::Impl {
         if (todo.empty()) continue;
         SDL_Texture* atlasTex = AtlasTexture(key);
         if (!atlasTex) continue;
-        SDL_SetTextureColorMod(atlasTex, 255, 255, 255);
+        if (motion.recolouring) SDL_SetTextureColorMod(atlasTex, U8(pass.c.r), U8(pass.c.g), U8(pass.c.b));
+        else SDL_SetTextureColorMod(atlasTex, 255, 255, 255);
         SDL_SetTextureAlphaMod(atlasTex, bake ? 255 : U8(pass.c.a));
         SDL_SetTextureBlendMode(atlasTex, SDL_BLENDMODE_BLEND);
         for (auto& [gp, s] : todo) {
@@ -778,17 +873,42 @@ struct Renderer::Impl {
     return tex;
   }
 
+  // Bakes are drawn-size copies (a full-screen panel is 3.6 MB), so they have a budget too.
+  static constexpr size_t kBakeBudget = size_t(16) << 20;
+  static constexpr long long kBakeIdleFrames = 300;
+  static constexpr int kBakeMovingArea = 256 * 256;
+
   void EvictBakes() {
-    if (++frameNo % 60) return;
+    ++frameNo;
+    Fonts::Trim();
+    if (frameNo % 10) return;
+    EvictAtlases();
+    for (auto it = textSeen.begin(); it != textSeen.end();)
+      it = frameNo - it->second.seen > 600 ? textSeen.erase(it) : std::next(it);
     for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
-      it = frameNo - it->second.changed > 600 && it->second.alpha == 255 ? alphaSeen.erase(it) : std::next(it);
+      it = frameNo - it->second.changed > 600 && frameNo - it->second.resized > 600 && it->second.alpha == 255
+               ? alphaSeen.erase(it)
+               : std::next(it);
+    size_t total = 0;
     for (auto it = baked.begin(); it != baked.end();) {
-      if (frameNo - it->second.lastUsed > 300) {
+      if (frameNo - it->second.lastUsed > kBakeIdleFrames) {
         if (it->second.tex) SDL_DestroyTexture(it->second.tex);
         it = baked.erase(it);
       } else {
+        total += size_t(it->first.w) * it->first.h * 4;
         ++it;
       }
+    }
+    if (total <= kBakeBudget) return;
+    std::vector<std::pair<long long, BakeKey>> byAge;
+    for (auto& [k, b] : baked) byAge.push_back({b.lastUsed, k});
+    std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
+    for (auto& [used, k] : byAge) {
+      if (total <= kBakeBudget || frameNo - used < 2) break;
+      auto it = baked.find(k);
+      total -= size_t(k.w) * k.h * 4;
+      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+      baked.erase(it);
     }
   }
 
@@ -797,6 +917,8 @@ struct Renderer::Impl {
   struct AlphaSeen {
     Uint8 alpha = 0;
     long long changed = -1000;
+    int w = 0, h = 0;
+    long long resized = -1000;
   };
   std::unordered_map<const void*, AlphaSeen> alphaSeen;
 
@@ -812,6 +934,16 @@ struct Renderer::Impl {
       seen.alpha = a8;
       seen.changed = frameNo;
     }
+    // A large image whose size is being animated (a panel scaling in) would make a bake per
+    // frame, megabytes each and used once: it draws directly until its size holds still. Small
+    // ones that pulse between a few sizes keep their bakes, which their next cycle reuses.
+    if (first) seen.w = x1 - x0, seen.h = y1 - y0;
+    if (seen.w != x1 - x0 || seen.h != y1 - y0) {
+      seen.w = x1 - x0;
+      seen.h = y1 - y0;
+      seen.resized = frameNo;
+    }
+    if (frameNo - seen.resized <= 10 && (x1 - x0) * (y1 - y0) > kBakeMovingArea) return false;
     bool steady = frameNo - seen.changed > 10 || a8 == 255;
     uint32_t rgb = (uint32_t(steady ? a8 : 255) << 24) | (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
     SDL_Texture* tex = Bake(sp, x1 - x0, y1 - y0, scale, rgb, sliced);
@@ -1120,6 +1252,15 @@ void Renderer::DrawFrame() {
   _impl->DrawSelection();
   SDL_RenderSetClipRect(_r, nullptr);
   _impl->EvictBakes();
+}
+
+Renderer::CacheUse Renderer::cacheUse() const {
+  CacheUse u;
+  for (auto& [k, a] : _impl->atlases)
+    if (a.surf) u.glyphPageBytes += a.Bytes(), ++u.glyphPages;
+  for (auto& [k, b] : _impl->baked)
+    if (b.tex) u.bakeBytes += size_t(k.w) * k.h * 4, ++u.bakes;
+  return u;
 }
 
 void Renderer::Render() {

@@ -71,6 +71,14 @@ class Renderer : public System {
   };
   const Stats& stats() const { return _stats; }
 
+  // What the renderer's caches hold now: glyph pages (per font and colour) and baked images.
+  // Both are bounded and drop what no frame has drawn for a few seconds.
+  struct CacheUse {
+    size_t glyphPageBytes = 0, bakeBytes = 0;
+    int glyphPages = 0, bakes = 0;
+  };
+  CacheUse cacheUse() const;
+
   static Renderer* Current();
   // Screen pixel of a world point seen by a camera on a w x h output (false: behind it).
   // Floating labels over roles use it.
