@@ -9,6 +9,7 @@
 //   bots off                  releases every held key and stops all bots
 //   storecheck gold MIN       an error unless the player store holds at least MIN gold
 //   storecheck stars LEVEL MIN  ... at least MIN stars on mission LEVEL (0-based)
+//   storecheck level MIN      ... the player at level MIN or above
 //   lag MIN MAX               from now on the main thread sleeps MIN..MAX ms every frame
 //   hudcheck                  an error unless the in-match panel leaves every pixel of the
 //                             arena's square as the world drew it and every vehicle in play
@@ -374,11 +375,14 @@ void RegisterScriptBots() {
     if (w.size() == 3 && w[1] == "gold") {
       have = dc.GetGold();
       min = std::atoi(w[2].c_str());
+    } else if (w.size() == 3 && w[1] == "level") {
+      have = dc.GetLevel();
+      min = std::atoi(w[2].c_str());
     } else if (w.size() == 4 && w[1] == "stars") {
       have = dc.GetLevelStarNumByID(std::atoi(w[2].c_str()));
       min = std::atoi(w[3].c_str());
     } else {
-      return ctl.error("storecheck needs gold MIN or stars LEVEL MIN");
+      return ctl.error("storecheck needs gold MIN, level MIN or stars LEVEL MIN");
     }
     engine::Log::Info("store ", w[1], (w.size() == 4 ? " " + w[2] : std::string()), " = ", have);
     if (have < min) ctl.error("store value " + std::to_string(have) + " below " + std::to_string(min));

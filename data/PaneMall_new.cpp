@@ -103,7 +103,13 @@ void PaneMall_new::SetCaption(engine::ui::Text* label, engine::GameObject* icon,
   if (!label) return;
   if (state == 2) label->text = LanguageData::Instance().GetText("mall.btn02");
   else if (state == 1) label->text = LanguageData::Instance().GetText("mall.btn01");
-  else label->text = std::to_string(price);
+  else if (price == 0) {
+    // Nothing to pay: no gold coin before a zero.
+    if (icon) icon->SetActive(false);
+    label->text = LanguageData::Instance().GetText("mall.free");
+  } else {
+    label->text = std::to_string(price);
+  }
   label->language = LanguageData::Instance().CurrentLanguageTag();
 }
 
@@ -137,6 +143,12 @@ void PaneMall_new::SetPtChildInfo() {
   const auto& h = (*heroes)[static_cast<size_t>(curNum - 1)];
   int s = DataCenter::Instance().GetMallRecordByID(h.modelID);
   SetCaption(priceChildText, goldChild, s, h.price);
+  // A hero of an arena not owned yet cannot be had at any price: say so (the note under the
+  // title tells what unlocks it) rather than offer a price that buys nothing.
+  if (s == 0 && DataCenter::Instance().GetPtRecordById(selectPtId) == 0 && priceChildText) {
+    if (goldChild) goldChild->SetActive(false);
+    priceChildText->text = LanguageData::Instance().GetText("mall.locked");
+  }
   if (lastNum != curNum) {
     SetActive(ptChildDic, selectPtIndex * MaxHeroesPerArena + lastNum, false);
     lastNum = curNum;

@@ -16,6 +16,7 @@
 #include "ui/FrontLinks.h"
 #include "ui/PlayerResultItem.h"
 #include "ui/PopupManager.h"
+#include "ui/Progression.h"
 #include "ui/ResaultTitle.h"
 #include "ui/ResaultTitleCtrl.h"
 #include "ui/RoleManage.h"
@@ -111,6 +112,11 @@ void PanelResult::Show(const std::vector<Role*>& scoreList, const std::map<int, 
       frontlink::ReportAchievement("Wifi_Arena_p2", 100);
   }
   ShowObj(goStars, false);
+  auto& gl = GameLogic::Instance();
+  progression::Outcome o;
+  o.mode = gl.curModel();
+  o.won = !scoreList.empty() && scoreList.back() && scoreList.back()->_id == gl.getPlayerId();
+  progression::Award(o);
 }
 
 void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
@@ -125,9 +131,14 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     ShowObj(goStars, true);
     if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(stars);
   }
+  progression::Outcome outcome;
+  outcome.mode = GameModel::Single;
+  outcome.stars = stars;
+  outcome.won = isWin;
   if (!isWin) {
     viewbits::SetLabel(textSingle, ResaultTitle::FormatText(Text("result.01"), {levelId + 1}));
     _ResultState = 0;
+    progression::Award(outcome);
     return;
   }
   int gold = GameConfig::getMissonGift(levelId);
@@ -147,10 +158,12 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
              ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000, best / 1000, best % 1000}));
     if (best == t) ShowObj(goNewRecord, true);
     frontlink::ReportProgress3Stars(levelId + 1);
+    outcome.newRecord = best == t;
     int score = (best >= 1 && best <= t - 1) ? best : t;
     frontlink::ReportScore(levelId + 1, score);
   }
   _ResultState = 1;
+  progression::Award(outcome);
 }
 
 void PanelResult::Start() {

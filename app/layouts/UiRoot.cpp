@@ -59,6 +59,10 @@ GameObject* BuildUiRoot(GameObject* sceneRoot) {
   GameObjectPtr audio = GameObject::Create("Audio", canvas.get());
   auto* click = GameObject::Create("ButtonClick", audio.get())->AddComponent<AudioSource>();
   click->clip = AudioClips::Get("sound_ButtonClick");
+  // The level-up's fanfare: its own source, so the music's jingle goes on under it.
+  auto* levelUp = GameObject::Create("LevelUpSound", audio.get())->AddComponent<AudioSource>();
+  levelUp->clip = AudioClips::Get("sound_Winner");
+  levelUp->volume = 0.8f;
   auto* bgm = GameObject::Create("BGM", audio.get())->AddComponent<AudioSource>();
   bgm->loop = true;
 

@@ -166,12 +166,16 @@ TEST_F(Mall, HeroesOfAnArenaNotOwnedCannotBeBoughtEvenForFree) {
   mall->OnFlipClick(2);
   mall->OnNextClick();
   EXPECT_EQ(dc().GetMallRecordByID(2021), 0);  // no hero put in use on an arena not owned
-  EXPECT_EQ(Caption(), "0");
-  EXPECT_TRUE(GoldIconShown());
+  // Locked, not a price of 0 that buys nothing; the priced ones of that arena alike.
+  EXPECT_EQ(Caption(), "Locked");
+  EXPECT_FALSE(GoldIconShown());
   mall->BuyPtChild();
   EXPECT_EQ(popups, std::vector<std::string>{"Buy this hero's arena first."});
   EXPECT_EQ(dc().GetGold(), 1000);
   EXPECT_EQ(dc().GetMallRecordByID(2021), 0);
+  mall->OnFlipClick(1);
+  EXPECT_EQ(Caption(), "Locked");
+  EXPECT_FALSE(GoldIconShown());
 }
 
 TEST_F(Mall, BuyingAndUsingAHeroOfTheArenaInUse) {

@@ -1,5 +1,6 @@
 // The results screen: ranking order and row contents, the mission result with stars, gold,
 // messages and records, the buttons shown, and the double-gold answer.
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "services/GameCenterManager_old.h"
 #include "tests/menus_and_results/UiBFixture.h"
 #include "ui/PanelResult.h"
+#include "ui/PopupManager.h"
+#include "ui/Progression.h"
 #include "ui/RoleControlNode.h"
 #include "ui/RoleManage.h"
 #include "ui/SeatKeys.h"
@@ -289,4 +292,44 @@ TEST_F(ResultTest, RetryCountsDownAtOnceWithTheSameSeatsAndHomeKeepsThem) {
   EXPECT_EQ(ui::UISystem::Instance().selected(), Find("ButtonStart"));
   Tap(KeyCode::Confirm);
   EXPECT_TRUE(rm->countingDown());
+}
+
+// Experience for every finished match by the table in the README: the store gains it when the
+// results open, a level gained brings its popup and its fanfare a moment later.
+TEST_F(ResultTest, EveryFinishedMatchEarnsExperienceAndALevelUpIsAnnounced) {
+  struct Case {
+    progression::Outcome o;
+    int exp;
+  } cases[] = {
+      {{GameModel::Multi, false, 0, false}, 3},     {{GameModel::LanClient, false, 0, false}, 4},
+      {{GameModel::LanServer, true, 0, false}, 8},  {{GameModel::Single, false, 1, false}, 5},
+      {{GameModel::Single, true, 2, false}, 12},    {{GameModel::Single, true, 3, true}, 20},
+      {{GameModel::Single, true, 9, false}, 15},    {{GameModel::BackGround, true, 3, true}, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(progression::ExpFor(c.o), c.exp) << static_cast<int>(c.o.mode);
+
+  auto& dc = DataCenter::Instance();
+  // A same-screen ranking: 3 experience, no level.
+  GameLogic::Instance()._gameModel = GameModel::Multi;
+  std::vector<FakeRole> roles = {MakeRole(2, 3000), MakeRole(1, 9000)};
+  ui->OpenPanelScore({roles[0].role, roles[1].role}, {});
+  EXPECT_EQ(dc.GetCurExp(), 3);
+  EXPECT_EQ(dc.GetLevel(), 0);
+  // A perfect first mission with its record: 20 more, one level (10 needed), 13 carried over.
+  PopupManager::ClearHistory();
+  GameLogic::Instance()._gameModel = GameModel::Single;
+  Rounds({{true, 9000}, {true, 9500}, {true, 8000}});
+  ui->OpenPanelScoreAsSingle(0, 3, true, 8000);
+  EXPECT_EQ(dc.GetLevel(), 1);
+  EXPECT_EQ(dc.GetCurExp(), 13);
+  EXPECT_EQ(dc.GetMaxExp(), 20);
+  GameObject* sound = Scene::FindDeep("LevelUpSound");
+  auto* fanfare = sound ? sound->GetComponent<AudioSource>() : nullptr;
+  ASSERT_NE(fanfare, nullptr);
+  EXPECT_EQ(fanfare->playCount(), 0);
+  RunFor(1.5);
+  EXPECT_EQ(fanfare->playCount(), 1);
+  auto h = PopupManager::History();
+  EXPECT_NE(std::find(h.begin(), h.end(), "+20 XP"), h.end());
+  EXPECT_NE(std::find(h.begin(), h.end(), "Level up! Level 1"), h.end());
 }

@@ -46,7 +46,8 @@ int Differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
 class ScriptedRun : public ::testing::Test {
  protected:
   // Runs the game on `script` with its own settings, saves and ports; false when it failed.
-  void Run(const std::string& script, int portBase, const std::string& extra = "", const std::string& outName = "") {
+  void Run(const std::string& script, int portBase, const std::string& extra = "", const std::string& outName = "",
+           const std::string& env = "") {
     fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
     ASSERT_TRUE(fs::exists(bin)) << bin;
     fs::path src = fs::path(WB_SOURCE_DIR) / "tests/menus_and_results/scripts" / script;
@@ -60,7 +61,7 @@ class ScriptedRun : public ::testing::Test {
     // started (the announcements would go to loopback only in any case).
     std::string cmd =
         "cd '" + out.string() + "' && XDG_CONFIG_HOME='" + (home / "config").string() + "' XDG_DATA_HOME='" +
-        (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' timeout 120 '" + bin.string() +
+        (home / "data").string() + "' XDG_STATE_HOME='" + (home / "state").string() + "' " + env + " timeout 120 '" + bin.string() +
         "' --headless --script '" + src.string() +
         "' --set lan.announceTarget=127.0.0.1 --set lan.directedBroadcast=false --set lan.clientPort=" +
         std::to_string(port) + " --set lan.hostPort=" + std::to_string(port + 1) + " " + extra + " > '" + log.string() +
@@ -171,4 +172,15 @@ TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) 
     EXPECT_TRUE(fs::exists(out / "hud_02_match.png")) << name;
     EXPECT_TRUE(fs::exists(out / "hud_03_out.png")) << name;
   }
+}
+
+// The shop in Japanese: each hero of the first arena under its own name (not the arena's), and
+// an arena not owned yet offers its heroes as locked, not for "0".
+TEST_F(ScriptedRun, ShopNamesEveryHeroInJapaneseAndLocksTheHeroesOfAnArenaNotOwned) {
+  Run("shop_heroes_ja.txt", 36000, "", "", "LANGUAGE=ja");
+  ExpectInOrder({"shop: showing クローバー", "shop: showing ペブル", "shop: showing エンバー"});
+  Shot priced(out / "shop_02_second_hero.png"), locked(out / "shop_03_locked_hero.png");
+  ASSERT_TRUE(priced.ok() && locked.ok()) << IMG_GetError();
+  // The buy button's gold coin at its left: there for a price, gone for a locked hero.
+  EXPECT_GT(Differing(priced, locked, 498, 598, 42, 42), 150);
 }

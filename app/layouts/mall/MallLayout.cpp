@@ -8,6 +8,7 @@
 #include "data/LanguageData.h"
 #include "data/PaneMall_new.h"
 #include "data/TextLanguge_Set.h"
+#include "engine/Log.h"
 #include "engine/Resources.h"
 #include "engine/SceneComponents.h"
 #include "engine/ui/UI.h"
@@ -54,15 +55,22 @@ class MallChrome : public Cloneable<MallChrome> {
     auto& lang = LanguageData::Instance();
     // On the hero page, what the arena still needs before its heroes can be bought or used.
     int pt = mall->curState == 2 && mall->selectPtId ? DataCenter::Instance().GetPtRecordById(mall->selectPtId) : 2;
-    if (mall->curState == _shownState && mall->ptName == _shownName && lang.languageType == _shownLang && pt == _shownPt)
+    GameObject* shown = mall->ShownModel();
+    const std::string hero = mall->curState == 2 && shown ? shown->name() : "";
+    if (mall->curState == _shownState && mall->ptName == _shownName && lang.languageType == _shownLang && pt == _shownPt &&
+        hero == _shownHero)
       return;
+    _shownHero = hero;
     _shownState = mall->curState;
     _shownName = mall->ptName;
     _shownLang = lang.languageType;
     _shownPt = pt;
     std::string tag = lang.CurrentLanguageTag();
     Set("Title", lang.GetText(mall->curState == 2 ? "mall.heroes" : "mall.arenas"), tag);
-    Set("Name", ArenaName(mall->ptName), tag);
+    // The hero page names the hero shown; the preview copies are named by their model id.
+    const std::string name = hero.empty() ? ArenaName(mall->ptName) : HeroName(hero);
+    Set("Name", name, tag);
+    if (!name.empty()) Log::Info("shop: showing ", name);
     Set("Hints", lang.GetText(mall->curState == 2 ? "mall.hints.heroes" : "mall.hints.arenas"), tag);
     if (GameObject* note = gameObject()->Find("Note")) {
       note->SetActive(pt < 2);
@@ -75,6 +83,10 @@ class MallChrome : public Cloneable<MallChrome> {
         t->text = text;
         t->language = tag;
       }
+  }
+  static std::string HeroName(const std::string& modelId) {
+    std::string name = LanguageData::Instance().GetText("hero." + modelId);
+    return name == LanguageData::Missing ? modelId : name;
   }
   static std::string ArenaName(const std::string& key) {
     if (key.empty()) return "";
@@ -100,7 +112,7 @@ class MallChrome : public Cloneable<MallChrome> {
           if (GameObject* o = copy->Find(part)) o->SetActive(false);
   }
   int _shownState = -1, _shownPt = -1;
-  std::string _shownName, _shownLang;
+  std::string _shownName, _shownLang, _shownHero;
 };
 
 GameObject* KeyText(GameObject* parent, const std::string& name, const std::string& key, int size, Color c, Vec2 box) {

@@ -1,0 +1,61 @@
+#include "ui/Progression.h"
+
+#include "data/DataCenter.h"
+#include "engine/Audio.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "ui/FrontLinks.h"
+#include "ui/PopupManager.h"
+#include "ui/ViewBits.h"
+
+namespace progression {
+
+namespace {
+constexpr int kSameScreen = 3, kNetwork = 4, kNetworkWin = 4;
+constexpr int kMission = 2, kPerStar = 3, kMissionPassed = 4, kRecord = 5;
+constexpr double kLevelUpDelay = 1.3;
+
+std::string TextOr(const std::string& key, const std::string& fallback) {
+  std::string t = frontlink::GetText(key);
+  return t == "+_+" || t.empty() ? fallback : t;
+}
+}  // namespace
+
+int ExpFor(const Outcome& o) {
+  switch (o.mode) {
+    case GameModel::Multi: return kSameScreen;
+    case GameModel::LanServer:
+    case GameModel::LanClient:
+    case GameModel::Arena: return kNetwork + (o.won ? kNetworkWin : 0);
+    case GameModel::Single: {
+      int stars = o.stars < 0 ? 0 : (o.stars > 3 ? 3 : o.stars);
+      return kMission + kPerStar * stars + (o.won ? kMissionPassed : 0) + (o.newRecord ? kRecord : 0);
+    }
+    default: return 0;
+  }
+}
+
+bool Award(const Outcome& o) {
+  const int exp = ExpFor(o);
+  if (exp <= 0) return false;
+  auto& dc = DataCenter::Instance();
+  const int before = dc.GetLevel();
+  dc.SetAddExp(exp);
+  const int level = dc.GetLevel();
+  engine::Log::Info("progress: +", exp, " experience, level ", level, " ", dc.GetCurExp(), "/", dc.GetMaxExp());
+  PopupManager::AddText(viewbits::Format1(TextOr("progress.exp", "+{0} XP"), std::to_string(exp)));
+  if (level <= before) return false;
+  // After the experience popup has risen out of the way and the results' jingle has played.
+  const std::string text = viewbits::Format1(TextOr("progress.levelUp", "Level up! Level {0}"), std::to_string(level));
+  engine::PostMain(
+      [text] {
+        PopupManager::AddText(text);
+        if (engine::GameObject* o = engine::Scene::FindDeep("LevelUpSound"))
+          if (auto* s = o->GetComponent<engine::AudioSource>()) s->Play();
+      },
+      kLevelUpDelay);
+  return true;
+}
+
+}  // namespace progression
