@@ -2,6 +2,7 @@
 #include "app/MatchRunner.h"
 
 #include <algorithm>
+#include <map>
 #include <sstream>
 
 #include "engine/Clock.h"
@@ -74,6 +75,7 @@ Result Run(const Options& opt) {
   switch (opt.mode) {
     case Mode::Multi:
       gl.CreateAsMulti();
+      if (opt.playerId > 0) gl.setPlayerId(opt.playerId);
       for (int r : opt.roles) gl.addRoleInScene(r);
       applyAutos();
       runFrame();
@@ -104,6 +106,28 @@ Result Run(const Options& opt) {
     }
   };
 
+  // Local modes: the presses of each step, by the step they come before.
+  std::map<int, std::vector<std::pair<int, KeyAction>>> presses;
+  if (opt.mode != Mode::Net)
+    for (const LogicFrame& f : opt.frames)
+      for (int slot = 0; slot < LogicFrame::kSlots; ++slot)
+        for (int sub = 0; sub < LogicFrame::kSubSteps; ++sub)
+          if (const uint8_t a = f.actions[slot][sub])
+            presses[f.id * LogicFrame::kSubSteps + sub].push_back({slot + 1, static_cast<KeyAction>(a)});
+  auto press = [&] {
+    auto it = presses.find(gl.xframe);
+    if (it == presses.end()) return;
+    for (const auto& [id, a] : it->second) {
+      const std::string path = "Role/Role_" + std::to_string(id);
+      switch (a) {
+        case KeyAction::FIRE_GO: gl.OnPlayerGo(path); break;
+        case KeyAction::FIRE_STOP: gl.OnPlayerStop(path); break;
+        case KeyAction::REDIR: gl.OnPlayerRE(path); break;
+        default: break;
+      }
+    }
+  };
+
   int idle = 0;
   for (int turn = 0; !limitHit; ++turn) {
     if (pendingRound) {
@@ -113,6 +137,7 @@ Result Run(const Options& opt) {
     }
     if (!gl.startGame) break;
     if (opt.deliver) opt.deliver(turn, gl);
+    if (!presses.empty()) press();
     clock.AdvanceMs(GameLogic::frameTimeLen);
     const int n = gl.LogicTurn();
     if (opt.queueEvery <= 1 || !gl.startGame) engine::MainThreadQueue::Instance().RunFrame(clock.Now());

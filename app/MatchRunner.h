@@ -21,8 +21,13 @@ struct Options {
   std::vector<int> roles = {1, 2, 3};  // Single: only whether 3 joins matters
   std::vector<int> autos;              // roles put on autopilot
   int level = 0;                       // Single
-  int playerId = 0;                    // Net: this device's own role id (0: none)
-  std::vector<LogicFrame> frames;      // Net: delivered all at once before the first turn
+  // This device's own role id (0: none). Multi: the reference role (the one with the player's
+  // own hero); Single: always 3 (the mission's own role); Net: the role whose inputs it sends.
+  int playerId = 0;
+  // Net: delivered all at once before the first turn. Multi and Single: the players' presses,
+  // each frame's sub-step s pressed just before step 3 * id + s of the match (of every round in a
+  // mission), by the role of its slot, as a seat's button would.
+  std::vector<LogicFrame> frames;
   int maxSteps = 30000;                // logic steps in all (a mission counts its rounds together)
   // Net: replaces the delivery of `frames`; called before every turn with the turn number.
   std::function<void(int turn, GameLogic& gl)> deliver;

@@ -44,6 +44,11 @@ int RunSim(const app::Args& args) {
   opt.level = static_cast<int>(args.Int("--level", opt.level));
   opt.maxSteps = static_cast<int>(args.Int("--steps", opt.maxSteps));
   opt.playerId = static_cast<int>(args.Int("--player", opt.playerId));
+  if (opt.mode == MatchRunner::Mode::Single && opt.playerId != 0 && opt.playerId != 3) {
+    std::fprintf(stderr, "whirlbump sim: --player: a mission's own role is 3, got %d\n%s", opt.playerId,
+                 app::UsageText(*app::FindCommand("sim")).c_str());
+    return 2;
+  }
   if (args.Has("--frames")) {
     const std::string v = args.Text("--frames");
     std::ifstream in(v);
@@ -114,14 +119,18 @@ app::CommandRegistrar reg({
                         [](const std::string& v) { return CheckIds(v, true); }),
         app::IntOption("--level", "L", 0, 1000, "mission level (single mode)"),
         app::IntOption("--steps", "N", 1, 100000000, "stop after N logic steps (default 30000)"),
-        app::IntOption("--player", "ID", 0, GameLogic::MaxPlayer, "net mode: the device's own role (0: none)"),
-        app::TextOption("--frames", "FILE", "input frames to play, one line a step"),
+        app::IntOption("--player", "ID", 0, GameLogic::MaxPlayer,
+                       "the device's own role (0: none); in a mission it is always 3"),
+        app::TextOption("--frames", "FILE",
+                        "input frames, one line a frame of three steps: net mode plays them as the host's; "
+                        "the other modes press them as the seats' buttons"),
         app::FlagOption("--trace", "one line per logic step and role: step roleId x y vx vy _roateNow massPower lost"),
         app::FlagOption("--digest", "the match digest after every logic step"),
     },
     "  whirlbump sim --roles 1,2,3,4 --auto 1,2,3,4 --digest\n"
     "  whirlbump sim --mode single --level 2\n"
-    "  whirlbump sim --mode net --roles 1,2 --frames frames.txt --trace\n",
+    "  whirlbump sim --mode net --roles 1,2 --frames frames.txt --trace\n"
+    "  whirlbump sim --roles 1,2,3 --auto 2 --player 1 --frames presses.txt --digest\n",
     RunSim,
 });
 

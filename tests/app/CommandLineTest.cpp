@@ -72,6 +72,7 @@ TEST(CommandLine, WrongCommandsOptionsAndNumbersExitTwoNamingThem) {
       {"sim --steps 0", "--steps expects a whole number"},
       {"sim --mode duel", "--mode: expects multi, single or net, got 'duel'"},
       {"sim --roles 1,9", "--roles: expects role ids 1 to 6"},
+      {"sim --mode single --player 5", "--player: a mission's own role is 3, got 5"},
       {"lan-host --players 9", "--players expects a whole number from 2 to 6, got '9'"},
       {"lan-join --timeout nan", "--timeout expects a number"},
       {"demo --frames 1.5", "got '1.5'"},

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 
 #include "MatchFixture.h"
@@ -319,6 +321,58 @@ TEST_F(LockstepTest, WholeMatchesRunToTheirEnd) {
     EXPECT_EQ(rr.ms % 20, 0);
   }
   EXPECT_EQ(m.missionPassed, won >= 2);
+}
+
+// Outside network matches a frames file is the seats' presses: each sub-step's action reaches its
+// role just before that step, in a same-screen match and in every round of a mission, and no
+// other role notices.
+TEST_F(LockstepTest, LocalModesPressTheFramesOfAFileAtTheirSteps) {
+  struct Case {
+    MatchRunner::Mode mode;
+    std::vector<int> roles;
+    int role;  // the one pressed
+  } cases[] = {{MatchRunner::Mode::Multi, {1, 2, 3}, 2}, {MatchRunner::Mode::Single, {3}, 3}};
+  for (const Case& c : cases) {
+    MatchRunner::Options opt;
+    opt.mode = c.mode;
+    opt.roles = c.roles;
+    opt.maxSteps = 60;
+    // Held from step 31 (frame 10, sub-step 1) to step 45 (frame 15, sub-step 0), counting from
+    // 0 as a network match plays its frames: the 32nd step is the first with the button down.
+    LogicFrame go, stop;
+    go.id = 10;
+    go.actions[c.role - 1][1] = static_cast<uint8_t>(KeyAction::FIRE_GO);
+    stop.id = 15;
+    stop.actions[c.role - 1][0] = static_cast<uint8_t>(KeyAction::FIRE_STOP);
+    std::vector<std::map<int, std::string>> still, pressed;
+    auto watch = [](std::vector<std::map<int, std::string>>& into) {
+      return [&into](const GameLogic& gl) {
+        std::map<int, std::string> rows;
+        std::istringstream in(MatchRunner::TraceLines(gl));
+        std::string line;
+        while (std::getline(in, line)) {
+          std::istringstream ls(line);
+          int step = 0, id = 0;
+          ls >> step >> id;
+          rows[id] = line;
+        }
+        into.push_back(rows);
+      };
+    };
+    opt.onStep = watch(still);
+    MatchRunner::Run(opt);
+    opt.frames = {go, stop};
+    opt.onStep = watch(pressed);
+    MatchRunner::Run(opt);
+    ASSERT_EQ(still.size(), pressed.size());
+    ASSERT_EQ(still.size(), 60u);
+    for (size_t step = 0; step < still.size(); ++step)
+      for (const auto& [id, row] : still[step]) {
+        const bool moved = row != pressed[step].at(id);
+        EXPECT_EQ(moved, id == c.role && step >= 31) << "step " << step + 1 << " role " << id << "\n"
+                                                       << row << "\n" << pressed[step].at(id);
+      }
+  }
 }
 
 TEST(SimCommand, TraceIsReproducibleAndWellFormed) {
