@@ -13,6 +13,7 @@
 #include "app/SettingsTable.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Resources.h"
 #include "engine/Settings.h"
 
 namespace app {
@@ -350,7 +351,8 @@ void CommonStartup(const Args& args, bool quiet) {
   Paths::Ensure(Paths::StateDir());
   Log::SetFile(Paths::StateDir() + "/whirlbump.log");
   if (quiet) Log::SetMinEcho(LogType::Warning);
-  Log::Info("config: ", Paths::ConfigDir(), "  data: ", Paths::DataDir(), "  state (logs): ", Paths::StateDir());
+  Log::Info("config: ", Paths::ConfigDir(), "  data: ", Paths::DataDir(), "  state (logs): ", Paths::StateDir(),
+            "  content: ", Resources::ContentDir());
   const std::string file = args.Text("--settings", Paths::ConfigDir() + "/settings.json");
   Settings::Instance().LoadFile(file);
   // Checked by the parser: every one is NAME=VALUE of a known setting with a value that fits.
