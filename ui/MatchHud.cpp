@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/Tween.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/SceneComponents.h"
@@ -14,11 +16,14 @@
 #include "ui/FrontLinks.h"
 #include "ui/PlayerNames.h"
 #include "ui/ResaultTitle.h"
+#include "ui/UIManger.h"
 #include "ui/ViewBits.h"
 
 using namespace engine;
 
 namespace {
+
+MatchHud* g_current = nullptr;
 
 const Camera* ActiveCamera() {
   for (const char* name : {"Camera_90", "Camera_45"}) {
@@ -72,7 +77,7 @@ std::vector<ui::Rect> MatchHud::KeepOffRects() const {
   GameObject* root = gameObject();
   for (auto& c : root->children()) {
     const std::string& n = c->name();
-    if (n == "NameTags" || n == "Notice") continue;
+    if (n == "NameTags" || n == "Notice" || n == "Winner") continue;
     Collect(c.get(), out);
   }
   for (const char* other : {"ResultTitles", "VideoRECManage"})
@@ -92,6 +97,65 @@ float MatchHud::CanvasScale() const {
   return size.x > 0 ? r.w / size.x : 1.0f;
 }
 
+void MatchHud::Awake() { g_current = this; }
+
+bool MatchHud::EndWith(int winnerId, std::function<void()> open) {
+  MatchHud* hud = g_current;
+  if (!hud || !hud->gameObject() || !hud->gameObject()->activeInHierarchy()) return false;
+  hud->_open = std::move(open);
+  hud->_winnerId = winnerId;
+  hud->_phase = 1;
+  hud->_endStart = Time::time();
+  Log::Info("hud: the end, held", winnerId > 0 ? " before the winner " + playernames::Of(winnerId) : std::string());
+  return true;
+}
+
+int MatchHud::EndPhase() { return g_current ? g_current->_phase : 0; }
+
+void MatchHud::ShowWinner() {
+  _phase = 2;
+  GameObject* card = gameObject()->Find("Winner");
+  if (!card || _winnerId <= 0) return;
+  const std::string name = playernames::Of(_winnerId);
+  viewbits::SetText(card->Find("Title"), viewbits::Format1(TextOr("hud.winner", "{0} wins!"), name));
+  viewbits::SetColor(card->Find("Title"), rolepalette::Light(_winnerId));
+  viewbits::SetColor(card->Find("Band"), rolepalette::Main(_winnerId));
+  viewbits::SetColor(card->Find("Chip"), rolepalette::Main(_winnerId));
+  viewbits::SetText(card->Find("Chip/Number"), rolepalette::Mark(_winnerId));
+  const int model = GameLogic::Instance().RoleModel(_winnerId);
+  std::string hero = model > 0 ? frontlink::GetText("hero." + std::to_string(model)) : "";
+  if (hero == "+_+") hero.clear();
+  viewbits::SetText(card->Find("Hero"), hero);
+  viewbits::Show(card, true);
+  card->transform.localScale = Vec3(0.6f, 0.6f, 1);
+  Tween::ScaleTo(card, Vec3(1, 1, 1), 0.25f)->SetEase(Ease::OutBack);
+  if (auto* ui = UIManger::Instance()) ui->playUIAudio(frontlink::Clip("sound_Winner"));
+  Log::Info("hud: winner ", name, hero.empty() ? "" : " on " + hero);
+}
+
+bool MatchHud::RunEnding() {
+  if (_phase == 0) return true;
+  const double t = Time::time() - _endStart;
+  // Any key or tap skips, once the last crash has been held: the keys and buttons of the match
+  // (seat keys, the remote's centre and arrows) are still being hammered when it comes.
+  bool skip = false;
+  if (t >= kHoldSeconds) {
+    skip = Input::AnyKeyDown();
+    for (const PointerEvent& e : Input::PointerEvents()) skip = skip || e.type == PointerType::Down;
+  }
+  if (_phase == 1 && !skip && t >= kHoldSeconds) {
+    if (_winnerId > 0) ShowWinner();
+    else skip = true;
+  }
+  if (!skip && !(_phase == 2 && t >= kHoldSeconds + kWinnerSeconds)) return true;
+  // The results replace this panel: nothing of it may be touched after open.
+  auto open = std::move(_open);
+  _open = nullptr;
+  _phase = 0;
+  if (open) open();
+  return false;
+}
+
 void MatchHud::Start() {
   for (const char* name : {"Camera_90", "Camera_45"})
     if (GameObject* o = Scene::Find(name))
@@ -99,6 +163,8 @@ void MatchHud::Start() {
 }
 
 void MatchHud::OnDestroy() {
+  if (g_current == this) g_current = nullptr;
+  _open = nullptr;
   // The cameras belong to the scene: the menus and the next match start from their own view.
   for (auto& b : _baseFov)
     if (auto o = b.cam.lock())
@@ -106,6 +172,7 @@ void MatchHud::OnDestroy() {
 }
 
 void MatchHud::LateUpdate() {
+  if (!RunEnding()) return;
   FitArena();
   WatchOuts();
   PlaceTags();

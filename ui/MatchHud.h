@@ -1,8 +1,10 @@
 // What the in-match panel tells about the match besides its buttons: a name tag over every
 // vehicle, a short notice when a role is out, the dimmed controls of a seat whose role is out,
 // the round and running time of a mission, and the fit of the arena between the control
-// columns (the view widens until no control, bar or strip covers the arena's square).
+// columns (the view widens until no control, bar or strip covers the arena's square); and the
+// end of a match: a hold on the last crash, then the winner's moment, then the results.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,17 @@ class MatchHud : public engine::Cloneable<MatchHud> {
  public:
   static constexpr float kArenaHalf = 75.0f;  // world units from the centre to the square's edge
   static constexpr double kNoticeSeconds = 2.2;
+  static constexpr double kHoldSeconds = 1.5, kWinnerSeconds = 2.2;
 
+  // The end of a match on the panel on screen: the last crash plays out for kHoldSeconds, then
+  // the winner (0: none, the hold alone) is shown for kWinnerSeconds with a jingle, then `open`
+  // runs. Any key or tap after the hold runs it at once. False when no in-match panel is on screen: the caller
+  // opens at once. A panel closed before then runs nothing.
+  static bool EndWith(int winnerId, std::function<void()> open);
+  // The end under way on the panel on screen: 0 none, 1 hold, 2 winner's moment.
+  static int EndPhase();
+
+  void Awake() override;
   void Start() override;
   void LateUpdate() override;
   void OnDestroy() override;
@@ -36,6 +48,14 @@ class MatchHud : public engine::Cloneable<MatchHud> {
   void WatchOuts();
   void RefreshInfo();
   float CanvasScale() const;
+  // false: the panel is gone (open ran).
+  bool RunEnding();
+  void ShowWinner();
+
+  std::function<void()> _open;
+  int _winnerId = 0;
+  int _phase = 0;
+  double _endStart = 0;
 
   struct CameraFov {
     engine::GameObjectWeak cam;

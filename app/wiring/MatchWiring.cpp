@@ -13,8 +13,10 @@
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "match/ReplayStore.h"
+#include "match/Role.h"
 #include "services/RemoteLog.h"
 #include "services/ThirdSdk.h"
+#include "ui/MatchHud.h"
 #include "ui/PopupManager.h"
 #include "ui/ResaultTitleCtrl.h"
 #include "ui/State_RoleCtrl.h"
@@ -129,11 +131,21 @@ MatchLinks::Hooks MatchWiring() {
     engine::Log::Info("match: next mission round " + std::to_string(round) + " of level " +
                       std::to_string(levelId) + " (no UI manager)");
   };
+  // The results wait for the end to play out on the in-match panel: the last crash, then the
+  // winner (in a mission, the player's own role when it won the round).
   h.openPanelScoreAsSingle = [](int levelId, int round, bool isWin, int ms) {
-    if (auto* ui = UIManger::Instance()) ui->OpenPanelScoreAsSingle(levelId, round, isWin, ms);
+    auto open = [=] {
+      if (auto* ui = UIManger::Instance()) ui->OpenPanelScoreAsSingle(levelId, round, isWin, ms);
+    };
+    GameLogic& gl = GameLogic::Instance();
+    Role* own = gl.FindRoleById(gl.getPlayerId());
+    if (!MatchHud::EndWith(own && !own->_IsDead ? own->_id : 0, open)) open();
   };
   h.openPanelScore = [](const std::vector<Role*>& list, const std::map<int, engine::Color>& colors) {
-    if (auto* ui = UIManger::Instance()) ui->OpenPanelScore(list, colors);
+    auto open = [list, colors] {
+      if (auto* ui = UIManger::Instance()) ui->OpenPanelScore(list, colors);
+    };
+    if (!MatchHud::EndWith(list.empty() || !list.back() ? 0 : list.back()->_id, open)) open();
   };
   h.popup = [](const std::string& text) { PopupManager::AddText(text); };
   // Seat hub.

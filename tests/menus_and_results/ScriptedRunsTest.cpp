@@ -184,3 +184,17 @@ TEST_F(ScriptedRun, ShopNamesEveryHeroInJapaneseAndLocksTheHeroesOfAnArenaNotOwn
   // The buy button's gold coin at its left: there for a price, gone for a locked hero.
   EXPECT_GT(Differing(priced, locked, 498, 598, 42, 42), 150);
 }
+
+// The end of a two-seat match by the real game: the last crash held, the winner's moment with
+// the winner's name and hero, then the ranking by itself.
+TEST_F(ScriptedRun, TheLastCrashIsHeldThenTheWinnerThenTheRanking) {
+  Run("match_end_winner.txt", 36400);
+  ExpectInOrder({"UIManger: screen PanelGameCtrl", " is out", "hud: the end, held before the winner ", "hud: winner ",
+                 "UIManger: screen PanelResult"});
+  Shot hold(out / "w_hold.png"), moment(out / "w_winner.png");
+  ASSERT_TRUE(hold.ok() && moment.ok()) << IMG_GetError();
+  // The winner's card in the middle: its big title, light in the winner's colour family, there
+  // only in the moment.
+  auto bright = [](int r, int g, int b) { return r + g + b > 580; };
+  EXPECT_GT(moment.CountIn(440, 280, 300, 60, bright), hold.CountIn(440, 280, 300, 60, bright) + 300);
+}

@@ -7,6 +7,7 @@
 #include "UiFixture.h"
 #include "match/RolePalette.h"
 #include "ui/EnergyBar.h"
+#include "ui/MatchHud.h"
 #include "ui/OnButtonPressed.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/SeatKeys.h"
@@ -363,4 +364,52 @@ TEST_F(UiTest, BackKeyWarnsOnceAndASecondPressWithinTwoSecondsQuits) {
   RunFor(1.5);
   Tap(KeyCode::Escape);
   EXPECT_TRUE(engine.quitRequested());
+}
+
+// The end of a match on the in-match panel, on the test clock: the last crash is held, keys
+// hammered meanwhile change nothing, then the winner's moment, which any key cuts short; left
+// alone it opens the results by itself; a panel closed first opens nothing; no panel, no wait.
+TEST_F(UiTest, TheEndHoldsTheLastCrashThenShowsTheWinnerAndAnyKeySkips) {
+  EXPECT_FALSE(MatchHud::EndWith(1, [] {})) << "no panel on screen: the caller opens at once";
+  GameLogic::Instance()._gameModel = GameModel::Multi;
+  ui->OpenPlaneGameCtrl({1, 2});
+  Frame();
+  int opened = 0;
+  GameObject* winner = Find("Winner");
+  ASSERT_NE(winner, nullptr);
+  ASSERT_TRUE(MatchHud::EndWith(2, [&] { ++opened; }));
+  RunFor(0.5);
+  Tap(KeyCode::Confirm);
+  Tap('q');
+  RunFor(MatchHud::kHoldSeconds - 0.7);
+  EXPECT_EQ(opened, 0) << "the hold ignores the keys of the match";
+  EXPECT_FALSE(winner->activeSelf());
+  RunFor(0.4);
+  EXPECT_EQ(MatchHud::EndPhase(), 2);
+  EXPECT_TRUE(winner->activeSelf());
+  EXPECT_EQ(viewbits::GetText(winner->Find("Title")), "P2 wins!");
+  EXPECT_EQ(viewbits::GetText(winner->Find("Chip/Number")), "2");
+  EXPECT_EQ(viewbits::GetColor(winner->Find("Band")), rolepalette::Main(2));
+  Tap(KeyCode::Space);
+  EXPECT_EQ(opened, 1);
+  RunFor(3);
+  EXPECT_EQ(opened, 1) << "once only";
+
+  // Left alone: hold and moment, then the results.
+  ASSERT_TRUE(MatchHud::EndWith(1, [&] { ++opened; }));
+  RunFor(MatchHud::kHoldSeconds + MatchHud::kWinnerSeconds - 0.2);
+  EXPECT_EQ(opened, 1);
+  RunFor(0.4);
+  EXPECT_EQ(opened, 2);
+
+  // No winner (a lost mission round): the hold alone.
+  ASSERT_TRUE(MatchHud::EndWith(0, [&] { ++opened; }));
+  RunFor(MatchHud::kHoldSeconds + 0.1);
+  EXPECT_EQ(opened, 3);
+
+  // The panel closed during the hold (the exit): nothing opens later.
+  ASSERT_TRUE(MatchHud::EndWith(1, [&] { ++opened; }));
+  ui->OpenPlaneMain();
+  RunFor(5);
+  EXPECT_EQ(opened, 3);
 }

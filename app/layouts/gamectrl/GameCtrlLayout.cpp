@@ -185,6 +185,26 @@ GameObjectPtr Build() {
   noticeLabel->GetComponent<Text>()->outline = 1;
   notice->SetActive(false);
 
+  // The winner's moment at the end: over the arena, once play is over.
+  GameObject* winner = CreateUIObject("Winner", root.get(), {620, 196});
+  Place(winner, {0.5f, 0.5f}, {0, 30});
+  AddImage(winner, "Seat/Card", Color(0.05f, 0.06f, 0.11f, 0.9f))->raycastTarget = false;
+  GameObject* band = CreateUIObject("Band", winner, {620, 12});
+  Place(band, {0.5f, 1}, {0, 0});
+  AddImage(band, "UI/Pill", Gold())->raycastTarget = false;
+  GameObject* chip = CreateUIObject("Chip", winner, {64, 64});
+  Place(chip, {0, 0.5f}, {34, 8});
+  AddImage(chip, "UI/Round", Gold())->raycastTarget = false;
+  Label(chip, "Number", "", 40, Ink(), true);
+  GameObject* wTitle = Label(winner, "Title", "", 56, TextLight(), true, {500, 80});
+  Place(wTitle, {0, 0.5f}, {112, 24});
+  wTitle->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+  wTitle->GetComponent<Text>()->outline = 2;
+  GameObject* wHero = Label(winner, "Hero", "", 28, TextDim(), true, {500, 40});
+  Place(wHero, {0, 0.5f}, {112, -40});
+  wHero->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+  winner->SetActive(false);
+
   root->AddComponent<MatchHud>();
   return root;
 }
