@@ -15,6 +15,9 @@ int main(int argc, char** argv) {
   // glibc's sliding threshold would move them into the heap after the first free, where freed
   // memory stays resident.
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+  // The logic, audio and worker threads allocate little; an arena each (glibc's default) keeps
+  // their freed memory resident apart from the main heap.
+  mallopt(M_ARENA_MAX, 2);
   wiring::InstallAll();
   std::vector<std::string> args(argv + 1, argv + argc);
   Replay::SetGameVersion(app::kVersion);

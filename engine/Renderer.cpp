@@ -885,10 +885,9 @@ struct Renderer::Impl {
     EvictAtlases();
     for (auto it = textSeen.begin(); it != textSeen.end();)
       it = frameNo - it->second.seen > 600 ? textSeen.erase(it) : std::next(it);
+    // Images not drawn for ten seconds are forgotten (their steadiness starts again).
     for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
-      it = frameNo - it->second.changed > 600 && frameNo - it->second.resized > 600 && it->second.alpha == 255
-               ? alphaSeen.erase(it)
-               : std::next(it);
+      it = frameNo - it->second.drawn > 600 ? alphaSeen.erase(it) : std::next(it);
     size_t total = 0;
     for (auto it = baked.begin(); it != baked.end();) {
       if (frameNo - it->second.lastUsed > kBakeIdleFrames) {
@@ -919,6 +918,7 @@ struct Renderer::Impl {
     long long changed = -1000;
     int w = 0, h = 0;
     long long resized = -1000;
+    long long drawn = -1000;  // the last frame it was drawn in
   };
   std::unordered_map<const void*, AlphaSeen> alphaSeen;
 
@@ -943,7 +943,12 @@ struct Renderer::Impl {
       seen.h = y1 - y0;
       seen.resized = frameNo;
     }
+    const bool drawnLastFrame = !first && frameNo - seen.drawn <= 1;
+    seen.drawn = frameNo;
     if (frameNo - seen.resized <= 10 && (x1 - x0) * (y1 - y0) > kBakeMovingArea) return false;
+    // Nor is an image baked on the first frame it is drawn: the first frame of the game draws
+    // every screen once before they hide, and a bake used once is memory and time for nothing.
+    if (!drawnLastFrame) return false;
     bool steady = frameNo - seen.changed > 10 || a8 == 255;
     uint32_t rgb = (uint32_t(steady ? a8 : 255) << 24) | (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
     SDL_Texture* tex = Bake(sp, x1 - x0, y1 - y0, scale, rgb, sliced);
