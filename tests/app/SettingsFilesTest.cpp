@@ -203,3 +203,33 @@ TEST(SettingsOnTheCommandLine, AWindowLargerThanTheDisplayIsFittedToIt) {
             std::string::npos)
       << log;
 }
+
+// The same through the game: a settings.json with a missing comma, the settings panel's music
+// "+" pressed once; the file afterwards is whole, keeps what was legible, and the typo is kept.
+TEST(SettingsFile, AVolumeChangeInTheGameRewritesATypoFileWhole) {
+  const fs::path dir = Scratch();
+  fs::remove_all(dir / "h");
+  fs::create_directories(dir / "h/c/whirlbump");
+  const std::string typo = "{\n \"audio.effects\": 0.4\n \"lan.announceTarget\": \"127.0.0.1\"\n}\n";
+  std::ofstream(dir / "h/c/whirlbump/settings.json") << typo;
+  std::ofstream(dir / "volume.txt") << "frames 5\nwait 0.5\nclick UIRoot/PanelNode/PanelMain_new/GameModel/Mode_7\n"
+                                       "wait 0.5\nclick UIRoot/PanelNode/PanelMain_new/PanelSetup/Image/Music/Plus\n"
+                                       "wait 0.3\nquit 0\n";
+  const std::string h = (dir / "h").string();
+  const std::string cmd = "cd '" + dir.string() + "' && env XDG_CONFIG_HOME=" + h + "/c XDG_DATA_HOME=" + h +
+                          "/d XDG_STATE_HOME=" + h + "/s SDL_AUDIODRIVER=dummy timeout 60 '" + WB_BIN_DIR +
+                          "/whirlbump' --headless --fixed-step --script volume.txt >out 2>err";
+  const int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << ReadAll(dir / "out");
+  auto written = nlohmann::json::parse(ReadAll(dir / "h/c/whirlbump/settings.json"), nullptr, false);
+  ASSERT_TRUE(written.is_object());
+  EXPECT_DOUBLE_EQ(written["audio.music"].get<double>(), 0.8);
+  EXPECT_DOUBLE_EQ(written["audio.effects"].get<double>(), 0.4);
+  EXPECT_EQ(written["lan.announceTarget"], "127.0.0.1");
+  EXPECT_EQ(written["lan.hostPort"], 17789);
+  std::vector<std::string> copies;
+  for (auto& e : fs::directory_iterator(dir / "h/c/whirlbump"))
+    if (e.path().filename().string().rfind("settings.json.bad-", 0) == 0) copies.push_back(ReadAll(e.path()));
+  EXPECT_EQ(copies, std::vector<std::string>{typo});
+  EXPECT_NE(ReadAll(dir / "h/s/whirlbump/whirlbump.log").find("kept as"), std::string::npos);
+}
