@@ -12,7 +12,6 @@
 #include <regex>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -67,15 +66,6 @@ bool IsMd5Hex(const std::string& s) {
   for (char ch : s)
     if (!((ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'f'))) return false;
   return true;
-}
-
-std::string TimeStamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 }  // namespace
@@ -438,7 +428,7 @@ void PreferencesStore::SetAside(const std::string& why) {
     engine::Log::Error("preferences store: ", _path, " ", why, "; starting with empty progress that will not be saved");
     return;
   }
-  std::string base = _path + ".unreadable-" + TimeStamp();
+  std::string base = _path + ".unreadable-" + engine::Paths::FileTimeStamp();
   for (int n = 0; n < 1000; ++n) {
     std::string target = n == 0 ? base : base + "-" + std::to_string(n);
     std::error_code ec;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -123,6 +124,15 @@ bool Paths::ReadFile(const std::string& path, std::string& out) {
   s << f.rdbuf();
   out = s.str();
   return !f.bad();
+}
+
+std::string Paths::FileTimeStamp() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
 }
 
 bool Paths::Exists(const std::string& path) {

@@ -21,6 +21,8 @@ class Paths {
   // versions); only for the one writer of the folder. Returns how many went.
   static int RemoveStaleTemps(const std::string& path);
   static bool ReadFile(const std::string& path, std::string& out);
+  // Local time as YYYYmmdd-HHMMSS, for the names of files kept aside (".bad-", ".unreadable-").
+  static std::string FileTimeStamp();
   static bool Exists(const std::string& path);
   static std::string ExecutableDir();
 };

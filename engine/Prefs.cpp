@@ -1,7 +1,6 @@
 // Plain preferences in a JSON file.
 #include "engine/Prefs.h"
 
-#include <ctime>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -45,12 +44,7 @@ void EnsureLoaded(PrefsState& s) {
   }
   if (why.empty()) return;
   // The next preference written rewrites the file: keep what was there first.
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string copy = s.file + ".bad-" + stamp;
+  std::string copy = s.file + ".bad-" + Paths::FileTimeStamp();
   bool kept = Paths::WriteFileAtomic(copy, text);
   Log::Warning("preferences file ", s.file, " ", why, kept ? "; kept as " + copy : std::string(), "; using defaults");
 }

@@ -3,7 +3,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -51,15 +50,6 @@ bool ParseNumber(const std::string& text, double& out, bool whole) {
   }
   auto [p, ec] = std::from_chars(b, e, out, std::chars_format::general);
   return !text.empty() && ec == std::errc() && p == e && std::isfinite(out);
-}
-
-std::string TimeStamp() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 // A file value as JSON: numbers and yes/no stay what they are, so the file reads naturally.
@@ -249,6 +239,11 @@ void Settings::SetPersistent(const std::string& name, const std::string& value) 
     _file_values[name] = value;
     _overrides.erase(name);
     file = _file.empty() ? Paths::ConfigDir() + "/settings.json" : _file;
+    if (_keepFile) {
+      Log::Warning("not writing settings file ", file, ": it did not parse and could not be copied aside; ", name,
+                   " holds for this run");
+      return;
+    }
     // The whole file, every time: from one key alone, a file that did not read left the player
     // with nothing but the volume they had just moved.
     for (auto& [k, e] : _defs)
@@ -267,6 +262,7 @@ bool Settings::LoadFile(const std::string& path) {
     _file = path;
     _file_values.clear();
     _badCopy.clear();
+    _keepFile = false;
   }
   std::string text;
   if (!Paths::ReadFile(path, text)) {
@@ -276,8 +272,8 @@ bool Settings::LoadFile(const std::string& path) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     // Kept before anything can write the file: the next setting saved rewrites it.
-    std::string copy = path + ".bad-" + TimeStamp();
-    for (int n = 1; Paths::Exists(copy) && n < 100; ++n) copy = path + ".bad-" + TimeStamp() + "-" + std::to_string(n);
+    std::string copy = path + ".bad-" + Paths::FileTimeStamp();
+    for (int n = 1; Paths::Exists(copy) && n < 100; ++n) copy = path + ".bad-" + Paths::FileTimeStamp() + "-" + std::to_string(n);
     bool kept = Paths::WriteFileAtomic(copy, text);
     // The settings still legible line by line are kept; the rest fall back to their defaults.
     static const std::regex pairRe(R"re("([A-Za-z0-9_.]+)"\s*:\s*("(?:[^"\\]|\\.)*"|true|false|null|-?[0-9][0-9.eE+-]*))re");
@@ -290,6 +286,7 @@ bool Settings::LoadFile(const std::string& path) {
     {
       std::lock_guard<std::mutex> g(_lock);
       if (kept) _badCopy = copy;
+      _keepFile = !kept;
       for (auto& [k, v] : legible)
         if (_defs.count(k)) _file_values[k] = v;
     }
@@ -340,6 +337,7 @@ void Settings::Reset() {
   _file_values.clear();
   _overrides.clear();
   _badCopy.clear();
+  _keepFile = false;
   std::lock_guard<std::mutex> w(_warnLock);
   _warned.clear();
 }

@@ -86,6 +86,7 @@ class Settings {
   std::map<std::string, std::string> _overrides;
   std::string _file;
   std::string _badCopy;
+  bool _keepFile = false;  // malformed and could not be copied aside: never overwrite it
   // name=value pairs already warned about: a getter called every frame says it once.
   mutable std::set<std::string> _warned;
   mutable std::mutex _warnLock;

@@ -15,12 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const std::string& path) {
-  std::string s;
-  engine::Paths::ReadFile(path, s);
-  return s;
-}
-void WriteAll(const std::string& path, const std::string& s) { std::ofstream(path, std::ios::binary) << s; }
 
 std::vector<std::string> SetAsideFiles(const std::string& dir) {
   std::vector<std::string> out;

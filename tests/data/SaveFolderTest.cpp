@@ -22,12 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const std::string& path) {
-  std::string s;
-  engine::Paths::ReadFile(path, s);
-  return s;
-}
-void WriteAll(const std::string& path, const std::string& s) { std::ofstream(path, std::ios::binary) << s; }
 
 // Another process's hold on a folder, as a second window of the game has it.
 struct ForeignLock {

@@ -17,12 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadAll(const std::string& path) {
-  std::string s;
-  engine::Paths::ReadFile(path, s);
-  return s;
-}
-void WriteAll(const std::string& path, const std::string& s) { std::ofstream(path, std::ios::binary) << s; }
 
 struct Errors {
   Errors() {

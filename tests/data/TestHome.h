@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 
 #include "data/DataCenter.h"
 #include "data/PreferencesStore.h"
 #include "engine/Paths.h"
+
+inline std::string ReadAll(const std::string& path) {
+  std::string s;
+  engine::Paths::ReadFile(path, s);
+  return s;
+}
+inline void WriteAll(const std::string& path, const std::string& s) { std::ofstream(path, std::ios::binary) << s; }
 
 inline std::string FreshTestDir(const std::string& name) {
   namespace fs = std::filesystem;
