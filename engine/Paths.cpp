@@ -2,6 +2,7 @@
 #include "engine/Paths.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -98,7 +99,7 @@ bool Paths::WriteFileAtomic(const std::string& path, const std::string& data) {
   return true;
 }
 
-int Paths::RemoveStaleTemps(const std::string& path) {
+int Paths::RemoveStaleTemps(const std::string& path, int minAgeSeconds) {
   fs::path p(path);
   fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   const std::string name = p.filename().string();
@@ -111,6 +112,10 @@ int Paths::RemoveStaleTemps(const std::string& path) {
     if (n != legacy && n.rfind(prefix, 0) != 0) continue;
     std::error_code tec;
     if (it->symlink_status(tec).type() == fs::file_type::directory) continue;
+    if (minAgeSeconds > 0) {
+      struct stat st {};
+      if (::lstat(it->path().c_str(), &st) != 0 || std::time(nullptr) - st.st_mtime < minAgeSeconds) continue;
+    }
     // unlink removes a symlink itself, never its target.
     if (::unlink(it->path().c_str()) == 0) ++removed;
   }

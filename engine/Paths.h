@@ -18,8 +18,9 @@ class Paths {
   static bool WriteFileAtomic(const std::string& path, const std::string& data);
   static std::string TempPrefix(const std::string& path);
   // Removes temporary files of path left by a crash (and the fixed ".tmp" name of earlier
-  // versions); only for the one writer of the folder. Returns how many went.
-  static int RemoveStaleTemps(const std::string& path);
+  // versions). Without a folder lock, pass a minimum age: a live writer's temporary file exists
+  // for milliseconds. Returns how many went.
+  static int RemoveStaleTemps(const std::string& path, int minAgeSeconds = 0);
   static bool ReadFile(const std::string& path, std::string& out);
   // Local time as YYYYmmdd-HHMMSS, for the names of files kept aside (".bad-", ".unreadable-").
   static std::string FileTimeStamp();

@@ -264,6 +264,8 @@ bool Settings::LoadFile(const std::string& path) {
     _badCopy.clear();
     _keepFile = false;
   }
+  // No lock guards the config folder, so only temporary files old enough to be a crash's go.
+  Paths::RemoveStaleTemps(path, 600);
   std::string text;
   if (!Paths::ReadFile(path, text)) {
     Log::Info("settings file ", path, " not found; using defaults");

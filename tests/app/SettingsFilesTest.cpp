@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -143,7 +144,15 @@ TEST(SettingsFile, ATypoIsKeptAsideAndTheFileIsWholeAfterAVolumeChange) {
   const std::string typo = "{\n  \"display.fullscreen\": true,\n  \"lan.hostPort\": 20000\n  \"audio.effects\": 0.4,\n"
                            "  \"lan.announceTarget\": \"127.0.0.1\"\n}\n";  // the comma after 20000 is missing
   std::ofstream(file) << typo;
+  // A crash's temporary file from an hour ago goes at the next start; one being written now stays.
+  const fs::path old = file.string() + ".tmp-1-2-3", fresh = file.string() + ".tmp-4-5-6";
+  std::ofstream(old) << "{";
+  std::ofstream(fresh) << "{";
+  fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(1));
   s.LoadFile(file.string());
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(fresh));
+  fs::remove(fresh);
   ASSERT_FALSE(s.BadCopy().empty());
   EXPECT_EQ(ReadAll(s.BadCopy()), typo);
   EXPECT_TRUE(s.GetBool("display.fullscreen"));
