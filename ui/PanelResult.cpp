@@ -11,10 +11,12 @@
 #include "engine/Tween.h"
 #include "engine/ui/UI.h"
 #include "match/GameLogic.h"
+#include "match/RolePalette.h"
 #include "match/ResNode.h"
 #include "match/Role.h"
 #include "ui/FrontLinks.h"
 #include "ui/PlayerResultItem.h"
+#include "ui/PlayerNames.h"
 #include "ui/PopupManager.h"
 #include "ui/Progression.h"
 #include "ui/ResaultTitle.h"
@@ -89,15 +91,45 @@ GameObject* PanelResult::AddRow(int rank, int roleId, int lifeTimeMs, const std:
   row->transform.localScale = Vec3::One();
   row->transform.localPosition = Vec3(0, -rowStep * _rows, 0);
   ++_rows;
+  // The head wears the seat's colour family (a role the match gave no colour stays black).
   auto it = colors.find(roleId);
-  Color c = it == colors.end() ? Color::Black() : it->second;
+  Color c = it == colors.end() ? Color::Black() : rolepalette::Main(roleId);
   auto* item = row->GetComponent<PlayerResultItem>();
   if (!item) item = row->AddComponent<PlayerResultItem>();
   item->SetData(rank, lifeTimeMs, c);
+  auto& gl = GameLogic::Instance();
+  const bool network = gl.isModel(GameModel::LanServer) || gl.isModel(GameModel::LanClient);
+  const int model = gl.RoleModel(roleId);
+  std::string hero = model > 0 ? Text("hero." + std::to_string(model)) : "";
+  if (hero == LanguageData::Missing) hero.clear();
+  std::string wins;
+  if (gl.isModel(GameModel::Multi)) {
+    const int n = SameScreenWins(roleId);
+    if (n > 0) wins = ResaultTitle::FormatText(ResaultTitle::TextOr("result.wins", "Wins: {0}"), {n});
+  }
+  item->SetPlayer(playernames::Of(roleId), hero, it == colors.end() ? "" : rolepalette::Mark(roleId),
+                  network && roleId == gl.getPlayerId(), wins);
   return row.get();
 }
 
+namespace {
+// Same-screen wins by seat since the game started: the rematches of one sitting.
+std::map<int, int>& RunWins() {
+  static std::map<int, int> wins;
+  return wins;
+}
+}  // namespace
+
+int PanelResult::SameScreenWins(int roleId) {
+  auto it = RunWins().find(roleId);
+  return it == RunWins().end() ? 0 : it->second;
+}
+
+void PanelResult::ResetRunWins() { RunWins().clear(); }
+
 void PanelResult::Show(const std::vector<Role*>& scoreList, const std::map<int, Color>& colors) {
+  if (GameLogic::Instance().isModel(GameModel::Multi) && !scoreList.empty() && scoreList.back())
+    ++RunWins()[scoreList.back()->_id];
   int rank = 0;
   for (auto it = scoreList.rbegin(); it != scoreList.rend(); ++it) {
     Role* r = *it;

@@ -52,6 +52,9 @@ class PanelResult : public engine::Component {
 
   // One ranking row (tests use it without roles).
   engine::GameObject* AddRow(int rank, int roleId, int lifeTimeMs, const std::map<int, engine::Color>& colors);
+  // Same-screen wins of a seat in this run (counted as each ranking opens); tests start afresh.
+  static int SameScreenWins(int roleId);
+  static void ResetRunWins();
   int rowCount() const { return _rows; }
 
   void Awake() override;

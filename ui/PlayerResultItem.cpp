@@ -34,3 +34,20 @@ void PlayerResultItem::SetData(int rank, int lifeTimeMs, Color color) {
   if (head)
     if (auto* img = head->GetComponent<ui::Image>()) img->color = color;
 }
+
+void PlayerResultItem::SetPlayer(const std::string& name, const std::string& hero, const std::string& number, bool isYou,
+                                 const std::string& wins) {
+  Resolve();
+  GameObject* self = gameObject();
+  auto set = [self](const char* child, const std::string& text) {
+    if (GameObject* o = self->FindDeep(child))
+      if (auto* t = o->GetComponent<ui::Text>()) t->SetText(text);
+  };
+  set("TextName", name);
+  set("TextHero", hero);
+  set("TextWins", wins);
+  if (head)
+    if (GameObject* n = head->Find("Number"))
+      if (auto* t = n->GetComponent<ui::Text>()) t->SetText(number);
+  if (GameObject* you = self->FindDeep("You")) you->SetActive(isYou);
+}

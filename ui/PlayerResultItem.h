@@ -1,6 +1,7 @@
 // One row of the ranking: rank, survival time, the role's colour and the winner's mark.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -17,6 +18,10 @@ class PlayerResultItem : public engine::Cloneable<PlayerResultItem> {
 
   // rank 1 is the winner: no time, the winner mark shown; other ranks show lifeTimeMs.
   void SetData(int rank, int lifeTimeMs, engine::Color color);
+  // Who the row is: the player's name, the hero driven ("" none), the seat's number, the mark
+  // of this device's own row, and the wins of this run ("" none).
+  void SetPlayer(const std::string& name, const std::string& hero, const std::string& number, bool isYou,
+                 const std::string& wins);
 
   void Awake() override { Resolve(); }
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PlayerResultItem>(); }

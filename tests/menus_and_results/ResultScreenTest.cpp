@@ -9,6 +9,7 @@
 #include "match/Role.h"
 #include "services/GameCenterManager_old.h"
 #include "tests/menus_and_results/UiBFixture.h"
+#include "match/RolePalette.h"
 #include "ui/PanelResult.h"
 #include "ui/PopupManager.h"
 #include "ui/Progression.h"
@@ -74,9 +75,9 @@ TEST_F(ResultTest, RanksFromTheLastStandingBackToTheFirstLost) {
     const char* time;
     bool winner;
     Color head;
-  } expect[] = {{"1", "", true, Color(0, 0, 1, 1)},
-                {"2", "41.007s", false, Color(1, 0, 0, 1)},
-                {"3", "15.000s", false, Color(0, 1, 0, 1)},
+  } expect[] = {{"1", "", true, rolepalette::Main(3)},  // the seats' colour families
+                {"2", "41.007s", false, rolepalette::Main(1)},
+                {"3", "15.000s", false, rolepalette::Main(2)},
                 {"4", "3.020s", false, Color::Black()}};  // no colour given: black
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(Txt(rows[i], "TextIndex"), expect[i].rank);
@@ -332,4 +333,39 @@ TEST_F(ResultTest, EveryFinishedMatchEarnsExperienceAndALevelUpIsAnnounced) {
   auto h = PopupManager::History();
   EXPECT_NE(std::find(h.begin(), h.end(), "+20 XP"), h.end());
   EXPECT_NE(std::find(h.begin(), h.end(), "Level up! Level 1"), h.end());
+}
+
+// Who each row is: the player's name and hero; in a LAN match the device's own row says "you";
+// the same-screen rankings of one run count the wins of each seat across rematches.
+TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
+  PanelResult::ResetRunWins();
+  auto& gl = GameLogic::Instance();
+  auto row = [&](int rank, const char* child) { return Txt(Rows()[rank - 1], child); };
+  gl._gameModel = GameModel::Multi;
+  std::vector<FakeRole> roles = {MakeRole(2, 3000), MakeRole(1, 9000)};
+  std::map<int, Color> colors = {{1, Color(1, 0, 0, 1)}, {2, Color(0, 1, 0, 1)}};
+  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  EXPECT_EQ(row(1, "TextName"), "P1");
+  EXPECT_EQ(row(1, "TextWins"), "Wins: 1");
+  EXPECT_EQ(row(2, "TextName"), "P2");
+  EXPECT_EQ(row(2, "TextWins"), "");
+  EXPECT_EQ(Txt(Rows()[0], "Number"), "1");
+  EXPECT_FALSE(Rows()[0]->FindDeep("You")->activeSelf());
+  // A rematch won by seat 1 again, then one won by seat 2.
+  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  EXPECT_EQ(row(1, "TextWins"), "Wins: 2");
+  ui->OpenPanelScore({roles[1].role, roles[0].role}, colors);
+  EXPECT_EQ(row(1, "TextName"), "P2");
+  EXPECT_EQ(row(1, "TextWins"), "Wins: 1");
+  EXPECT_EQ(row(2, "TextWins"), "Wins: 2");
+
+  // A LAN client playing role 2: its own row is marked, the others are not, and no wins count.
+  gl._gameModel = GameModel::LanClient;
+  gl.setPlayerId(2);
+  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  EXPECT_FALSE(Rows()[0]->FindDeep("You")->activeSelf());
+  EXPECT_TRUE(Rows()[1]->FindDeep("You")->activeSelf());
+  EXPECT_EQ(row(1, "TextWins"), "");
+  gl.setPlayerId(0);
+  PanelResult::ResetRunWins();
 }

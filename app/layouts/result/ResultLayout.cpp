@@ -41,6 +41,24 @@ void BuildRowTemplate(GameObject* content) {
   Img(ring, "UI/Round", Color(1, 1, 1, 0.85f), false);
   GameObject* head = Box(row, "Head", {40, 40}, {0, 0.5f}, {86, 0});
   Img(head, "UI/Round", Color::Black(), false);
+  // The seat's number on its colour; the player's name with the hero under it; "you" beside
+  // the device's own row of a LAN match; the wins of this run's rematches.
+  GameObject* mark = Label(head, "Number", "", 22, Ink(), {40, 40}, true);
+  mark->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
+  GameObject* name = Label(row, "TextName", "", 24, TextLight(), {150, 28}, true, TextAnchor::MiddleLeft);
+  RT(name)->SetAnchor({0, 0.5f});
+  RT(name)->SetAnchoredPosition({142, 10});
+  GameObject* hero = Label(row, "TextHero", "", 17, TextDim(), {150, 22}, false, TextAnchor::MiddleLeft);
+  RT(hero)->SetAnchor({0, 0.5f});
+  RT(hero)->SetAnchoredPosition({142, -14});
+  GameObject* you = Box(row, "You", {64, 26}, {0, 0.5f}, {296, 0});
+  Img(you, "UI/Pill", Color(1, 1, 1, 0.9f));
+  GameObject* youText = Label(you, "Text", "you", 17, Ink(), {0, 0}, true, TextAnchor::MiddleCenter, "result.you");
+  youText->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
+  you->SetActive(false);
+  GameObject* wins = Label(row, "TextWins", "", 18, TextDim(), {110, 40}, true, TextAnchor::MiddleRight);
+  RT(wins)->SetAnchor({1, 0.5f});
+  RT(wins)->SetAnchoredPosition({-212, 0});
   GameObject* date = Label(row, "TextDate", "", 28, TextLight(), {220, 44}, true, TextAnchor::MiddleRight);
   RT(date)->SetAnchor({1, 0.5f});
   RT(date)->SetAnchoredPosition({-20, 0});
