@@ -344,7 +344,9 @@ bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs) {
         victim = p;
     if (victim == _peers.end()) return false;
     std::vector<lan::IPEndPoint> gone;
-    ForgetPeer(victim->first, &gone);
+    // A copy: forgetting the peer erases the map entry whose key this would otherwise refer to.
+    const std::string victimKey = victim->first;
+    ForgetPeer(victimKey, &gone);
     for (auto& g : gone) {
       std::vector<GoneHandler> hs;
       {
