@@ -201,6 +201,7 @@ TEST(SaveFolderRun, ASecondGameOnTheSameSaveFolderNeverOverwritesTheFirst) {
   std::string log = ReadAll((out / "second.log").string());
   EXPECT_NE(log.find("another whirlbump is running on the save folder"), std::string::npos) << log;
   EXPECT_NE(log.find("not saving"), std::string::npos) << log;
+  EXPECT_NE(log.find("popup: Another window is open: nothing here is saved."), std::string::npos) << log;
   EXPECT_EQ(gold(), 105);
 
   int st = 0;
@@ -217,7 +218,8 @@ TEST(SaveFolderRun, ASecondGameOnTheSameSaveFolderNeverOverwritesTheFirst) {
 }
 
 // The game itself starting on save folders that hung or crashed it: it starts, plays its frames,
-// says what it set aside and ends normally.
+// says what it set aside (or, for a store of another key, that this run saves nothing) and ends
+// normally.
 TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
   fs::path bin = fs::path(WB_BIN_DIR) / "whirlbump";
   ASSERT_TRUE(fs::exists(bin)) << bin;
@@ -237,6 +239,11 @@ TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
          WriteAll((out / "victim.txt").string(), "keep me");
          fs::create_symlink(out / "victim.txt", f.string() + ".tmp");
        }, "removed 1 temporary file"},
+      {"another key", [](const fs::path& f) {
+         PreferencesStore other(f.string(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", PreferencesStore::DefaultIv());
+         other.SetInt("Gold", 900);
+         ASSERT_TRUE(other.Flush());
+       }, "popup: Saves use another key: this run saves nothing."},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +255,7 @@ TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
     fs::path log = out / "run.log";
     std::string cmd = "cd '" + out.string() + "' && XDG_DATA_HOME='" + (home / "data").string() + "' XDG_STATE_HOME='" +
                       (home / "state").string() + "' XDG_CONFIG_HOME='" + (home / "config").string() + "' timeout 60 '" +
-                      bin.string() + "' --headless --fixed-step --frames 20 > '" + log.string() + "' 2>&1";
+                      bin.string() + "' --headless --fixed-step --frames 60 > '" + log.string() + "' 2>&1";
     int rc = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << "see " << log;
     std::string text = ReadAll(log.string());
@@ -256,6 +263,6 @@ TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
     struct stat st {};
     ASSERT_EQ(lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));  // the first-run progress, in a plain file
+    if (std::string(c.name) == "planted") EXPECT_EQ(ReadAll((out / "victim.txt").string()), "keep me");
   }
-  EXPECT_EQ(ReadAll((out / "victim.txt").string()), "keep me");
 }
