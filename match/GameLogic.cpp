@@ -249,7 +249,8 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   dictRoleGo[id] = holder->Weak();
   _liveRoles[id] = role;
   _roleModels[id] = modelId;
-  engine::Log::Info("match: role " + std::to_string(id) + " model " + std::to_string(modelId));
+  engine::Log::Info("match: role " + std::to_string(id) + " model " + std::to_string(modelId) +
+                    (id == _playerId ? " (this device's own)" : ""));
   return role;
 }
 
