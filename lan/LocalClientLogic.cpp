@@ -2,6 +2,7 @@
 #include "lan/LocalClientLogic.h"
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "engine/Log.h"
@@ -25,6 +26,25 @@ int DrawClientKey() {
     return d(rd);
   }();
   return key;
+}
+
+// Warnings about what came over the network: at most one a second, with a count of the rest, so
+// a stream of bad messages cannot become a stream of log lines.
+template <class... A>
+void NetWarning(A&&... a) {
+  static std::mutex lock;
+  static std::chrono::steady_clock::time_point last{};
+  static int suppressed = 0;
+  std::lock_guard<std::mutex> g(lock);
+  auto now = std::chrono::steady_clock::now();
+  if (last != std::chrono::steady_clock::time_point{} && now - last < std::chrono::seconds(1)) {
+    ++suppressed;
+    return;
+  }
+  last = now;
+  if (suppressed) engine::Log::Warning("LocalClientLogic# ", suppressed, " more like this in the last second");
+  suppressed = 0;
+  engine::Log::Warning(std::forward<A>(a)...);
 }
 
 }  // namespace
@@ -352,7 +372,7 @@ void LocalClientLogic::OnUpdateLogicFrame(MessageBuffer& msgBuf) {
   int n = msgBuf.ReadInt();
   // Everything is checked before anything is kept: a message that fails leaves no trace.
   if (n < 1 || n > constNum::MaxSendFrame || n > msgBuf.Remaining() / MessageBuffer::FrameWireSize) {
-    engine::Log::Warning("LocalClientLogic# frame message with ", n, " frames dropped");
+    NetWarning("LocalClientLogic# frame message with ", n, " frames dropped");
     return;
   }
   std::vector<LogicFrame> frames;
@@ -368,7 +388,7 @@ void LocalClientLogic::OnUpdateLogicFrame(MessageBuffer& msgBuf) {
     bool ok = number == newest + 1 && newest - (n - 1) >= 0 && newest - (n - 1) <= _newestFrameId + 1;
     for (int i = 1; ok && i < n; ++i) ok = frames[i].id == newest - i;
     if (!ok) {
-      engine::Log::Warning("LocalClientLogic# frame message ", number, " with frames ", newest, "..",
+      NetWarning("LocalClientLogic# frame message ", number, " with frames ", newest, "..",
                            frames.back().id, " does not continue frame ", _newestFrameId, ": dropped");
       return;
     }
@@ -397,7 +417,7 @@ void LocalClientLogic::OnUdpPing(MessageBuffer& msgBuf) {
   // The stamp is this client's own clock coming back; one from the future or from before the
   // clock started is not an echo of ours and would make the difference overflow.
   if (stamp < 0 || stamp > now) {
-    engine::Log::Warning("LocalClientLogic# ping echo with a stamp of ", stamp, " ms at ", now, " ms dropped");
+    NetWarning("LocalClientLogic# ping echo with a stamp of ", stamp, " ms at ", now, " ms dropped");
     return;
   }
   FpsCounter::setPingUdp(now - stamp);

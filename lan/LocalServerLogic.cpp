@@ -280,6 +280,16 @@ void LocalServerLogic::SeatJoin(int key, const std::string& name, const lan::IPE
         sendMessage(from, MsgType::SC_JOIN, ErrorCode::PLAYER_FULL);
         return;
       }
+      // One device, one seat: a second key from an address that already plays (loopback aside,
+      // where this device's own client and tests live) would let one bystander fill the match.
+      bool addressSeated = false;
+      for (auto& p : _logicPlayeList)
+        addressSeated = addressSeated || (p && p->hasEndPoint && p->udpEndPoint.address == from.address);
+      if (addressSeated && (from.address >> 24) != 127) {
+        g.unlock();
+        sendMessage(from, MsgType::SC_JOIN, ErrorCode::ERROR);
+        return;
+      }
       if (occupied == 0 && _hostPlayerKey == 0) _hostPlayerKey = key;
       for (int i = 0; i < constNum::MaxPlayer && slot < 0; ++i)
         if (!_logicPlayeList[i]) slot = i;

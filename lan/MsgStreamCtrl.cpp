@@ -105,11 +105,13 @@ bool MsgSendPackageCtrl::lost(const lan::IPEndPoint& ep, MessageBuffer& mb, int6
   return false;
 }
 
-int64_t MsgSendPackageCtrl::Send(int64_t nowMs, const TransmitFn& send) {
+int64_t MsgSendPackageCtrl::Send(int64_t nowMs, const TransmitFn& send,
+                                 const std::function<bool(const std::string&)>& proven) {
   _dueHint = kNever;
   int64_t next = kNever;
   for (auto& key : _order) {
     auto& pl = _msgList[key].packageList;
+    const bool heard = !proven || proven(key);
     for (auto p = pl.begin(); p != pl.end();) {
       if (p->nextDueMs <= nowMs) {
         if (p->control && p->sendCount == 0) {
@@ -128,6 +130,7 @@ int64_t MsgSendPackageCtrl::Send(int64_t nowMs, const TransmitFn& send) {
           ++p->resends;
           p->nextDueMs = nowMs + p->gapMs;
           if (p->resends >= 2) p->gapMs = std::min(p->gapMs * 2, _limits.maxResendMs);
+          if (!heard && p->resends + 1 >= _limits.unprovenCopies) p->nextDueMs = kNever;  // parked
         }
       }
       next = std::min(next, p->nextDueMs);
@@ -135,6 +138,17 @@ int64_t MsgSendPackageCtrl::Send(int64_t nowMs, const TransmitFn& send) {
     }
   }
   return next;
+}
+
+void MsgSendPackageCtrl::wake(const std::string& key, int64_t nowMs) {
+  auto it = _msgList.find(key);
+  if (it == _msgList.end()) return;
+  for (auto& p : it->second.packageList)
+    if (p.nextDueMs == kNever) {
+      p.nextDueMs = nowMs;
+      p.gapMs = _limits.firstResendMs;
+      _dueHint = std::min(_dueHint, nowMs);
+    }
 }
 
 void MsgSendPackageCtrl::removePeer(const std::string& key) {
@@ -565,7 +579,10 @@ void MsgStreamCtrl::OnStreamMessage(MsgType t, MessageBuffer& mb, const lan::IPE
   if (t == MsgType::SET_HIT_MSG) {
     if (_msgSendCtrl->hit(from, mb)) {
       auto it = _peers.find(from.ToString());
-      if (it != _peers.end()) it->second.proven = true;
+      if (it != _peers.end() && !it->second.proven) {
+        it->second.proven = true;
+        _msgSendCtrl->wake(it->first, _nowMs);
+      }
     }
     return;
   }
@@ -683,7 +700,12 @@ void MsgStreamCtrl::Pass(int64_t nowMs) {
   try {
     int64_t due = std::min({_nextDueMs, _msgSendCtrl->dueHint(), _msgRecvCtrl->dueHint()});
     if (nowMs >= due) {
-      int64_t a = _msgSendCtrl->Send(nowMs, [this](const lan::IPEndPoint& ep, const std::vector<uint8_t>& b) { Transmit(ep, b); });
+      int64_t a = _msgSendCtrl->Send(
+          nowMs, [this](const lan::IPEndPoint& ep, const std::vector<uint8_t>& b) { Transmit(ep, b); },
+          [this](const std::string& key) {
+            auto it = _peers.find(key);
+            return it != _peers.end() && it->second.proven;
+          });
       int64_t b = _msgRecvCtrl->AskForGaps(nowMs, [this](const lan::IPEndPoint& ep, int id) {
         SendControl(ep, MsgType::GET_LOST_MSG, id);
       });

@@ -33,6 +33,7 @@ struct StreamLimits {
   int64_t firstResendMs = 10;      // the first re-send of an unacknowledged message
   int64_t maxResendMs = 400;       // the longest gap between re-sends
   int controlCopies = 3;           // transmissions of an acknowledgement or a request
+  int unprovenCopies = 4;          // transmissions to a peer that never acknowledged anything
 };
 
 struct MsgSendPackage {
@@ -68,8 +69,12 @@ class MsgSendPackageCtrl {
   bool hit(const lan::IPEndPoint& ep, MessageBuffer& mb);
   bool lost(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
   // One re-send pass at nowMs: every message that is due goes out through `send`. Returns the
-  // earliest time anything is due next (INT64_MAX when nothing is stored).
-  int64_t Send(int64_t nowMs, const TransmitFn& send);
+  // earliest time anything is due next (INT64_MAX when nothing is stored). A peer for which
+  // `proven` is false (it never acknowledged anything) gets each message a few times only, then
+  // only when it asks: an address forged into a request must not draw a stream of replies.
+  int64_t Send(int64_t nowMs, const TransmitFn& send, const std::function<bool(const std::string&)>& proven = {});
+  // The peer has shown it hears: what was parked for it goes out again at once.
+  void wake(const std::string& key, int64_t nowMs);
   void removePeer(const std::string& key);
   // A peer that comes back after it was forgotten goes on with the ids it knew.
   void seedPeer(const lan::IPEndPoint& ep, int lastId) { list(ep).lastId = lastId; }

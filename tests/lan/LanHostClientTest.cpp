@@ -303,14 +303,19 @@ TEST_F(HostFixture, JoinsBeforeTheHostingDeviceWaitForItsSeat) {
   }
 }
 
-TEST_F(HostFixture, JoinsAreRateLimitedPerAddress) {
+TEST_F(HostFixture, JoinsAreRateLimitedPerAddressAndOneAddressTakesOneSeat) {
   auto guesser = Peer(5);
-  int answers = 0;
+  int answers = 0, seated = 0;
   for (int k = 0; k < 40; ++k) {
     Join(*guesser, 400 + k);
-    answers += static_cast<int>(OfType(*guesser, MsgType::SC_JOIN).size());
+    for (auto& m : OfType(*guesser, MsgType::SC_JOIN)) {
+      ++answers;
+      seated += CodeOf(m) == ErrorCode::GOOD;
+    }
   }
   EXPECT_EQ(answers, LocalServerLogic::kJoinsPerWindow);
+  EXPECT_EQ(seated, 1);
+  EXPECT_EQ(host->GetPlayerCount(), 1);
   // Another address is not held back by it.
   auto other = Peer(6);
   Join(*other, 999);

@@ -98,6 +98,10 @@ TEST_F(StreamPair, LossyNetworkDeliversEveryMessageOnceInOrderBothWays) {
 }
 
 TEST_F(StreamPair, UnacknowledgedMessageIsResentWithGrowingGapsUntilThePeerIsGone) {
+  // B has shown it hears A (it acknowledged a first message); then the network goes dead.
+  auto first = Numbered(4);
+  a.sendMessageBuffer(epB, first);
+  Run(5);
   std::vector<int64_t> times;
   net->SetTap([&](const lan::TestNetwork::Datagram& d) {
     if (d.to == epB) times.push_back(now);
@@ -134,8 +138,9 @@ TEST_F(StreamPair, UnacknowledgedMessageIsResentWithGrowingGapsUntilThePeerIsGon
 }
 
 TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledgedAFewTimes) {
-  // Acks from B never reach A, so A keeps re-sending; B hands one on and acks each copy, and an
-  // ack goes out three times at most: a datagram received never costs more than that.
+  // Acks from B never reach A, so A re-sends: four copies in all to a peer that never showed it
+  // hears, then only when asked. B hands one on and acks each copy, and an ack goes out three
+  // times at most: a datagram received never costs more than that.
   int acks = 0, copies = 0;
   net->SetTap([&](const lan::TestNetwork::Datagram& d) {
     if (d.to == epA) {
@@ -149,7 +154,7 @@ TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledgedAFewTimes) 
   a.sendMessageBuffer(epB, m);
   Run(600);
   EXPECT_EQ(gotB.size(), 1u);
-  EXPECT_GE(copies, 8);
+  EXPECT_EQ(copies, 4);
   EXPECT_EQ(acks, copies * 3);
 }
 
@@ -314,7 +319,7 @@ TEST_F(StreamPair, OneMessageToThreePeersKeepsEachPeersId) {
   for (int i = 0; i < 200; ++i) a.Pass(++now);
   for (auto& p : peers) {
     auto& got = ids[p.ToString()];
-    ASSERT_GE(got.size(), 5u);
+    ASSERT_GE(got.size(), 3u);
     for (int x : got) EXPECT_EQ(x, got[0]) << p.ToString();
   }
 }
