@@ -54,7 +54,10 @@ const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, Message
   p.endPoint = ep;
   p.msg = mb.Bytes();
   p.lastSentMs = nowMs;
-  p.gapMs = _limits.firstResendMs;
+  // Twice the round trip and a little, within the limits: on a quiet LAN a lost datagram is
+  // re-sent after a few ms rather than 10.
+  p.gapMs = l.srttMs < 0 ? _limits.firstResendMs
+                         : std::clamp<int64_t>(2 * l.srttMs + 3, _limits.minResendMs, _limits.firstResendMs);
   p.nextDueMs = nowMs + p.gapMs;
   ++l.lastId;
   if (!p.control) {
@@ -73,14 +76,21 @@ const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, Message
   return l.packageList.back();
 }
 
-bool MsgSendPackageCtrl::hit(const lan::IPEndPoint& ep, MessageBuffer& mb) {
+bool MsgSendPackageCtrl::hit(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs) {
   auto it = _msgList.find(ep.ToString());
   if (it == _msgList.end()) return false;
   int id = mb.ReadInt();
-  auto& pl = it->second.packageList;
+  auto& l = it->second;
+  auto& pl = l.packageList;
   for (auto p = pl.rbegin(); p != pl.rend(); ++p)
     if (p->id == id) {
       bool data = !p->control;
+      // Only a message sent once gives a clean sample: with copies, which one was answered is
+      // unknown.
+      if (data && p->resends == 0 && nowMs >= p->lastSentMs) {
+        int64_t sample = nowMs - p->lastSentMs;
+        l.srttMs = l.srttMs < 0 ? sample : (7 * l.srttMs + sample + 4) / 8;
+      }
       pl.erase(std::next(p).base());
       return data;
     }
@@ -96,7 +106,7 @@ bool MsgSendPackageCtrl::lost(const lan::IPEndPoint& ep, MessageBuffer& mb, int6
     if (p->id == id) {
       if (nowMs - p->lastSentMs >= kRearmQuietMs || p->nextDueMs > nowMs + _limits.firstResendMs) {
         p->nextDueMs = std::min(p->nextDueMs, nowMs);
-        p->gapMs = _limits.firstResendMs;
+        p->gapMs = std::min(p->gapMs, _limits.firstResendMs);
       }
       if (p->control && p->sendCount == 0) p->sendCount = 1;
       _dueHint = std::min(_dueHint, p->nextDueMs);
@@ -577,7 +587,7 @@ void MsgStreamCtrl::SendControl(const lan::IPEndPoint& ep, MsgType t, int body, 
 void MsgStreamCtrl::OnStreamMessage(MsgType t, MessageBuffer& mb, const lan::IPEndPoint& from) {
   if (!_msgSendCtrl) return;
   if (t == MsgType::SET_HIT_MSG) {
-    if (_msgSendCtrl->hit(from, mb)) {
+    if (_msgSendCtrl->hit(from, mb, _nowMs)) {
       auto it = _peers.find(from.ToString());
       if (it != _peers.end() && !it->second.proven) {
         it->second.proven = true;

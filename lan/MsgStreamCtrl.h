@@ -29,8 +29,9 @@ struct StreamLimits {
   size_t sentPerPeer = 1024;       // messages waiting for acknowledgement, per peer
   size_t peers = 64;               // peers with state in the stores
   int64_t peerTimeoutMs = 10000;   // silence after which a peer is gone (lan.peerTimeoutMs)
-  int64_t gapHoldMs = 3;           // how long messages wait behind a gap before it is asked for
-  int64_t firstResendMs = 10;      // the first re-send of an unacknowledged message
+  int64_t gapHoldMs = 1;           // how long messages wait behind a gap before it is asked for
+  int64_t firstResendMs = 10;      // the first re-send of an unacknowledged message (at most)
+  int64_t minResendMs = 4;         // ... and at least, for a peer whose round trip is short
   int64_t maxResendMs = 400;       // the longest gap between re-sends
   int controlCopies = 3;           // transmissions of an acknowledgement or a request
   int unprovenCopies = 4;          // transmissions to a peer that never acknowledged anything
@@ -52,6 +53,9 @@ struct MsgSendPackage {
 
 struct MsgSendPackageList {
   int lastId = 0;  // the next sequence id for this peer
+  // Smoothed round trip in ms from acknowledgements of first transmissions (-1 before the first):
+  // a close peer's losses are re-sent sooner than the 10 ms a slow one needs.
+  int64_t srttMs = -1;
   std::vector<MsgSendPackage> packageList;  // oldest first
 };
 
@@ -66,7 +70,7 @@ class MsgSendPackageCtrl {
   const MsgSendPackage& add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
   // Read an int id at the cursor: hit drops that stored message; lost has it go out again at the
   // next pass (at most once per few ms). lost returns false for an id it does not hold.
-  bool hit(const lan::IPEndPoint& ep, MessageBuffer& mb);
+  bool hit(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
   bool lost(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
   // One re-send pass at nowMs: every message that is due goes out through `send`. Returns the
   // earliest time anything is due next (INT64_MAX when nothing is stored). A peer for which

@@ -113,8 +113,9 @@ TEST_F(StreamPair, UnacknowledgedMessageIsResentWithGrowingGapsUntilThePeerIsGon
   a.sendMessageBuffer(epB, m);
   Run(9000);
   ASSERT_GE(times.size(), 12u);  // far more than the eleven copies that used to be all
-  // Quick re-sends first, then gaps that only grow and stop at 400 ms.
-  EXPECT_EQ(times[1] - times[0], 10);
+  // Quick re-sends first (B answered within a ms: sooner than 10 ms), then gaps that only grow
+  // and stop at 400 ms.
+  EXPECT_LT(times[1] - times[0], 10);
   for (size_t i = 2; i < times.size(); ++i) {
     EXPECT_GE(times[i] - times[i - 1], times[i - 1] - times[i - 2]);
     EXPECT_LE(times[i] - times[i - 1], 400);
