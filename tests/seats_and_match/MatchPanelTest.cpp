@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "lan/LanLinks.h"
 #include "match/RolePalette.h"
 #include "ui/EnergyBar.h"
 #include "ui/MatchHud.h"
@@ -303,6 +304,36 @@ TEST_F(UiTest, SilentHostIsReportedOnceAfterFiveSeconds) {
   EXPECT_EQ(PopupManager::History().size(), 2u);
   Tap(KeyCode::UpArrow);  // and the exit still works
   EXPECT_EQ(Panel()->name(), "PanelMain_new");
+}
+
+// The host gone (its device switched off, the app killed): a device in its lobby or in the match
+// says so and is back on the main menu; one whose match has ended keeps its results.
+TEST_F(UiTest, AHostThatLeftTakesTheDeviceBackToTheMenuWithTheNotice) {
+  GameLogic& gl = GameLogic::Instance();
+  struct Case {
+    const char* what;
+    bool finished;
+  };
+  for (Case c : {Case{"lobby", false}, Case{"finished match", true}}) {
+    SCOPED_TRACE(c.what);
+    PopupManager::ClearHistory();
+    gl.CreateAsLanClient();
+    ui->OpenPlaneGameCtrl({3});
+    Frame();
+    if (c.finished) gl.xframe = 300;  // played, and over: startGame is false again
+    LanLinks::HostLeft();
+    RunFor(0.1);
+    if (c.finished) {
+      EXPECT_TRUE(gl.isModel(GameModel::LanClient));
+      EXPECT_TRUE(PopupManager::History().empty());
+      gl.Clear();
+      continue;
+    }
+    EXPECT_EQ(Panel()->name(), "PanelMain_new");
+    EXPECT_FALSE(gl.isModel(GameModel::LanClient));
+    ASSERT_EQ(PopupManager::History().size(), 1u);
+    EXPECT_EQ(PopupManager::History()[0], "The host has left the game.");
+  }
 }
 
 TEST_F(UiTest, PopupRisesFadesAndIsGoneAfterTwoSeconds) {
