@@ -640,6 +640,9 @@ int GameLogic::LogicTurn() {
 
 void GameLogic::OnRenderFame(int dt) {
   if (!startGame) return;
+  // Inputs that live play took after the last step (recorded at that step) count before the
+  // match is found over, as they did live, so the replay ends on the recorded digest.
+  if (_gameModel == GameModel::Report && !_hasServer) ApplyReplayInputs();
   if (IsOver()) {
     startGame = false;
     StopLogicThread();
@@ -668,7 +671,6 @@ void GameLogic::OnRenderFame(int dt) {
       ++xframe;
     }
   } else {
-    if (_gameModel == GameModel::Report) ApplyReplayInputs();
     OnCheckPeng(dt);
     OnCheckAuto();
     ++xframe;

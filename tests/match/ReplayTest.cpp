@@ -119,6 +119,32 @@ TEST_F(ReplayTest, RecordedMatchesPlayAgainStepForStep) {
   ExpectReplaysMatch(n, "lan");
 }
 
+// A press that lands after the deciding step but before the match is found over is part of the
+// recording, and the replay must end on the same digest as the live match did.
+TEST_F(ReplayTest, APressAfterTheLastStepStillEndsOnTheRecordedDigest) {
+  MatchRunner::Options all;
+  all.roles = {1, 2, 3, 4};
+  all.autos = all.roles;
+  const MatchRunner::Result first = MatchRunner::Run(all);
+  ASSERT_EQ(first.stopReason, "end");
+  ASSERT_FALSE(first.standings.empty());
+  const int last = first.steps;
+  const std::string winner = "Role/Role_" + std::to_string(first.standings.back());
+  bool pressed = false;
+  all.deliver = [&](int, GameLogic& gl) {
+    if (gl.xframe == last && !pressed) {
+      pressed = true;
+      gl.OnPlayerGo(winner);
+    }
+  };
+  const Recorded rec = RecordLive(all);
+  ASSERT_TRUE(pressed);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  ASSERT_FALSE(rec.replays[0].inputs.empty());
+  EXPECT_EQ(rec.replays[0].inputs.back().step, last);
+  ExpectReplaysMatch(rec, "press after the last step");
+}
+
 // A replay of a match that was left half-way ends where it was left, with that step's digest.
 TEST_F(ReplayTest, AMatchLeftHalfWayIsKeptUpToWhereItWasLeft) {
   MatchRunner::Options six;
