@@ -3,6 +3,7 @@
 #include "match/GameLogic.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <random>
 
@@ -53,7 +54,6 @@ inline int32_t Sq32(int32_t dx, int32_t dy) {
   return static_cast<int32_t>(ux * ux + uy * uy);
 }
 
-void AppendInt(std::string& s, long long v) { s += std::to_string(v); }
 
 }  // namespace
 
@@ -894,54 +894,87 @@ void GameLogic::PostStandings() {
 
 // ---- diagnostics ----
 
-std::string GameLogic::StepDigest() const {
-  std::string s;
-  s.reserve(96 * (_roleList.size() + 1));
-  s += "step=";
-  AppendInt(s, xframe);
-  s += " item=";
-  AppendInt(s, _srandItem.state);
-  s += ',';
-  AppendInt(s, _srandItem.showTime);
+namespace {
+// The digest's text goes either into a string or straight into its hash: the recorder hashes
+// every step, and building the string each time cost more than the step itself.
+struct StringSink {
+  std::string& s;
+  void put(char c) { s += c; }
+  void put(const char* p, size_t n) { s.append(p, n); }
+};
+struct HashSink {
+  uint64_t h = 1469598103934665603ull;
+  void put(char c) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  void put(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) put(p[i]);
+  }
+};
+template <class Sink>
+void PutInt(Sink& out, long long v) {
+  char b[24];
+  const auto r = std::to_chars(b, b + sizeof b, v);
+  out.put(b, static_cast<size_t>(r.ptr - b));
+}
+template <class Sink>
+void PutText(Sink& out, const char* t) {
+  out.put(t, std::char_traits<char>::length(t));
+}
+}  // namespace
+
+template <class Sink>
+void GameLogic::WriteDigest(Sink& out) const {
+  PutText(out, "step=");
+  PutInt(out, xframe);
+  PutText(out, " item=");
+  PutInt(out, _srandItem.state);
+  out.put(',');
+  PutInt(out, _srandItem.showTime);
   for (const Role* r : _roleList) {
-    s += " r";
-    AppendInt(s, r->_id);
-    s += ':';
+    PutText(out, " r");
+    PutInt(out, r->_id);
+    out.put(':');
     if (r->_IsDead) {
-      s += "lost";
+      PutText(out, "lost");
       continue;
     }
     for (long long v : {(long long)r->x, (long long)r->y, (long long)r->_pm.vx, (long long)r->_pm.vy,
                         (long long)r->_roateNow}) {
-      AppendInt(s, v);
-      s += ',';
+      PutInt(out, v);
+      out.put(',');
     }
-    s += 'f';
+    out.put('f');
     bool first = true;
     for (const Power& p : r->_pm._powerList) {
-      if (!first) s += ';';
+      if (!first) out.put(';');
       first = false;
       for (long long v : {(long long)p._id, (long long)p._x, (long long)p._y, (long long)p._lifeTime}) {
-        AppendInt(s, v);
-        s += '/';
+        PutInt(out, v);
+        out.put('/');
       }
-      AppendInt(s, p._srcTime);
+      PutInt(out, p._srcTime);
     }
-    s += ",e";
-    AppendInt(s, r->massPower);
-    s += ",g";
-    s += r->IsFireGo ? '1' : '0';
+    PutText(out, ",e");
+    PutInt(out, r->massPower);
+    PutText(out, ",g");
+    out.put(r->IsFireGo ? '1' : '0');
   }
+}
+
+std::string GameLogic::StepDigest() const {
+  std::string s;
+  s.reserve(96 * (_roleList.size() + 1));
+  StringSink sink{s};
+  WriteDigest(sink);
   return s;
 }
 
 uint64_t GameLogic::StepHash() const {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : StepDigest()) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
+  HashSink sink;
+  WriteDigest(sink);
+  return sink.h;
 }
 
 // ---- replays ----

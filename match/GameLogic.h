@@ -241,6 +241,8 @@ class GameLogic {
   void RecordStep();
   void RecordFinish(bool finished);
   void ApplyReplayInputs();
+  template <class Sink>
+  void WriteDigest(Sink& out) const;
 
   mutable std::recursive_mutex _matchLock;
   mutable std::mutex _threadLock;  // guards _logicUpdate, _oldThreads and _joining only

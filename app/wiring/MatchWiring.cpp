@@ -12,6 +12,7 @@
 #include "lan/LocalServerLogic.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
+#include "match/ReplayPlayback.h"
 #include "match/ReplayStore.h"
 #include "match/Role.h"
 #include "services/RemoteLog.h"
@@ -155,6 +156,7 @@ MatchLinks::Hooks MatchWiring() {
   };
   // Replays.
   h.replayRecorded = [](const Replay& replay) {
+    ReplayPlayback::Remember(replay);  // the results screen's Replay
     ReplayStore store(ReplayStore::DefaultDir());
     std::string path;
     if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path))

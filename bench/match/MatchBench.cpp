@@ -10,6 +10,7 @@
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "app/MatchRunner.h"
+#include "match/ReplayPlayback.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ void SetUpWorld() {
   MatchLinks::ResetForTests();
   MatchLinks::hooks().usePtId = [] { return 1000; };
   MatchLinks::hooks().useModelId = [] { return 1; };
+  // Matches are recorded as in the game (the step's hash is part of the cost), but not written.
+  MatchLinks::hooks().replayRecorded = [](const Replay&) {};
   GameLogic::ResetInstance();
 }
 
@@ -103,5 +106,39 @@ void BM_LogicStepWithDrain(benchmark::State& state) {
   engine::Time::SetClock(nullptr);
 }
 BENCHMARK(BM_LogicStepWithDrain);
+
+// One step back in a replay: the whole match re-simulated from its start, quietly, to 60 s
+// (3000 steps of six autopilot roles).
+void BM_ReplayResimulate60s(benchmark::State& state) {
+  SetUpWorld();
+  MatchRunner::Options opt = SixAutopilots();
+  opt.maxSteps = 3000;
+  opt.record = true;
+  Replay replay;
+  opt.recorded = [&](const Replay& r) { replay = r; };
+  MatchRunner::Run(opt);
+  if (replay.steps != 3000) {
+    state.SkipWithError("the recorded match did not last 60 s");
+    return;
+  }
+  engine::TestClock clock;
+  engine::Time::SetClock(&clock);
+  GameLogic& gl = GameLogic::Instance();
+  gl._stopwatch.Start();
+  gl.FindSceneNodes();
+  auto& p = ReplayPlayback::Instance();
+  std::string reason;
+  p.Open(replay, reason);
+  int steps = 0;
+  for (auto _ : state) {
+    steps = p.Resimulate(3000);
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  }
+  state.counters["steps"] = steps;
+  p.Close();
+  engine::Engine::Instance().RunFrame();
+  engine::Time::SetClock(nullptr);
+}
+BENCHMARK(BM_ReplayResimulate60s)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "MatchFixture.h"
 #include "app/MatchRunner.h"
 #include "match/Replay.h"
+#include "match/ReplayPlayback.h"
 #include "match/ReplayStore.h"
 
 namespace {
@@ -37,8 +38,13 @@ Recorded RecordLive(MatchRunner::Options opt) {
   Recorded rec;
   opt.record = true;
   opt.recorded = [&](const Replay& r) { rec.replays.push_back(r); };
-  opt.onStep = [&](const GameLogic& gl) { rec.digests.push_back(gl.StepDigest()); };
+  bool hashIsTheDigests = true;
+  opt.onStep = [&](const GameLogic& gl) {
+    rec.digests.push_back(gl.StepDigest());
+    hashIsTheDigests &= Replay::Fnv64(rec.digests.back()) == gl.StepHash();
+  };
   rec.result = MatchRunner::Run(opt);
+  EXPECT_TRUE(hashIsTheDigests) << "the step hash is the hash of the digest's text";
   return rec;
 }
 
@@ -263,4 +269,58 @@ TEST(ReplayStoreTest, KeepsTheNewestAndEveryStarredOne) {
   EXPECT_TRUE(store.Delete(starred));
   EXPECT_EQ(store.List().size(), 5u);
   fs::remove_all(dir);
+}
+
+// Watching: pause, speeds, a step back (re-simulated from the start) and forward land on the very
+// state the live match had at that step.
+TEST_F(ReplayTest, WatchingSeeksToTheLiveStateOfEveryStepItLandsOn) {
+  MatchRunner::Options six;
+  six.roles = {1, 2, 3, 4, 5, 6};
+  six.autos = six.roles;
+  const Recorded rec = RecordLive(six);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  const Replay& r = rec.replays[0];
+  ASSERT_GT(r.steps, 400);
+  auto liveAt = [&](int step) { return rec.digests.at(step - 1); };
+  auto nowDigest = [&] {
+    std::lock_guard<std::recursive_mutex> g(gl().MatchLock());
+    return gl().StepDigest();
+  };
+  auto frames = [&](int n, double dt) {
+    for (int i = 0; i < n; ++i) {
+      ReplayPlayback::Instance().Update(dt);
+      Frame();
+    }
+  };
+  auto& p = ReplayPlayback::Instance();
+  std::string reason;
+  ASSERT_TRUE(p.Open(r, reason)) << reason;
+  Frame();
+  frames(1, 0);
+  frames(60, 1.0 / 60);  // one second at 1x: 50 steps
+  EXPECT_EQ(gl().nowFrame(), 50);
+  EXPECT_EQ(nowDigest(), liveAt(50));
+  p.SetSpeed(2);
+  frames(30, 1.0 / 60);  // half a second at 2x
+  EXPECT_EQ(gl().nowFrame(), 100);
+  p.SetPaused(true);
+  frames(30, 1.0 / 60);
+  EXPECT_EQ(gl().nowFrame(), 100);
+  p.SeekSeconds(-1.5);  // back to step 25: rebuilt, then played quietly after the start-up
+  EXPECT_EQ(p.Target(), 25);
+  frames(2, 1.0 / 60);
+  EXPECT_EQ(gl().nowFrame(), 25);
+  EXPECT_EQ(nowDigest(), liveAt(25));
+  p.Seek(r.steps - 10);  // forward
+  EXPECT_EQ(nowDigest(), liveAt(r.steps - 10));
+  p.SetSpeed(0.5);
+  p.SetPaused(false);
+  frames(12, 1.0 / 60);  // 0.2 s at 0.5x: 5 steps
+  EXPECT_EQ(gl().nowFrame(), r.steps - 5);
+  frames(60, 1.0 / 60);
+  EXPECT_TRUE(p.ended());
+  EXPECT_EQ(gl().nowFrame(), r.steps);
+  EXPECT_EQ(nowDigest(), r.digest);
+  p.Close();
+  EXPECT_TRUE(gl().isModel(GameModel::BackGround));
 }
