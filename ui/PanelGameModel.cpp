@@ -49,6 +49,7 @@ std::string PanelGameModel::ClickName(int id) {
     case 4: return "Hero List";
     case 5: return "Auto Change Display";
     case 6: return "Video Record Toggle";
+    case 12: return "Replays";
     default: return "";
   }
 }
@@ -140,6 +141,12 @@ void PanelGameModel::EnterMode(int id) {
     case 11:
       frontlink::ReportAchievement("achievementTest", 50);
       break;
+    case 12:
+      if (ui) {
+        ui->PlayButtonClick();
+        ui->OpenReplayList();
+      }
+      break;
     default:
       break;
   }
@@ -152,7 +159,9 @@ void PanelGameModel::Update() {
   if (PanelSetup::IsOpen()) return;
   int i = curIndex;
   if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
-    EnterMode(curIndex);
+    // The entry's own mode id: the grid's order need not follow the ids.
+    const int id = curIndex >= 0 && curIndex < static_cast<int>(models.size()) ? ModeIdOf(models[curIndex]) : curIndex;
+    EnterMode(id >= 0 ? id : curIndex);
     if (isDestroyed()) return;
   }
   if (Input::GetKeyDown(KeyCode::LeftArrow)) {

@@ -11,6 +11,7 @@
 #include "engine/Tween.h"
 #include "engine/ui/UI.h"
 #include "match/GameLogic.h"
+#include "match/ReplayPlayback.h"
 #include "match/RolePalette.h"
 #include "match/ResNode.h"
 #include "match/Role.h"
@@ -63,6 +64,7 @@ void PanelResult::Resolve() {
   find(goBtnRestart, "BtnRestart");
   find(goBtnNext, "BtnNext");
   find(goBtnShare, "BtnShare");
+  find(goBtnReplay, "BtnReplay");
   find(goBtnAD, "BtnAD");
   find(giftNum, "GiftNum");
   find(goStars, "Stars");
@@ -79,6 +81,7 @@ void PanelResult::Awake() {
   BindClick(goBtnRestart, [this] { OnClickRestartEvent(); });
   BindClick(goBtnNext, [this] { OnClickNextLevelEvent(); });
   BindClick(goBtnShare, [this] { OnClickShareEvent(); });
+  BindClick(goBtnReplay, [this] { OnClickReplayEvent(); });
   BindClick(goBtnAD, [this] { OnClickAD(); });
 }
 
@@ -216,6 +219,7 @@ void PanelResult::Start() {
   _CurGameModel = GameLogic::Instance().curModel();
   if (_CurGameModel == GameModel::Single || _CurGameModel == GameModel::Multi) ShowObj(goBtnRestart, true);
   ShowObj(goBtnHome, true);
+  ShowObj(goBtnReplay, ReplayPlayback::Last() != nullptr);
   if (_ResultState == -1 && textTitle) viewbits::SetLabel(textTitle, ResaultTitle::TextOr("result.title", "Results"));
   LayoutButtons();
 
@@ -232,7 +236,7 @@ void PanelResult::KeepRemoteSelection() {
   auto& sys = ui::UISystem::Instance();
   GameObject* sel = sys.selected();
   if (sel && sel->activeInHierarchy()) return;
-  for (GameObject* b : {goBtnNext, goBtnRestart, goBtnHome, goBtnAD})
+  for (GameObject* b : {goBtnNext, goBtnRestart, goBtnHome, goBtnReplay, goBtnAD})
     if (b && b->activeInHierarchy()) {
       sys.SetSelected(b);
       return;
@@ -242,7 +246,7 @@ void PanelResult::KeepRemoteSelection() {
 void PanelResult::LayoutButtons() {
   // The shown buttons sit in one centred row, in layout order.
   std::vector<GameObject*> shown;
-  for (GameObject* b : {goBtnHome, goBtnRestart, goBtnNext, goBtnAD, goBtnShare})
+  for (GameObject* b : {goBtnHome, goBtnRestart, goBtnReplay, goBtnNext, goBtnAD, goBtnShare})
     if (b && b->activeSelf()) shown.push_back(b);
   float total = 0;
   const float gap = 18;
@@ -257,6 +261,8 @@ void PanelResult::LayoutButtons() {
 }
 
 void PanelResult::Update() {
+  // Both close the screen: nothing of it may be touched after them.
+  if (!_closed && Input::GetKeyDown('r') && goBtnReplay && goBtnReplay->activeSelf()) return OnClickReplayEvent();
   if (Input::GetKeyDown(KeyCode::UpArrow)) OnClickHomeEvent();
 }
 
@@ -265,6 +271,16 @@ void PanelResult::close() {
   _closed = true;
   DestroyImmediate(gameObject());
   GameLogic::Instance().Clear();
+}
+
+void PanelResult::OnClickReplayEvent() {
+  const Replay* last = ReplayPlayback::Last();
+  if (_closed || !last) return;
+  viewbits::PlayClick();
+  const Replay replay = *last;
+  auto* m = UIManger::Instance();
+  close();
+  if (m && !m->OpenReplay(replay, false)) m->OpenPlaneMain();
 }
 
 void PanelResult::OnClickHomeEvent() {

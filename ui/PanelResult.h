@@ -24,6 +24,7 @@ class PanelResult : public engine::Component {
   engine::GameObject* goBtnRestart = nullptr;
   engine::GameObject* goBtnNext = nullptr;
   engine::GameObject* goBtnShare = nullptr;
+  engine::GameObject* goBtnReplay = nullptr;
   engine::GameObject* goBtnAD = nullptr;
   engine::GameObject* giftNum = nullptr;
   // The stars of the mission result and the screen's title (extras of this layout).
@@ -45,6 +46,8 @@ class PanelResult : public engine::Component {
   void OnClickRestartEvent();
   void OnClickNextLevelEvent();
   void OnClickShareEvent() {}
+  // Watches the match just played again (also the R key).
+  void OnClickReplayEvent();
   void OnClickAD();
   void HandleShowResult2x(ShowResult result);
   // Destroys this screen at once and clears the match session.

@@ -12,7 +12,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "ui/FrontLinks.h"
+#include "match/ReplayPlayback.h"
 #include "ui/PanelGameCtrl.h"
+#include "ui/PanelReplay.h"
 #include "ui/PopupManager.h"
 #include "ui/RoleManage.h"
 
@@ -52,6 +54,10 @@ std::string UIManger::ScreenName(UIModel model) {
       return "PanelGameCtrl";
     case UIModel::GameResult:
       return "PanelResult";
+    case UIModel::Replay:
+      return "PanelReplay";
+    case UIModel::ReplayList:
+      return "PanelReplays";
   }
   return "";
 }
@@ -176,6 +182,32 @@ void UIManger::OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dt
   GameObject* panel = addPanelByUIType(UIModel::GameResult);
   if (!panel) return;
   frontlink::ShowResultSingle(panel, isWin, dtTime, levelId, round);
+}
+
+bool UIManger::OpenReplay(const Replay& replay, bool backToList) {
+  std::string reason;
+  if (!ReplayPlayback::Instance().Open(replay, reason)) {
+    Log::Warning("UIManger: replay cannot be played: " + reason);
+    PopupManager::AddText(reason);
+    return false;
+  }
+  frontlink::ResaultTitleHide();
+  ShowMallCamera(false);
+  OpenPlaneGame();
+  GameObject* panel = addPanelByUIType(UIModel::Replay);
+  if (!panel) {
+    ReplayPlayback::Instance().Close();
+    return false;
+  }
+  if (backToList)
+    if (auto* p = panel->GetComponent<PanelReplay>()) p->onLeave = [this] { OpenReplayList(); };
+  playBGM(frontlink::Clip("sound_BattleBGM"));
+  return true;
+}
+
+void UIManger::OpenReplayList() {
+  frontlink::ResaultTitleHide();
+  addPanelByUIType(UIModel::ReplayList);
 }
 
 void UIManger::ShowMallCamera(bool isShow) {

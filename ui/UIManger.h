@@ -15,7 +15,8 @@ enum class GameModel : int;  // match/GameLogic.h
 class Role;                  // match/Role.h
 
 // The screen kinds; each names the resource "Prefabs/" + name.
-enum class UIModel : int { Main = 0, SelectPlayer = 1, GameCtrl = 2, GameResult = 3 };
+enum class UIModel : int { Main = 0, SelectPlayer = 1, GameCtrl = 2, GameResult = 3, Replay = 4, ReplayList = 5 };
+struct Replay;
 
 class UIManger : public engine::Component {
  public:
@@ -39,7 +40,8 @@ class UIManger : public engine::Component {
   bool isStartRest = false;
   int putDownNum = 0;
 
-  // "PanelMain_new", "PanelPlayerSelect", "PanelGameCtrl", "PanelResult"; "" for other values.
+  // "PanelMain_new", "PanelPlayerSelect", "PanelGameCtrl", "PanelResult", "PanelReplay",
+  // "PanelReplays"; "" for other values.
   static std::string ScreenName(UIModel model);
 
   engine::GameObject* addPanelByUIType(UIModel model);
@@ -58,6 +60,11 @@ class UIManger : public engine::Component {
   // Standings: the roles in the order they were lost, the winner last.
   void OpenPanelScore(const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors);
   void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime);
+  // Watches a replay ("PanelReplay"); leaving goes back to the list of replays or to the menu.
+  // False (with a popup) when the replay cannot be built.
+  bool OpenReplay(const Replay& replay, bool backToList);
+  // The kept replays ("PanelReplays").
+  void OpenReplayList();
   void ShowMallCamera(bool isShow = true);
 
   // The click, at most once a frame.

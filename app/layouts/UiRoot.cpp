@@ -3,6 +3,7 @@
 
 #include "app/layouts/main/MainLayout.h"
 #include "app/layouts/mall/MallLayout.h"
+#include "app/layouts/replay/ReplayLayout.h"
 #include "app/layouts/result/ResultLayout.h"
 #include "engine/Audio.h"
 #include "engine/Resources.h"
@@ -41,6 +42,7 @@ GameObject* BuildUiRoot(GameObject* sceneRoot) {
   RegisterMainPanel();
   RegisterResultPanel();
   RegisterMallPanel();
+  RegisterReplayPanels();
 
   GameObjectPtr canvas = CreateCanvasObject("UIRoot");
   canvas->AddComponent<CanvasExpand>();

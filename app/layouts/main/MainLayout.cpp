@@ -46,7 +46,7 @@ const ModeTile kTiles[12] = {
     {6, "menu.record", "Record Video", "\xE2\x97\x8F", 0xEB5757},      // dot
     {7, "menu.settings", "Settings", "\xE2\x9A\x99", 0x9AA5B8},        // gear
     {8, "menu.freegold", "Free Gold", "", 0xF2C94C},                    // coin sprite
-    {9, "menu.more", "Coming Soon", "\xE2\x80\xA6", 0x4F5B75},         // ellipsis
+    {12, "menu.replays", "Replays", "\xE2\x96\xB6", 0x7B61FF},       // play
     {10, "menu.leaderboard", "Leaderboard", "\xE2\x9A\x91", 0x27AE60}, // flag
     {11, "menu.achievements", "Achievements", "\xE2\x9C\xAA", 0xF178B6},
 };

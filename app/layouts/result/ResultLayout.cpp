@@ -127,6 +127,7 @@ GameObjectPtr BuildResultPanel() {
   big("BtnHome", "result.home", "\xE2\x8C\x82 Home", Color(0.30f, 0.36f, 0.52f, 1), 140);
   big("BtnRestart", "result.retry", "\xE2\x86\xBB Retry", Color(0.20f, 0.55f, 0.95f, 1), 150)->SetActive(false);
   big("BtnNext", "result.next", "Next Level \xE2\x96\xB6", Good(), 190)->SetActive(false);
+  big("BtnReplay", "result.replay", "\xE2\x96\xB6 Replay", Color(0.45f, 0.36f, 0.85f, 1), 150)->SetActive(false);
   big("BtnShare", "result.share", "Share", Color(0.4f, 0.4f, 0.4f, 1), 140)->SetActive(false);
   GameObject* ad = big("BtnAD", "result.double", "Watch for 2x gold", Color(0.95f, 0.62f, 0.12f, 1), 240);
   ad->Find("Text")->GetComponent<Text>()->fontSize = 22;

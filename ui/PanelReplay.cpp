@@ -1,0 +1,128 @@
+// The replay screen (see PanelReplay.h).
+#include "ui/PanelReplay.h"
+
+#include <cstdio>
+
+#include "data/LanguageData.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
+#include "engine/ui/UI.h"
+#include "match/GameLogic.h"
+#include "match/ReplayPlayback.h"
+#include "ui/UIManger.h"
+#include "ui/ViewBits.h"
+
+using namespace engine;
+
+namespace {
+void BindClick(GameObject* o, std::function<void()> f) {
+  if (o)
+    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+}
+std::string Tr(const std::string& key, const std::string& fallback) {
+  const std::string t = LanguageData::Instance().GetText(key, "");
+  return t.empty() || t == "+_+" ? fallback : t;
+}
+std::string Seconds(int steps) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%d.%d", steps / 50, (steps % 50) / 5);
+  return b;
+}
+std::string SpeedText(double s) { return s < 0.75 ? "0.5x" : s < 1.5 ? "1x" : "2x"; }
+}  // namespace
+
+std::unique_ptr<Component> PanelReplay::Clone() const { return std::make_unique<PanelReplay>(); }
+
+void PanelReplay::Awake() {
+  GameObject* self = gameObject();
+  _time = self->FindDeep("Time");
+  _state = self->FindDeep("State");
+  _speed = self->FindDeep("SpeedText");
+  _fill = self->FindDeep("Fill");
+  _controls = self->FindDeep("Controls");
+  _title = self->FindDeep("Title");
+  viewbits::ApplyLanguageTags(self);
+  BindClick(self->FindDeep("BtnBack"), [this] { Back(); });
+  BindClick(self->FindDeep("BtnPlay"), [this] { TogglePlay(); });
+  BindClick(self->FindDeep("BtnForward"), [this] { Forward(); });
+  BindClick(self->FindDeep("BtnSpeed"), [this] { Faster(); });
+  BindClick(self->FindDeep("BtnCamera"), [this] { SwitchCamera(); });
+  BindClick(self->FindDeep("BtnLeave"), [this] { Leave(); });
+}
+
+void PanelReplay::Start() {
+  if (_controls) _controls->SetActive(!videoMode);
+  if (_title) {
+    const Replay& r = ReplayPlayback::Instance().replay();
+    std::string mode = r.mode == 1   ? Tr("replay.mission", "Mission") + " " + std::to_string(r.level + 1) + " · " +
+                                         Tr("replay.round", "Round") + " " + std::to_string(r.round)
+                       : r.mode == 2 ? Tr("menu.multi", "Same Screen")
+                                     : Tr("replay.lan", "LAN match");
+    viewbits::SetLabel(_title, Tr("replay.title", "Replay") + " · " + mode);
+  }
+  Refresh();
+}
+
+void PanelReplay::TogglePlay() { ReplayPlayback::Instance().TogglePause(); }
+void PanelReplay::Back() { ReplayPlayback::Instance().SeekSeconds(-5); }
+void PanelReplay::Forward() { ReplayPlayback::Instance().SeekSeconds(5); }
+void PanelReplay::Faster() { ReplayPlayback::Instance().CycleSpeed(true); }
+void PanelReplay::Slower() { ReplayPlayback::Instance().CycleSpeed(false); }
+void PanelReplay::SwitchCamera() { GameLogic::Instance().ChangeCamera(); }
+
+void PanelReplay::Leave() {
+  if (_left) return;
+  _left = true;
+  viewbits::PlayClick();
+  ReplayPlayback::Instance().Close();
+  auto leave = onLeave;
+  auto* m = UIManger::Instance();
+  if (leave)
+    leave();
+  else if (m)
+    m->OpenPlaneMain();
+}
+
+std::string PanelReplay::TimeText() const {
+  auto& p = ReplayPlayback::Instance();
+  return Seconds(p.Target()) + " / " + Seconds(p.LastStep()) + " s";
+}
+
+std::string PanelReplay::StateText() const {
+  auto& p = ReplayPlayback::Instance();
+  if (p.ended()) return Tr("replay.end", "End");
+  return p.paused() ? Tr("replay.paused", "Paused") : Tr("replay.playing", "Playing");
+}
+
+void PanelReplay::Refresh() {
+  auto& p = ReplayPlayback::Instance();
+  if (_time) viewbits::SetLabel(_time, TimeText());
+  if (_state) viewbits::SetLabel(_state, StateText());
+  if (_speed) viewbits::SetLabel(_speed, SpeedText(p.speed()));
+  if (_fill)
+    if (auto* img = _fill->GetComponent<ui::Image>())
+      img->fillAmount = p.LastStep() > 0 ? static_cast<float>(p.Target()) / static_cast<float>(p.LastStep()) : 0.f;
+  if (GameObject* play = gameObject()->FindDeep("BtnPlay"))
+    if (GameObject* t = play->Find("Text")) viewbits::SetLabel(t, p.paused() || p.ended() ? "\xE2\x96\xB6" : "\xE2\x9D\x9A\xE2\x9D\x9A");
+}
+
+void PanelReplay::Update() {
+  if (_left) return;
+  auto& p = ReplayPlayback::Instance();
+  if (!videoMode) {
+    if (Input::GetKeyDown(KeyCode::Escape)) return Leave();
+    // The controls take no focus: the arrows are the remote's seek and speed keys here.
+    if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Confirm)) TogglePlay();
+    if (Input::GetKeyDown(KeyCode::LeftArrow)) Back();
+    if (Input::GetKeyDown(KeyCode::RightArrow)) Forward();
+    if (Input::GetKeyDown(KeyCode::UpArrow)) Faster();
+    if (Input::GetKeyDown(KeyCode::DownArrow)) Slower();
+    if (Input::GetKeyDown('c')) SwitchCamera();
+  }
+  p.Update(Time::deltaTime());
+  Refresh();
+  if (p.ended() && !_endedTold) {
+    _endedTold = true;
+    if (onEnded) onEnded();
+  }
+}
