@@ -183,6 +183,8 @@ void PanelReplays::MakeVideo() {
   const std::string dir = GameplayRecorder::DefaultOutputDir();
   engine::Paths::Ensure(dir);
   std::string stem = e.file.substr(0, e.file.size() - std::string(ReplayStore::kExt).size());
+  if (const size_t star = stem.find(ReplayStore::kStarTag); star != std::string::npos)
+    stem.erase(star, std::string(ReplayStore::kStarTag).size());
   _videoOut = (std::filesystem::path(dir) / (stem + ".mp4")).string();
   // This program again, by its own path: no shell, the arguments as they are.
   std::vector<std::string> args = {"/proc/self/exe", "replay", e.path, "--headless", "--video", _videoOut};
@@ -209,10 +211,15 @@ void PanelReplays::Update() {
     const pid_t r = waitpid(_videoPid, &st, WNOHANG);
     if (r == _videoPid) {
       _videoPid = -1;
-      if (WIFEXITED(st) && WEXITSTATUS(st) == 0)
-        SetStatus(Tr("replay.videoSaved", "Video saved:") + " " + _videoOut);
-      else
+      const bool ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
+      if (ok) {
+        SetStatus(Tr("replay.videoSaved", "Video saved:") + " " + std::filesystem::path(_videoOut).filename().string());
+        Log::Info("replays: video saved ", _videoOut);
+      } else {
         SetStatus(Tr("replay.videoFailed", "The video could not be made."));
+        Log::Warning("replays: the video run failed for ", _videoOut);
+      }
+      if (GameObject* mark = gameObject()->FindDeep("VideoSaved")) mark->SetActive(ok);
     }
   }
   if (Input::GetKeyDown(KeyCode::Escape)) return Back();

@@ -25,8 +25,28 @@ for f in "${files[@]}"; do
   fi
   echo "$(basename "$f"): $(grep -E '^steps' "$out/replay.out"), matches the recording"
 done
-# Damaged copies: cut in half, one bit flipped, a future format version.
+# The same replay as a video: 60 fps, every step shown (20 ms of match is 1.2 frames), then the
+# last moment held for one second.
 f=${files[0]}
+steps=$(grep '^end ' "$f" | cut -d' ' -f3)
+if ! "$bin" replay "$f" --headless --video "$out/replay.mp4" --set display.width=640 --set display.height=360 \
+    >"$out/video.out" 2>&1; then
+  echo "FAIL: no video from $(basename "$f"):"; grep -v ' Log: ' "$out/video.out" | tail -5; exit 1
+fi
+grep '^video ' "$out/video.out"
+probe=$(ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames,r_frame_rate \
+  -show_entries format=duration -of default=nw=1 "$out/replay.mp4")
+frames=$(printf '%s\n' "$probe" | sed -n 's/^nb_read_frames=//p')
+rate=$(printf '%s\n' "$probe" | sed -n 's/^r_frame_rate=//p')
+duration=$(printf '%s\n' "$probe" | sed -n 's/^duration=//p')
+want=$(( (steps * 6 + 4) / 5 + 60 ))
+if [ "$rate" != 60/1 ] || [ "$frames" -lt $((want - 3)) ] || [ "$frames" -gt $((want + 3)) ] ||
+   ! python3 -c "import sys; sys.exit(0 if abs($duration - $frames / 60.0) < 0.05 else 1)"; then
+  echo "FAIL: video of $steps steps: $frames frames at $rate, ${duration} s; expected about $want frames at 60/1"
+  exit 1
+fi
+echo "video: $frames frames at 60 fps, $duration s for $steps steps"
+# Damaged copies: cut in half, one bit flipped, a future format version.
 size=$(stat -c %s "$f")
 head -c $((size / 2)) "$f" >"$out/cut.wbreplay"
 python3 - "$f" "$out/flip.wbreplay" "$out/future.wbreplay" <<'PY'

@@ -111,6 +111,11 @@ GameObjectPtr BuildReplayListPanel() {
   GameObject* status = Label(card, "Status", "", 20, TextDim(), {w - 80, 30}, false, TextAnchor::MiddleCenter);
   RT(status)->SetAnchor({0.5f, 0});
   RT(status)->SetAnchoredPosition({0, 102});
+  // Shown beside the status once a video has been made.
+  GameObject* saved = Label(card, "VideoSaved", "\xE2\x9C\x93", 24, Good(), {30, 30}, true);
+  RT(saved)->SetAnchor({0, 0});
+  RT(saved)->SetAnchoredPosition({26, 102});
+  saved->SetActive(false);
   GameObject* buttons = Box(card, "Buttons", {w - 40, 70}, {0.5f, 0}, {0, 24});
   struct B {
     const char* name;
