@@ -45,7 +45,8 @@ TEST_F(MenuTest, GridHoldsTheTwelveModesAndTheArrowsWalkItWithoutWrapping) {
   OpenMenu();
   auto* g = Grid();
   ASSERT_EQ(g->models.size(), 12u);
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(PanelGameModel::ModeIdOf(g->models[i]), i);
+  // In reading order; the tenth place holds the Replays entry (12).
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(PanelGameModel::ModeIdOf(g->models[i]), i == 9 ? 12 : i);
   EXPECT_NE(g->videoRecordToggle, nullptr);
   const Color lime(138 / 255.0f, 1, 0, 1);
   EXPECT_EQ(g->models[0]->GetComponent<ui::Image>()->color, lime);
