@@ -149,6 +149,8 @@ engine::AudioClipPtr Clip(const std::string& name) {
   return Fwd<engine::AudioClipPtr>("clip", hooks().clip, name);
 }
 
+std::string VideosDir() { return Fwd<std::string>("videosDir", hooks().videosDir); }
+
 bool IsModelValue(int model) { return IsModel(static_cast<GameModel>(model)); }
 void PlayerGo() { PlayerGo("Role/Role_3"); }
 void PlayerStop() { PlayerStop("Role/Role_3"); }

@@ -51,6 +51,8 @@ struct Hooks {
   std::function<bool(engine::GameObject* node)> hasRecordSwitch;
   std::function<bool(engine::GameObject* node)> flipRecordSwitch;
   std::function<engine::AudioClipPtr(const std::string& name)> clip;
+  // Where videos go (the recorder's folder): the replay list makes its videos there.
+  std::function<std::string()> videosDir;
   // Watches every call that crosses (installed by no one; tests): its name and argument.
   std::function<void(const std::string& what, const std::string& arg)> record;
 };
@@ -118,5 +120,8 @@ bool FlipRecordSwitch(engine::GameObject* node);
 
 // Sound table.
 engine::AudioClipPtr Clip(const std::string& name);  // "sound_BattleBGM", "sound_UiBGM", ...
+
+// The folder of gameplay videos.
+std::string VideosDir();
 
 }  // namespace frontlink

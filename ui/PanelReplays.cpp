@@ -18,7 +18,7 @@
 #include "engine/Paths.h"
 #include "engine/ui/UI.h"
 #include "match/ReplayPlayback.h"
-#include "services/GameplayRecorder.h"
+#include "ui/FrontLinks.h"
 #include "ui/PanelReplay.h"
 #include "ui/UIManger.h"
 #include "ui/ViewBits.h"
@@ -180,8 +180,8 @@ void PanelReplays::MakeVideo() {
   if (_entries.empty() || _videoPid > 0) return;
   const auto& e = _entries[_sel];
   if (!e.readable) return SetStatus(e.reason);
-  const std::string dir = GameplayRecorder::DefaultOutputDir();
-  engine::Paths::Ensure(dir);
+  const std::string dir = frontlink::VideosDir();
+  if (dir.empty() || !engine::Paths::Ensure(dir)) return SetStatus(Tr("replay.videoFailed", "The video could not be made."));
   std::string stem = e.file.substr(0, e.file.size() - std::string(ReplayStore::kExt).size());
   if (const size_t star = stem.find(ReplayStore::kStarTag); star != std::string::npos)
     stem.erase(star, std::string(ReplayStore::kStarTag).size());

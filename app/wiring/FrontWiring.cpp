@@ -7,6 +7,7 @@
 #include "match/GameLogic.h"
 #include "match/ResNode.h"
 #include "services/GameCenterManager_old.h"
+#include "services/GameplayRecorder.h"
 #include "services/ThirdSdk.h"
 #include "services/VideoRecToggle.h"
 #include "services/VideoRecord.h"
@@ -110,6 +111,7 @@ frontlink::Hooks FrontWiring() {
     return t != nullptr;
   };
   h.clip = Clip;
+  h.videosDir = [] { return GameplayRecorder::DefaultOutputDir(); };
   return h;
 }
 
