@@ -17,6 +17,7 @@
 #include "match/ReplayPlayback.h"
 #include "match/ReplayStore.h"
 #include "services/GameplayRecorder.h"
+#include "services/VideoRECManage.h"
 #include "ui/PanelReplay.h"
 #include "ui/UIManger.h"
 
@@ -50,6 +51,8 @@ class VideoDirector : public engine::System {
       rec.SetOutputDir(_work);
       rec.StartRecording();
       if (!rec.IsRecording()) return Fail("the recorder cannot record here (no encoder?)");
+      // A shared video shows the match, not the recording strip's own buttons.
+      if (auto* strip = engine::Scene::Root()->GetComponentInChildren<VideoRECManage>()) strip->gameObject()->SetActive(false);
       _state = State::Recording;
       _t0 = std::chrono::steady_clock::now();
       return;

@@ -25,11 +25,13 @@ int CpuNumber(int id) {
 std::string Of(int id) {
   GameLogic& gl = GameLogic::Instance();
   const std::string seat = "P" + std::to_string(id);
-  if (gl.isModel(GameModel::Single)) {
+  // A replay names its roles as the match it shows did.
+  const GameModel played = gl.playedModel();
+  if (played == GameModel::Single) {
     if (id == gl.getPlayerId()) return TextOr("name.you", "You");
     return viewbits::Format1(TextOr("name.cpu", "CPU {0}"), std::to_string(CpuNumber(id)));
   }
-  if (gl.isModel(GameModel::LanServer) || gl.isModel(GameModel::LanClient)) {
+  if (played == GameModel::LanServer || played == GameModel::LanClient) {
     // The messages carry no names: only this device's own role can be named by its device.
     if (id == gl.getPlayerId()) {
       std::string device = GameConfig::Instance().SystemInfo_deviceModel;

@@ -6,8 +6,11 @@
 #include <string>
 
 #include "app/layouts/main/MenuStyle.h"
+#include "app/layouts/seat/Style.h"
 #include "engine/Resources.h"
 #include "engine/ui/UI.h"
+#include "match/RolePalette.h"
+#include "ui/MatchHud.h"
 #include "ui/PanelReplay.h"
 #include "ui/PanelReplays.h"
 
@@ -75,6 +78,34 @@ GameObjectPtr BuildReplayPanel() {
                            16, TextDim(), {880, 22}, false, TextAnchor::MiddleCenter, "replay.hint");
   RT(hint)->SetAnchor({0.5f, 0});
   RT(hint)->SetAnchoredPosition({0, 4});
+  // The in-match HUD's name tags and out notices, placed by the same MatchHud, which also fits
+  // the arena between the bar and the controls.
+  {
+    namespace st = layouts::style;
+    st::EnsureSprites();
+    GameObject* tags = CreateUIObject("NameTags", root.get(), {0, 0});
+    for (int id = 1; id <= 6; ++id) {
+      GameObject* tag = CreateUIObject("Tag_" + std::to_string(id), tags, {112, 30});
+      Color back = rolepalette::Dark(id);
+      back.a = 0.86f;
+      st::AddImage(tag, "UI/Pill", back)->raycastTarget = false;
+      GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
+      st::Place(chip, {0, 0.5f}, {3, 0});
+      st::AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
+      st::Label(chip, "Number", rolepalette::Mark(id), 17, st::Ink(), true);
+      GameObject* name = st::Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
+      st::Place(name, {0, 0.5f}, {29, 0});
+      name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
+      tag->SetActive(false);
+    }
+    GameObject* notice = CreateUIObject("Notice", root.get(), {520, 36});
+    st::Place(notice, {0.5f, 0}, {0, 122});
+    st::AddImage(notice, "UI/Pill", st::Shade(0.55f))->raycastTarget = false;
+    GameObject* noticeLabel = st::Label(notice, "Label", "", 24, st::TextLight(), true, {500, 34});
+    noticeLabel->GetComponent<Text>()->outline = 1;
+    notice->SetActive(false);
+  }
+  root->AddComponent<MatchHud>();
   root->AddComponent<PanelReplay>();
   return root;
 }
