@@ -10,6 +10,7 @@
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"
+#include "data/Rewards.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -146,8 +147,8 @@ void GameConfig::ShowRewardedAd() {
 void GameConfig::HandleShowResult(ShowResult result) {
   if (result != ShowResult::Finished) return;
   auto& dc = DataCenter::Instance();
-  dc.AddGold(5);
-  FrontEndLinks::Popup("Gold +5");
+  dc.AddGold(Rewards::kAdGold);
+  FrontEndLinks::Popup("Gold +" + std::to_string(Rewards::kAdGold));
   FrontEndLinks::ChangedInfo();
 }
 

@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Resources.h"
-#include "engine/SafeInt.h"
 #include "engine/SceneComponents.h"
 #include "match/MatchLinks.h"
 #include "match/RolePalette.h"
@@ -880,13 +879,9 @@ void GameLogic::PostStandings() {
     if (list.empty()) return;
     if (gl._gameModel == GameModel::LanServer || gl._gameModel == GameModel::LanClient ||
         gl._gameModel == GameModel::Arena) {
-      const int n = gl.getRoleCount();
-      const int winnerId = list.back()->_id;
-      for (size_t i = 0; i < list.size(); ++i) {
-        const Role* r = list[i];
-        const int gold = r->_id == winnerId ? 2 * n - 2 : (i > 0 ? 1 : 0);
-        if (r->_id == gl._playerId) MatchLinks::SetGold(engine::SaturatingAdd(MatchLinks::GetGold(), gold));
-      }
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i]->_id == gl._playerId)
+          MatchLinks::PayNetworkPlace(static_cast<int>(i), i + 1 == list.size(), gl.getRoleCount());
     }
     MatchLinks::OpenPanelScore(list, gl.roleColors);
   });

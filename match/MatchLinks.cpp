@@ -30,8 +30,9 @@ void DestroyServer(engine::GameObject* node, LocalServerLogic* server) { return 
 void ServerGameOver(LocalServerLogic* server) { return Fwd<void>("serverGameOver", hooks().serverGameOver, server); }
 int UsePtId() { return Fwd<int>("usePtId", hooks().usePtId); }
 int UseModelId() { return Fwd<int>("useModelId", hooks().useModelId); }
-int GetGold() { return Fwd<int>("getGold", hooks().getGold); }
-void SetGold(int gold) { return Fwd<void>("setGold", hooks().setGold, gold); }
+void PayNetworkPlace(int place, bool winner, int roleCount) {
+  return Fwd<void>("payNetworkPlace", hooks().payNetworkPlace, place, winner, roleCount);
+}
 void SetLevelRecordById(int levelId, int ms) { return Fwd<void>("setLevelRecord", hooks().setLevelRecord, levelId, ms); }
 void TouchAnalytics() { return Fwd<void>("touchAnalytics", hooks().touchAnalytics); }
 void StartAnalytics() { return Fwd<void>("startAnalytics", hooks().startAnalytics); }

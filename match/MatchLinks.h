@@ -31,8 +31,8 @@ struct Hooks {
   // Player store.
   std::function<int()> usePtId;
   std::function<int()> useModelId;
-  std::function<int()> getGold;
-  std::function<void(int gold)> setGold;
+  // A finished network match pays this device's player for its place (0 the first one out).
+  std::function<void(int place, bool winner, int roleCount)> payNetworkPlace;
   std::function<void(int levelId, int ms)> setLevelRecord;
   // Analytics.
   std::function<void()> touchAnalytics;
@@ -89,8 +89,7 @@ void ServerGameOver(LocalServerLogic* server);
 // Player store.
 int UsePtId();
 int UseModelId();
-int GetGold();
-void SetGold(int gold);
+void PayNetworkPlace(int place, bool winner, int roleCount);
 void SetLevelRecordById(int levelId, int ms);
 
 // Analytics.

@@ -5,6 +5,7 @@
 #include "data/DataCenter.h"
 #include "data/GameConfig.h"
 #include "data/LanguageData.h"
+#include "data/Rewards.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Resources.h"
@@ -176,8 +177,7 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     progression::Award(outcome);
     return;
   }
-  int gold = GameConfig::getMissonGift(levelId);
-  if (stars == 3) gold *= 2;
+  const int gold = Rewards::MissionGold(levelId, stars);
   _Gold = gold;
   dc.AddGold(gold);
   ShowObj(giftNum, true);

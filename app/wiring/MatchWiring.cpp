@@ -6,6 +6,7 @@
 
 #include "data/DataCenter.h"
 #include "data/GameConfig.h"
+#include "data/Rewards.h"
 #include "engine/Log.h"
 #include "engine/Settings.h"
 #include "lan/LocalClientLogic.h"
@@ -104,8 +105,9 @@ MatchLinks::Hooks MatchWiring() {
   // Player store.
   h.usePtId = [] { return DataCenter::Instance().GetUsePtId(); };
   h.useModelId = [] { return DataCenter::Instance().GetUseModelId(); };
-  h.getGold = [] { return DataCenter::Instance().GetGold(); };
-  h.setGold = [](int gold) { DataCenter::Instance().SetGold(gold); };
+  h.payNetworkPlace = [](int place, bool winner, int roleCount) {
+    DataCenter::Instance().AddGold(Rewards::NetworkPlaceGold(place, winner, roleCount));
+  };
   h.setLevelRecord = [](int levelId, int ms) { DataCenter::Instance().SetLevelRecordById(levelId, ms); };
   // Analytics.
   h.touchAnalytics = [] { (void)ThirdSdk::Instance(); };

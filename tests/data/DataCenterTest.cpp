@@ -1,4 +1,6 @@
 // The progress rules: first run, best times, stars, gold, experience, arena and hero in use.
+#include "data/Rewards.h"
+#include "match/MatchLinks.h"
 #include "tests/data/TestHome.h"
 
 TEST_F(StoreTest, FreshStoreRunsTheFirstRunSequence) {
@@ -176,4 +178,26 @@ TEST_F(StoreTest, EraseAllKeepsThisRunAndRepeatsTheFirstRunAtTheNextStart) {
   EXPECT_EQ(next.usePtID(), 2000);
   EXPECT_EQ(next.useModeID(), 2001);
   EXPECT_EQ(next.GetLevelStarNumByID(0), 0);
+}
+
+// What each way of earning pays, reaching the store the way the game pays it: a network match
+// through the match's port into the real wiring, a mission from its level and stars.
+TEST_F(StoreTest, RewardsPayByPlaceAndByLevelAndStars) {
+  auto& dc = DataCenter::Instance();
+  struct Place {
+    int place;
+    bool winner;
+    int roles, paid;
+  } places[] = {{0, false, 3, 0}, {1, false, 3, 1}, {2, true, 3, 4}, {0, false, 4, 0},
+                {2, false, 4, 1}, {3, true, 4, 6}, {5, true, 6, 10}, {1, true, 2, 2}};
+  for (const auto& p : places) {
+    dc.SetGold(100);
+    MatchLinks::PayNetworkPlace(p.place, p.winner, p.roles);
+    EXPECT_EQ(dc.GetGold(), 100 + p.paid) << "place " << p.place << " of " << p.roles;
+  }
+  struct Mission {
+    int level, stars, paid;
+  } missions[] = {{0, 1, 5}, {0, 2, 5}, {0, 3, 10}, {1, 2, 32}, {4, 3, 2 * 245}};
+  for (const auto& m : missions)
+    EXPECT_EQ(Rewards::MissionGold(m.level, m.stars), m.paid) << "level " << m.level << ", " << m.stars << " stars";
 }

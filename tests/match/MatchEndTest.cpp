@@ -1,5 +1,7 @@
-// End of a match: standings order, gold in network matches, mission rounds and their chaining.
+// End of a match: standings order, the place a network match pays for, mission rounds and their
+// chaining.
 #include <algorithm>
+#include <tuple>
 
 #include "MatchFixture.h"
 
@@ -18,19 +20,18 @@ TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
     std::vector<int> roles;
     std::vector<std::vector<int>> lostPerStep;  // roles lost in each step, in processing order
     std::vector<int> standings;
-    std::map<int, int> gold;  // player id -> reward
   } cases[] = {
-      {{1, 2, 3}, {{2}, {1}}, {2, 1, 3}, {{2, 0}, {1, 1}, {3, 4}}},
-      {{1, 2, 3, 4}, {{4}, {1}, {2}}, {4, 1, 2, 3}, {{4, 0}, {1, 1}, {2, 1}, {3, 6}}},
+      {{1, 2, 3}, {{2}, {1}}, {2, 1, 3}},
+      {{1, 2, 3, 4}, {{4}, {1}, {2}}, {4, 1, 2, 3}},
       // Two lost in the same step: the earlier in processing order (highest id first) is lower.
-      {{1, 2, 3}, {{3, 1}}, {3, 1, 2}, {{3, 0}, {1, 1}, {2, 4}}},
+      {{1, 2, 3}, {{3, 1}}, {3, 1, 2}},
   };
   for (const auto& c : cases) {
-    for (const auto& [player, reward] : c.gold) {
+    for (const int player : c.roles) {
       gl().Clear();
-      int gold = 100;
-      MatchLinks::hooks().getGold = [&] { return gold; };
-      MatchLinks::hooks().setGold = [&](int g) { gold = g; };
+      // This device's player only, once, for its place in the standings.
+      std::vector<std::tuple<int, bool, int>> paid;
+      MatchLinks::hooks().payNetworkPlace = [&](int place, bool winner, int n) { paid.push_back({place, winner, n}); };
       std::vector<int> shown;
       MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& l, const std::map<int, engine::Color>& colors) {
         shown = Ids(l);
@@ -64,15 +65,16 @@ TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
       EXPECT_FALSE(gl().startGame);
       Drain();
       EXPECT_EQ(shown, c.standings);
-      EXPECT_EQ(gold, 100 + reward) << "player " << player;
+      const int place = static_cast<int>(std::find(c.standings.begin(), c.standings.end(), player) - c.standings.begin());
+      const int n = static_cast<int>(c.roles.size());
+      EXPECT_EQ(paid, (std::vector<std::tuple<int, bool, int>>{{place, place == n - 1, n}})) << "player " << player;
     }
   }
 }
 
 TEST_F(MatchEndTest, SameScreenMatchPaysNothingAndOddEndings) {
-  int gold = 5;
-  MatchLinks::hooks().getGold = [&] { return gold; };
-  MatchLinks::hooks().setGold = [&](int g) { gold = g; };
+  int payments = 0;
+  MatchLinks::hooks().payNetworkPlace = [&](int, bool, int) { ++payments; };
   bool shown = false;
   MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>&, const std::map<int, engine::Color>&) {
     shown = true;
@@ -84,7 +86,7 @@ TEST_F(MatchEndTest, SameScreenMatchPaysNothingAndOddEndings) {
   Step(2);
   EXPECT_FALSE(gl().startGame);
   EXPECT_TRUE(shown);
-  EXPECT_EQ(gold, 5);
+  EXPECT_EQ(payments, 0);
 
   // One role alone never ends.
   gl().Clear();
