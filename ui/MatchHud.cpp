@@ -1,3 +1,4 @@
+// The in-match panel's name tags, out notices and dimmed seat controls, kept in step with the match.
 #include "ui/MatchHud.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The mode grid: its entries, their highlight under the remote's arrows, and what each one opens.
 #include "ui/PanelGameModel.h"
 
 #include <string>

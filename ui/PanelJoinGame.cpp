@@ -1,3 +1,4 @@
+// The join panel that can only hide itself.
 #include "ui/PanelJoinGame.h"
 
 void PanelJoinGame::HideSelf() {

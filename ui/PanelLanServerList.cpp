@@ -1,3 +1,4 @@
+// The LAN server browser: its host items, their refresh and selection, and joining one.
 #include "ui/PanelLanServerList.h"
 
 #include <mutex>

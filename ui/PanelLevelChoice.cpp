@@ -1,3 +1,4 @@
+// The mission list: each level's card, the lock rule, and starting a level.
 #include "ui/PanelLevelChoice.h"
 
 #include <string>

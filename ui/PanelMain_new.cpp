@@ -1,3 +1,4 @@
+// The main menu: the player's level, experience and gold, and the sub-panels on the hub's events.
 #include "ui/PanelMain_new.h"
 
 #include <string>

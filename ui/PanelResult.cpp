@@ -1,3 +1,4 @@
+// The results screen: the ranking or the mission result, its rewards, and the ways on from it.
 #include "ui/PanelResult.h"
 
 #include <string>

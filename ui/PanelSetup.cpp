@@ -1,3 +1,4 @@
+// The settings sub-panel: language and volumes, kept in the settings file.
 #include "ui/PanelSetup.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The names roles go by on screen, by seat, device and mission.
 #include "ui/PlayerNames.h"
 
 #include "data/GameConfig.h"

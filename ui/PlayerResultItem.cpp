@@ -1,3 +1,4 @@
+// One row of the ranking.
 #include "ui/PlayerResultItem.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Experience for a finished match and the level-up that follows.
 #include "ui/Progression.h"
 
 #include "data/DataCenter.h"

@@ -1,3 +1,4 @@
+// One round title of the mission strip, and the text formatting the results screen shares.
 #include "ui/ResaultTitle.h"
 
 #include <cstdio>

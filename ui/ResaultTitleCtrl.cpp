@@ -1,3 +1,4 @@
+// The mission strip: the match's round tally shown round by round.
 #include "ui/ResaultTitleCtrl.h"
 
 #include "match/GameLogic.h"

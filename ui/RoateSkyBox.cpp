@@ -1,3 +1,4 @@
+// The turning sky.
 #include "ui/RoateSkyBox.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The spin of a display model.
 #include "ui/RoleAutoRotate.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The row of three stars.
 #include "ui/StarCtrl.h"
 
 void StarCtrl::Awake() {

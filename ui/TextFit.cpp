@@ -1,3 +1,4 @@
+// Shrinking a label's font until its text fits its box.
 #include "ui/TextFit.h"
 
 #include "engine/ui/Graphic.h"

@@ -1,3 +1,4 @@
+// Handing a list item's drags and wheel turns to the scroll area above it.
 #include "ui/UIScrollingProxy.h"
 
 #include "engine/ui/ScrollRect.h"

@@ -1,3 +1,4 @@
+// The list view: item copies laid out inside a scroll area.
 #include "ui/UguiScrollView.h"
 
 #include <string>
