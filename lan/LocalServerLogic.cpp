@@ -1,7 +1,6 @@
 // The LAN host: announcements, seats, start, inputs, pings and the lockstep frame clock.
 #include "lan/LocalServerLogic.h"
 
-#include <pthread.h>
 
 #include <chrono>
 
@@ -52,8 +51,7 @@ void LocalServerLogic::Init() {
     int port = engine::Settings::Instance().GetInt("lan.hostPort", unPort::udpServer);
     _msgStreamCtrl->init(port, "LocalServerLogic#");
     if (!_msgStreamCtrl->isWork() || MsgStreamCtrl::ManualForTests()) return;
-    _workThread_Run = true;
-    _workThread = std::thread([this] { workThreadFun(); });
+    _workThread.Start([this] { workThreadFun(); });
   } catch (const std::exception& e) {
     Report(std::string("init: ") + e.what());
   }
@@ -65,23 +63,21 @@ void LocalServerLogic::SetHostPlayerKey(int nkey) { _hostPlayerKey = nkey; }
 
 // Only signals: the logic thread calls this while it holds the match lock, so it must not wait.
 void LocalServerLogic::GameOver() {
-  _notifyLogicFrame_Run = false;
-  _workThread_Run = false;
+  _notifyLogicFrame.Stop();
+  _workThread.Stop();
 }
 
 void LocalServerLogic::StopThreads() {
-  _notifyLogicFrame_Run = false;
-  _workThread_Run = false;
+  _notifyLogicFrame.Stop();
+  _workThread.Stop();
   std::thread a, b;
   {
     std::lock_guard<std::mutex> g(_threadLock);
-    a = std::move(_notifyLogicFrame);
-    b = std::move(_workThread);
+    a = _notifyLogicFrame.Release();
+    b = _workThread.Release();
   }
-  if (a.joinable() && a.get_id() != std::this_thread::get_id()) a.join();
-  else if (a.joinable()) a.detach();
-  if (b.joinable() && b.get_id() != std::this_thread::get_id()) b.join();
-  else if (b.joinable()) b.detach();
+  engine::StoppableThread::JoinOrLetGo(a);
+  engine::StoppableThread::JoinOrLetGo(b);
 }
 
 void LocalServerLogic::SocketQuit() {
@@ -327,12 +323,10 @@ void LocalServerLogic::OnStart(MessageBuffer& msgBuf, const lan::IPEndPoint& fro
     return;
   }
   _logicServerState = LogicServerState::Runing;
-  _workThread_Run = false;
+  _workThread.Stop();
   if (MsgStreamCtrl::ManualForTests()) return;
   std::lock_guard<std::mutex> g(_threadLock);
-  if (_notifyLogicFrame.joinable()) return;
-  _notifyLogicFrame_Run = true;
-  _notifyLogicFrame = std::thread([this] { NotifyLogicFrame(); });
+  _notifyLogicFrame.Start([this] { NotifyLogicFrame(); });
 }
 
 void LocalServerLogic::OnAction(MessageBuffer& msgBuf, const lan::IPEndPoint& from) {
@@ -393,11 +387,10 @@ bool LocalServerLogic::Tick() {
 // The frame thread sleeps until each 20 ms tick is due instead of spinning; ticks never catch
 // up, each comes at least 20 ms after the previous one.
 void LocalServerLogic::NotifyLogicFrame() {
-  pthread_setname_np(pthread_self(), "lan-frames");
   try {
     SendStart();
     auto last = std::chrono::steady_clock::now();
-    while (_notifyLogicFrame_Run) {
+    while (_notifyLogicFrame.Running()) {
       auto due = last + std::chrono::milliseconds(20);
       auto now = std::chrono::steady_clock::now();
       if (now < due) {
@@ -443,16 +436,15 @@ void LocalServerLogic::Announce() {
 }
 
 void LocalServerLogic::workThreadFun() {
-  pthread_setname_np(pthread_self(), "lan-announce");
   try {
-    if (!SleepWhile(_workThread_Run, 499)) return;
+    if (!SleepWhile(_workThread.flag(), 499)) return;
     MessageBuffer mb(MsgType::CS_SERVER_ADDRESS);
     mb.WriteInt(_hostKey);
     mb.WriteString(_modelName);
     auto targets = AnnounceTargets();
-    for (int turn = 1; _workThread_Run; ++turn) {
-      if (!SleepWhile(_workThread_Run, 499)) break;
-      if (_logicServerState != LogicServerState::WaitPlayer || !_workThread_Run) continue;
+    for (int turn = 1; _workThread.Running(); ++turn) {
+      if (!SleepWhile(_workThread.flag(), 499)) break;
+      if (_logicServerState != LogicServerState::WaitPlayer || !_workThread.Running()) continue;
       for (auto& ep : targets) _msgStreamCtrl->sendTo(ep, mb);
       // The seated devices hear from the host now and then while they wait, and their
       // acknowledgements tell the host they are still there: without it a quiet lobby would

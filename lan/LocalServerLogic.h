@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "engine/StoppableThread.h"
 #include "lan/IPEndPoint.h"
 #include "lan/LanTypes.h"
 
@@ -115,8 +116,6 @@ class LocalServerLogic : public engine::Component {
   std::map<uint32_t, JoinRate> _joinRate;  // per source address, under the stream's lock
   std::string _modelName;
   std::mutex _threadLock;  // guards the thread objects only
-  std::thread _notifyLogicFrame;
-  std::atomic<bool> _notifyLogicFrame_Run{false};
-  std::thread _workThread;
-  std::atomic<bool> _workThread_Run{false};
+  engine::StoppableThread _notifyLogicFrame{"lan-frames"};  // 20 ms ticks while the match runs
+  engine::StoppableThread _workThread{"lan-announce"};      // announcements while players join
 };

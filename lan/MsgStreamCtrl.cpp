@@ -2,7 +2,6 @@
 #include "lan/MsgStreamCtrl.h"
 
 #include <netdb.h>
-#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -460,7 +459,7 @@ bool MsgStreamCtrl::open(int port, const std::string& tag) {
   std::lock_guard<std::recursive_mutex> g(_lock);
   _logTag = tag;
   if (_udpClient) return false;
-  if (_msgPackageCtrlThread.joinable()) return false;  // closing: the old worker has not ended yet
+  if (_msgPackageCtrlThread.Joinable()) return false;  // closing: the old worker has not ended yet
   std::string error;
   auto sock = lan::OpenSocket(port, error);
   if (!sock) {
@@ -496,12 +495,10 @@ void MsgStreamCtrl::init(int port, const std::string& tag) {
   if (!open(port, tag)) return;
   if (g_manual) return;
   std::lock_guard<std::recursive_mutex> g(_lock);
-  _msgPackageCtrl_Run = true;
   try {
-    _msgPackageCtrlThread = std::thread([this] { MsgPackageCtrlFun(); });
+    _msgPackageCtrlThread.Start([this] { MsgPackageCtrlFun(); });
   } catch (const std::exception& e) {
     Report(_logTag, std::string("worker failed to start: ") + e.what());
-    _msgPackageCtrl_Run = false;
     Release();
   }
 }
@@ -517,15 +514,15 @@ void MsgStreamCtrl::close() {
   std::thread worker;
   {
     std::lock_guard<std::recursive_mutex> g(_lock);
-    _msgPackageCtrl_Run = false;
-    if (!_msgPackageCtrlThread.joinable()) {
+    _msgPackageCtrlThread.Stop();
+    if (!_msgPackageCtrlThread.Joinable()) {
       Release();  // manual mode: nothing else will release
       return;
     }
-    if (_msgPackageCtrlThread.get_id() == std::this_thread::get_id()) return;  // ends after this pass
-    worker = std::move(_msgPackageCtrlThread);
+    if (_msgPackageCtrlThread.IsCurrent()) return;  // ends after this pass
+    worker = _msgPackageCtrlThread.Release();
   }
-  worker.join();
+  engine::StoppableThread::JoinOrLetGo(worker);
 }
 
 void MsgStreamCtrl::Release() {
@@ -778,10 +775,9 @@ void MsgStreamCtrl::Pump(int64_t nowMs) {
 // socket until a datagram comes or the next re-send is due, so dispatch follows an arrival at
 // once and an idle stream costs no processor time.
 void MsgStreamCtrl::MsgPackageCtrlFun() {
-  pthread_setname_np(pthread_self(), "lan-worker");  // named so profiles tell the threads apart
   std::vector<uint8_t> data;
   lan::IPEndPoint from;
-  while (_msgPackageCtrl_Run) {
+  while (_msgPackageCtrlThread.Running()) {
     try {
       int64_t now = engine::Time::clock().NowMs();
       // Until the next re-send or gap request is due, at most 10 ms (peer expiry, drop reports).
@@ -800,7 +796,7 @@ void MsgStreamCtrl::MsgPackageCtrlFun() {
       }
       if (got) OnDatagram(data.data(), data.size(), from);
       // Take whatever else is already waiting before the pass, so a burst is handled together.
-      for (int i = 0; got && i < 256 && _msgPackageCtrl_Run; ++i) {
+      for (int i = 0; got && i < 256 && _msgPackageCtrlThread.Running(); ++i) {
         if (!_udpClient->Receive(data, from, 0)) break;
         OnDatagram(data.data(), data.size(), from);
       }
@@ -811,6 +807,5 @@ void MsgStreamCtrl::MsgPackageCtrlFun() {
   }
   std::lock_guard<std::recursive_mutex> g(_lock);
   Release();
-  if (_msgPackageCtrlThread.joinable() && _msgPackageCtrlThread.get_id() == std::this_thread::get_id())
-    _msgPackageCtrlThread.detach();
+  if (_msgPackageCtrlThread.IsCurrent()) _msgPackageCtrlThread.Join();  // lets itself go
 }

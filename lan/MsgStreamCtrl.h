@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/StoppableThread.h"
 #include "lan/DatagramSocket.h"
 #include "lan/IPEndPoint.h"
 #include "lan/MessageBuffer.h"
@@ -244,8 +245,7 @@ class MsgStreamCtrl {
   std::unique_ptr<lan::DatagramSocket> _udpClient;
   std::unique_ptr<MsgSendPackageCtrl> _msgSendCtrl;
   std::unique_ptr<MsgRecvPackageCtrl> _msgRecvCtrl;
-  std::thread _msgPackageCtrlThread;
-  std::atomic<bool> _msgPackageCtrl_Run{false};
+  engine::StoppableThread _msgPackageCtrlThread{"lan-worker"};
   int64_t _lastPassMs = 0;
   bool _passClockStarted = false;
   int64_t _nowMs = 0;             // the time of the latest pass or pump: arrivals are stamped with it

@@ -532,13 +532,13 @@ bool GameLogic::IsLiveRole(int id, const Role* r) const {
 
 bool GameLogic::HasLogicThread() const {
   std::lock_guard<std::mutex> g(_threadLock);
-  return _logicUpdate.joinable();
+  return _logicUpdate.Joinable();
 }
 
 void GameLogic::StopLogicThread() {
-  _logicUpdate_Run = false;
+  _logicUpdate.Stop();
   std::lock_guard<std::mutex> g(_threadLock);
-  if (_logicUpdate.joinable()) _oldThreads.push_back(std::move(_logicUpdate));
+  if (_logicUpdate.Joinable()) _oldThreads.push_back(_logicUpdate.Release());
 }
 
 void GameLogic::JoinOldThreads() {
@@ -547,7 +547,7 @@ void GameLogic::JoinOldThreads() {
     std::lock_guard<std::mutex> g(_threadLock);
     for (auto& t : _oldThreads) {
       if (t.get_id() == std::this_thread::get_id())
-        t.detach();  // a logic thread never waits for itself; it is leaving anyway
+        engine::StoppableThread::JoinOrLetGo(t);  // a logic thread never waits for itself; it is leaving anyway
       else
         old.push_back(std::move(t));
     }
@@ -567,7 +567,7 @@ void GameLogic::StartLogicThread() {
   for (;;) {
     JoinOldThreads();
     std::unique_lock<std::mutex> g(_threadLock);
-    if (_logicUpdate.joinable()) return;
+    if (_logicUpdate.Joinable()) return;
     // A thread stopped while we were joining, or another caller is still joining one: wait for
     // it too, so that no two logic threads ever step together.
     if (!_oldThreads.empty()) continue;
@@ -575,9 +575,8 @@ void GameLogic::StartLogicThread() {
       _threadCv.wait(g, [this] { return _joining == 0 || !_oldThreads.empty(); });
       continue;
     }
-    // Set before the thread exists, so that a stop right after this call is not lost.
-    _logicUpdate_Run = true;
-    _logicUpdate = std::thread([this] { OnUpdateLogic(); });
+    // The flag is set before the thread exists, so that a stop right after this call is not lost.
+    _logicUpdate.Start([this] { OnUpdateLogic(); });
     return;
   }
 }
@@ -593,7 +592,7 @@ void GameLogic::OnUpdateLogic() {
   for (int seen = _maxLiveThreads.load(); live > seen && !_maxLiveThreads.compare_exchange_weak(seen, live);) {
   }
   BeginLogic();
-  while (_logicUpdate_Run) {
+  while (_logicUpdate.Running()) {
     if (startGame) {
       LogicTurn();
       // Sleep through most of the gap to the next step: spinning would hold a whole core (and a

@@ -21,6 +21,7 @@
 #include "engine/Clock.h"
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/StoppableThread.h"
 #include "match/LogicFrame.h"
 #include "match/Replay.h"
 #include "match/MissionTally.h"
@@ -84,8 +85,9 @@ class GameLogic {
   int _round = 1;
   bool _hasServer = false;
   uint8_t _playerId = 0;
-  std::thread _logicUpdate;
-  std::atomic<bool> _logicUpdate_Run{false};
+  // The logic thread. Stopped ones wait in _oldThreads to be joined by the next start or Clear, so
+  // that stopping never waits (the logic thread itself stops the match at its end).
+  engine::StoppableThread _logicUpdate{"match-logic"};
   SrandItem _srandItem;
 
   // ---- session ----

@@ -16,6 +16,7 @@
 #include "engine/MainThreadQueue.h"
 #include "engine/Paths.h"
 #include "engine/Settings.h"
+#include "engine/StoppableThread.h"
 
 extern char** environ;
 
@@ -48,6 +49,7 @@ bool SpawnDetached(const std::vector<std::string>& argv) {
   if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return false;
   // Reaped in the background so no zombie is left; the game never waits for the desktop.
   std::thread([pid] {
+    engine::NameThisThread("rec-open-wait");
     int status = 0;
     waitpid(pid, &status, 0);
   }).detach();
@@ -186,7 +188,10 @@ void GameplayRecorder::StartRecording() {
     _ready.clear();
     while (static_cast<int>(_free.size()) < kSlots) _free.push_back(std::make_unique<Slot>());
   }
-  _worker = std::thread([this, path] { Worker(path); });
+  _worker = std::thread([this, path] {
+    engine::NameThisThread("rec-encoder");
+    Worker(path);
+  });
   _recording = true;
   engine::Log::Info("recording: started ", path);
   PostEvent([](GameplayRecorder& r) { r.onRecordingStarted.Invoke(); });

@@ -15,6 +15,7 @@
 
 #include "engine/MainThreadQueue.h"
 #include "engine/Settings.h"
+#include "engine/StoppableThread.h"
 #include "services/GameInfo.h"
 #include "services/ThirdSdk.h"
 
@@ -126,7 +127,10 @@ void CurlRemoteLogTransport::Post(const std::string& url, const RemoteLogForm& f
     return;
   }
   _impl->queue.emplace_back(url, form);
-  if (!_impl->worker.joinable()) _impl->worker = std::thread([this] { _impl->Run(); });
+  if (!_impl->worker.joinable()) _impl->worker = std::thread([this] {
+    engine::NameThisThread("remote-log");
+    _impl->Run();
+  });
   _impl->wake.notify_one();
 }
 

@@ -2,8 +2,6 @@
 // that the LAN tests can play a real session through the real bodies without linking the screens
 // and services.
 #pragma once
-#include <pthread.h>
-
 #include <string>
 #include <vector>
 
@@ -30,13 +28,7 @@ inline void WireLanToMatch(LanLinks::Hooks& h) {
         engine::Log::Info("LanLinks# host's start after leaving the LAN game ignored");
         return;
       }
-      // The logic thread inherits the name of the thread that starts it; profiles should count
-      // the match's loop as match work.
-      char name[16] = {0};
-      pthread_getname_np(pthread_self(), name, sizeof name);
-      pthread_setname_np(pthread_self(), "match-logic");
       gl.StartGame();
-      pthread_setname_np(pthread_self(), name);
     });
   };
   h.addLogicFrames = [](const std::vector<LogicFrame>& frames) { GameLogic::Instance().OnAddLogicFrames(frames); };

@@ -10,6 +10,7 @@
 #include "app/world/Instruments.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/StoppableThread.h"
 
 namespace world {
 
@@ -385,6 +386,7 @@ void RegisterSounds(bool useCache) {
   std::vector<std::thread> pool;
   for (size_t w = 0; w < workers; ++w)
     pool.emplace_back([&, w] {
+      engine::NameThisThread("sound-make");
       for (size_t i = w; i < missing.size(); i += workers) made[i] = MakeSound(missing[i]);
     });
   for (auto& t : pool) t.join();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -131,6 +133,20 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
     return n;
   };
   EXPECT_TRUE(WaitFor([&] { return threadsWithInput() == 2; }));
+  // Every thread of a running match carries a name of its own (the test's main thread keeps the
+  // program's): the host's frame thread and the three streams' workers.
+  {
+    std::map<std::string, int> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      ++names[name];
+    }
+    EXPECT_EQ(names["test_lan"], 1) << "an unnamed thread";
+    EXPECT_EQ(names["lan-frames"], 1);
+    EXPECT_EQ(names["lan-worker"], 3);
+  }
   host->GameOver();
   a->SocketQuit();
   b->SocketQuit();
