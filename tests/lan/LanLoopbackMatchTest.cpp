@@ -143,7 +143,12 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
       std::getline(comm, name);
       ++names[name];
     }
-    EXPECT_EQ(names["test_lan"], 1) << "an unnamed thread";
+#if defined(__SANITIZE_THREAD__)
+    const int runtime = 1;  // ThreadSanitizer's own background thread carries the program's name
+#else
+    const int runtime = 0;
+#endif
+    EXPECT_EQ(names["test_lan"], 1 + runtime) << "an unnamed thread";
     EXPECT_EQ(names["lan-frames"], 1);
     EXPECT_EQ(names["lan-worker"], 3);
   }
