@@ -29,7 +29,7 @@ const std::map<std::string, int>& Names() {
       {"right", KeyCode::RightArrow}, {"f1", KeyCode::F1},         {"f11", KeyCode::F11},
       {"lshift", KeyCode::LeftShift}, {"rshift", KeyCode::RightShift}, {"lctrl", KeyCode::LeftControl},
       {"rctrl", KeyCode::RightControl}, {"lalt", KeyCode::LeftAlt}, {"ralt", KeyCode::RightAlt},
-      {"joy0", KeyCode::JoystickButton0},
+      {"joy0", KeyCode::JoystickButton0}, {"menu", KeyCode::Menu},
   };
   return m;
 }
@@ -48,6 +48,7 @@ std::string KeyName(int code) {
     case KeyCode::RightArrow: return "Right";
     case KeyCode::F1: return "F1";
     case KeyCode::F11: return "F11";
+    case KeyCode::Menu: return "Menu";
     case KeyCode::LeftShift: return "L-Shift";
     case KeyCode::RightShift: return "R-Shift";
     case KeyCode::LeftControl: return "L-Ctrl";

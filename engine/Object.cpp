@@ -306,6 +306,10 @@ void Scene::UpdateAll(long long frame) {
 
 void Scene::LateUpdateAll() { ForEachStarted(CollectAll(), "LateUpdate", [](Component* c) { c->LateUpdate(); }); }
 
+void Scene::ApplicationPauseAll() {
+  ForEachStarted(CollectAll(), "OnApplicationPause", [](Component* c) { c->OnApplicationPause(); });
+}
+
 void Scene::ApplicationResumeAll() {
   ForEachStarted(CollectAll(), "OnApplicationResume", [](Component* c) { c->OnApplicationResume(); });
 }

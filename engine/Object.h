@@ -39,6 +39,9 @@ class Component {
   // The application came back after the system had put it aside (minimised, sent to the
   // background).
   virtual void OnApplicationResume() {}
+  // The system is putting the application aside (the window minimised, the app sent to the
+  // background): a running local match pauses here.
+  virtual void OnApplicationPause() {}
 
   // Deep copy used by Instantiate; components that cannot be copied return null and are
   // left out of the copy.
@@ -188,6 +191,7 @@ class Scene {
   static void LateUpdateAll();
   // OnApplicationResume on every started component of an active object.
   static void ApplicationResumeAll();
+  static void ApplicationPauseAll();
   // Frees what Destroy() queued during the frame.
   static void EndOfFrame();
   // Destroys everything (tests start from an empty scene).

@@ -149,6 +149,7 @@ int PlatformWindow::MapKey(int k) {
   switch (k) {
     case SDLK_RETURN: case SDLK_RETURN2: case SDLK_KP_ENTER: case SDLK_SELECT: return KeyCode::Confirm;
     case SDLK_ESCAPE: case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_MENU: case SDLK_APPLICATION: return KeyCode::Menu;
     case SDLK_UP: return KeyCode::UpArrow;
     case SDLK_DOWN: return KeyCode::DownArrow;
     case SDLK_LEFT: return KeyCode::LeftArrow;
@@ -340,6 +341,12 @@ void PlatformWindow::SetFullscreen(bool on) {
   if (rememberFullscreen && _window) Settings::Instance().SetPersistent("display.fullscreen", on ? "true" : "false");
 }
 
+void PlatformWindow::PutAside() {
+  if (_putAside) return;
+  _putAside = true;
+  Scene::ApplicationPauseAll();
+}
+
 void PlatformWindow::BackFromAside() {
   if (!_putAside) return;
   _putAside = false;
@@ -456,10 +463,10 @@ void PlatformWindow::HandleEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
         if (_renderer) _renderer->UpdateOutputSize();
       // A minimised window is the desktop's pause; focus alone changes nothing.
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) _putAside = true;
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) PutAside();
       if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED) BackFromAside();
       break;
-    case SDL_APP_WILLENTERBACKGROUND: _putAside = true; break;
+    case SDL_APP_WILLENTERBACKGROUND: PutAside(); break;
     case SDL_APP_DIDENTERFOREGROUND: BackFromAside(); break;
     default: break;
   }

@@ -87,6 +87,7 @@ class PlatformWindow : public System {
   bool _altEnterDown = false;
   // Put aside by the system (minimised, in the background): its return is a resume.
   bool _putAside = false;
+  void PutAside();
   void BackFromAside();
   std::map<std::string, int> _guidSlots;
   struct Pad {

@@ -59,6 +59,12 @@ void ParticleSystem::Update() {
 
 void TrailRenderer::LateUpdate() {
   double now = Time::time();
+  double since = _seen >= 0 ? now - _seen : 0;
+  _seen = now;
+  if (frozen) {
+    for (Point& p : _points) p.t += since;
+    return;
+  }
   Vec3 head = gameObject()->WorldPosition();
   // Laid points stay where they were laid; the renderer joins the last one to the object, so
   // the ribbon follows it between points without dragging its tail along.

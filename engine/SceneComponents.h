@@ -84,6 +84,9 @@ class TrailRenderer : public Cloneable<TrailRenderer> {
     emitting = on;
   }
   void Clear() { _points.clear(); }
+  // Every trail holds still while set (a paused match): no points are laid and the laid ones
+  // do not age, so the ribbons look the same when play goes on. Main thread.
+  static inline bool frozen = false;
   void LateUpdate() override;
   struct Point {
     Vec3 pos;
@@ -93,6 +96,7 @@ class TrailRenderer : public Cloneable<TrailRenderer> {
 
  private:
   std::vector<Point> _points;
+  double _seen = -1;  // frame time of the last LateUpdate
 };
 
 class Camera : public Cloneable<Camera> {

@@ -460,7 +460,16 @@ void GameLogic::ChangeArea(int ptId) {
   }
 }
 
+void GameLogic::SetPaused(bool paused) {
+  if (paused && !isModel(GameModel::Multi) && !isModel(GameModel::Single)) return;
+  if (_paused == paused) return;
+  _paused = paused;
+  engine::TrailRenderer::frozen = paused;
+  engine::Log::Info(paused ? "GameLogic: paused at step " : "GameLogic: resumed at step ", xframe.load());
+}
+
 void GameLogic::Clear() {
+  SetPaused(false);
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     StopLogicThread();
@@ -614,6 +623,10 @@ void GameLogic::OnUpdateLogic() {
 
 int GameLogic::LogicTurn() {
   const int64_t now = _stopwatch.ElapsedMilliseconds();
+  if (_paused) {
+    _t1 = now;  // the next step comes a whole step after the pause ends
+    return 0;
+  }
   if (now - _t1 < frameTimeLen || !startGame) return 0;
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   if (!startGame) return 0;

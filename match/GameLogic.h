@@ -158,6 +158,12 @@ class GameLogic {
   std::atomic<bool> quiet{false};
   // Posts every role's position, heading and lost state to the scene (after a quiet run).
   void PublishScene();
+  // Pause of a same-screen match or a mission (main thread): while set no step is played, so
+  // the match, its clock and its pickups stand still, and the time paused is not made up
+  // afterwards; the trails hold still too. Network matches run on the host's frames and
+  // ignore it. Clear() ends it.
+  void SetPaused(bool paused);
+  bool isPaused() const { return _paused; }
   void Clear();
   void OnDestory();
 
@@ -253,6 +259,7 @@ class GameLogic {
   int _joining = 0;  // callers now joining stopped threads outside _threadLock
   std::atomic<int> _liveThreads{0}, _maxLiveThreads{0};
   bool _manualStarted = false;
+  std::atomic<bool> _paused{false};
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
   Replay _record;
   bool _recording = false;

@@ -42,6 +42,16 @@ void ClearMatch() {
   Record("Clear");
   return Fwd<void>("clearMatch", hooks().clearMatch);
 }
+void SetMatchPaused(bool paused) {
+  Record(paused ? "Pause" : "Resume");
+  return Fwd<void>("setMatchPaused", hooks().setMatchPaused, paused);
+}
+bool MatchPaused() {
+  return Fwd<bool>("matchPaused", hooks().matchPaused);
+}
+int LevelId() {
+  return Fwd<int>("levelId", hooks().levelId);
+}
 void ChangeCamera() {
   Record("ChangeCamera");
   return Fwd<void>("changeCamera", hooks().changeCamera);

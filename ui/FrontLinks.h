@@ -23,6 +23,9 @@ struct Hooks {
   std::function<engine::Color(int id)> roleColor;
   std::function<std::map<int, engine::Color>()> roleColors;
   std::function<void()> clearMatch;
+  std::function<void(bool paused)> setMatchPaused;
+  std::function<bool()> matchPaused;
+  std::function<int()> levelId;
   std::function<void()> changeCamera;
   std::function<void(int levelId, int round)> createAsSingle;
   std::function<void()> createAsMulti;
@@ -70,6 +73,11 @@ int CurRound();
 engine::Color RoleColor(int id);
 std::map<int, engine::Color> RoleColors();
 void ClearMatch();
+// Pause of a local match (ignored in network matches); whether it is paused.
+void SetMatchPaused(bool paused);
+bool MatchPaused();
+// The mission being played (-1 outside missions).
+int LevelId();
 void ChangeCamera();
 void CreateAsSingle(int levelId, int round);
 void CreateAsMulti();

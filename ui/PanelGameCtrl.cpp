@@ -12,6 +12,7 @@
 #include "ui/EnergyBar.h"
 #include "ui/FrontLinks.h"
 #include "ui/OnButtonPressed.h"
+#include "ui/PanelPause.h"
 #include "ui/PopupManager.h"
 #include "ui/SeatKeys.h"
 #include "ui/State_RoleCtrl.h"
@@ -37,7 +38,13 @@ void PanelGameCtrl::Awake() {
     if (GameObject* o = go->FindDeep(name))
       if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
   };
-  onClick("ButtonExit", [this] { OnClickExitGameEvent(); });
+  pausePanel = go->FindDeep("PausePanel") ? go->FindDeep("PausePanel")->GetComponent<PanelPause>() : nullptr;
+  // Leaving a running match takes a confirmation: the exit opens the pause panel on Quit.
+  onClick("ButtonExit", [this] {
+    if (pausePanel) OpenPause(true);
+    else OnClickExitGameEvent();
+  });
+  onClick("ButtonPause", [this] { OpenPause(false); });
   onClick("Button_Cam", [this] { OnClickChangeCarmeraEvent(); });
 }
 
@@ -95,10 +102,49 @@ void PanelGameCtrl::OnClickExitGameEvent() {
   if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
 }
 
+bool PanelGameCtrl::PauseKeyDown() {
+  if (Input::GetKeyDown(KeyCode::Menu)) return true;
+  bool padB = false;
+  for (int pad = 0; pad < 8; ++pad) {
+    if (Input::GetKeyDown(KeyCode::Joystick(pad, 6))) return true;  // Start
+    padB |= Input::GetKeyDown(KeyCode::Joystick(pad, seatkeys::PadReverse));
+  }
+  return Input::GetKeyDown(KeyCode::Escape) && !padB;
+}
+
+void PanelGameCtrl::OpenPause(bool quitFocused) {
+  if (!pausePanel) return;
+  viewbits::PlayClick();
+  // Held Go buttons and keys let go now: their release would come while the panel has the keys.
+  for (GameObject* group : goBtnGroup)
+    if (GameObject* g = group ? group->Find("Go") : nullptr)
+      if (auto* b = g->GetComponent<OnButtonPressed>(); b && b->isDown) b->OnPointerUp();
+  for (bool& held : _keyHeld) held = false;
+  pausePanel->Open(quitFocused);
+}
+
+void PanelGameCtrl::OnApplicationPause() {
+  // Minimised or sent to the background: a local match stops with the pause panel open.
+  if (frontlink::IsModel(GameModel::Multi) || frontlink::IsModel(GameModel::Single)) OpenPause(false);
+}
+
 void PanelGameCtrl::Update() {
-  if (Input::GetKeyDown(KeyCode::UpArrow)) {
-    OnClickExitGameEvent();
-    return;  // this panel is gone
+  bool paused = pausePanel && pausePanel->isOpen();
+  if (!paused && Input::GetKeyDown(KeyCode::UpArrow)) {
+    // Up sits beside the remote's Go: it asks first (Quit focused) instead of leaving at once.
+    if (!pausePanel) {
+      OnClickExitGameEvent();
+      return;  // this panel is gone
+    }
+    OpenPause(true);
+    paused = true;
+  } else if (!paused && PauseKeyDown()) {
+    OpenPause(false);
+    paused = pausePanel && pausePanel->isOpen();
+  }
+  if (paused) {
+    ReadSeatKeys(true);
+    return;
   }
   if (Input::GetKeyDown(KeyCode::DownArrow) && isHost) {
     if (frontlink::RoleCount() >= 2) {
@@ -109,7 +155,7 @@ void PanelGameCtrl::Update() {
       PopupManager::AddText(frontlink::GetText("popup.07"));
     }
   }
-  ReadSeatKeys();
+  ReadSeatKeys(false);
   RefreshBars();
   // The autopilot would drive a role on this device only and part the devices of a network
   // match, so the match ignores it there: do not offer a button that does nothing.
@@ -132,7 +178,7 @@ void PanelGameCtrl::Update() {
   }
 }
 
-void PanelGameCtrl::ReadSeatKeys() {
+void PanelGameCtrl::ReadSeatKeys(bool paused) {
   // In a same-screen match controller n keeps seat n + 1, the seat it took on the seat panel;
   // elsewhere (a mission, a LAN match: seat 3 alone) the controllers go to the seats that have
   // controls in seat order, so the first one drives seat 3.
@@ -154,10 +200,16 @@ void PanelGameCtrl::ReadSeatKeys() {
     if (auto* go = button("Go")) {
       bool down = Input::GetKeyDown(keys.go) || Input::GetKeyDown(padGo);
       bool held = Input::GetKey(keys.go) || Input::GetKey(padGo);
+      if (paused) {
+        if (!held && _keyHeld[seat]) go->OnPointerUp();
+        _keyHeld[seat] = _keyHeld[seat] && held;
+        continue;
+      }
       if (down && !go->isDown) go->OnPointerDown();
       if (!held && !down && _keyHeld[seat]) go->OnPointerUp();
       _keyHeld[seat] = held || down;
     }
+    if (paused) continue;
     auto tap = [](OnButtonPressed* b) {
       if (!b) return;
       b->OnPointerDown();

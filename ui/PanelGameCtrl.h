@@ -9,6 +9,7 @@
 #include "ui/Event.h"
 
 class EnergyBar;
+class PanelPause;
 
 class PanelGameCtrl : public engine::Component {
  public:
@@ -24,6 +25,11 @@ class PanelGameCtrl : public engine::Component {
   void refreshRoleEnergy(int roleId, int energyLv);
   void OnClickChangeCarmeraEvent();
   void OnClickExitGameEvent();
+  // The pause panel (child "PausePanel"; null in a layout without one).
+  PanelPause* pausePanel = nullptr;
+  // Opens the pause panel; quitFocused for the ways that used to leave at once (up arrow, exit).
+  void OpenPause(bool quitFocused);
+  void OnApplicationPause() override;
 
   void Awake() override;
   void Start() override;
@@ -33,7 +39,11 @@ class PanelGameCtrl : public engine::Component {
 
  private:
   // Desktop seat keys and controllers press the buttons of the seats that have controls.
-  void ReadSeatKeys();
+  // While paused only releases count (a held Go stops), nothing new is pressed.
+  void ReadSeatKeys(bool paused);
+  // A key of this frame asks for the pause: escape (not a controller's B, which is a seat's
+  // reverse here), a remote's menu key, a controller's Start.
+  static bool PauseKeyDown();
   void RefreshBars();
   // The waiting line of a LAN match not started yet (above the host's start button): the
   // players in the arena so far.

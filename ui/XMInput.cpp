@@ -2,6 +2,7 @@
 #include "ui/XMInput.h"
 
 #include "ui/FrontLinks.h"
+#include "ui/PanelPause.h"
 #include "ui/SeatKeys.h"
 
 using namespace engine;
@@ -13,6 +14,14 @@ bool XMInput::ReadRemote() {
   bool padUp = seatkeys::PadAChanged(true);
   auto down = [](int k) { return Input::GetKeyDown(k); };
   auto up = [](int k) { return Input::GetKeyUp(k); };
+  // The pause panel has the keys; only a Go let go still stops, so no thrust outlasts the pause.
+  if (PanelPause::AnyOpen()) {
+    if (!padUp && (up(DPAD_CENTER) || up(KeyCode::JoystickButton0))) {
+      frontlink::PlayerStop();
+      return true;
+    }
+    return false;
+  }
   if (down(KeyCode::LeftArrow)) {
     frontlink::PlayerRE();
     return true;

@@ -58,6 +58,9 @@ frontlink::Hooks FrontWiring() {
   h.roleCount = [] { return GL().getRoleCount(); };
   h.isModel = [](int model) { return GL().isModel(static_cast<GameModel>(model)); };
   h.curRound = [] { return GL().getCurRound(); };
+  h.setMatchPaused = [](bool paused) { GL().SetPaused(paused); };
+  h.matchPaused = [] { return GL().isPaused(); };
+  h.levelId = [] { return GL().getLevelId(); };
   h.roleColor = [](int id) { return GameLogic::GetRoleColor(id); };
   h.roleColors = [] { return GL().getRoleColors(); };
   h.clearMatch = [] { GL().Clear(); };

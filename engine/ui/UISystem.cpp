@@ -30,6 +30,7 @@ void UISystem::ResetForTests() {
   _pointers.clear();
   _selected.reset();
   _confirmPressed.reset();
+  _scope.reset();
   _screen = {1280, 720};
   navigationEnabled = true;
   onFeedback = nullptr;
@@ -220,6 +221,10 @@ void UISystem::SetSelected(GameObject* o) { _selected = o ? o->Weak() : GameObje
 
 GameObject* UISystem::selected() const { return Lock(_selected); }
 
+void UISystem::SetNavigationScope(GameObject* o) { _scope = o ? o->Weak() : GameObjectWeak(); }
+
+GameObject* UISystem::navigationScope() const { return Lock(_scope); }
+
 void UISystem::CancelConfirm() {
   if (GameObject* p = Lock(_confirmPressed)) {
     PointerEventData data;
@@ -234,8 +239,11 @@ void UISystem::CancelConfirm() {
 void UISystem::Navigate(Vec2 dir) {
   GameObject* cur = selected();
   if (!cur) return;
-  GameObject* canvas = cur;
-  while (canvas->parent() && !canvas->GetComponent<Canvas>()) canvas = canvas->parent();
+  GameObject* canvas = navigationScope();
+  if (!canvas) {
+    canvas = cur;
+    while (canvas->parent() && !canvas->GetComponent<Canvas>()) canvas = canvas->parent();
+  }
   std::vector<Selectable*> all;
   canvas->GetComponentsInChildren<Selectable>(all, false);
   Vec2 from = ScreenCenterOf(cur);

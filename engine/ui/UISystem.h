@@ -43,6 +43,10 @@ class UISystem : public System {
   // Drops the confirm press in progress: its release clicks nothing. For screens on which this
   // frame's confirm belonged to something else (a controller's A that took a seat).
   void CancelConfirm();
+  // While set, the arrows move only between the Selectables under this object (an overlay over
+  // a screen that has buttons of its own). Null: the whole canvas.
+  void SetNavigationScope(GameObject* o);
+  GameObject* navigationScope() const;
   bool navigationEnabled = true;
   // Called when the arrows move the selection, and when a pointer's click or confirm lands on an
   // interactable Selectable (the game's button click hangs here, so every press sounds).
@@ -70,6 +74,7 @@ class UISystem : public System {
   std::map<int, PointerState> _pointers;
   GameObjectWeak _selected;
   GameObjectWeak _confirmPressed;
+  GameObjectWeak _scope;
 };
 
 // The first object from o up through its parents with a PointerHandler wanting that kind.

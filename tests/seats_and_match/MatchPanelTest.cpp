@@ -199,8 +199,7 @@ TEST_F(UiTest, RemoteKeysDriveTheOwnRoleOneCommandPerFrame) {
       {KeyCode::Confirm, false, "OnPlayerStop(Role/Role_3)"},
       {KeyCode::JoystickButton0, true, "OnPlayerGo(Role/Role_3)"},
       {KeyCode::JoystickButton0, false, "OnPlayerStop(Role/Role_3)"},
-      {KeyCode::Escape, true, nullptr},
-      {KeyCode::Escape, false, nullptr},
+      // Up and escape open the pause panel (below), they never steer.
   };
   for (const Case& c : cases) {
     calls.clear();
@@ -276,9 +275,19 @@ TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
 }
 
 TEST_F(UiTest, ExitByKeyClearsTheMatchAndReturnsToTheMenu) {
+  auto& sys = engine::ui::UISystem::Instance();
   ui->OpenPlaneGameCtrl({1});
   Frame();
+  // Up asks first: the pause panel on Quit, then the question on its safe answer.
   Tap(KeyCode::UpArrow);
+  ASSERT_EQ(Panel()->name(), "PanelGameCtrl");
+  EXPECT_EQ(sys.selected(), Find("PausePanel/Card/Menu/BtnQuit"));
+  Tap(KeyCode::Confirm);
+  EXPECT_EQ(sys.selected(), Find("PausePanel/Card/Ask/BtnStay"));
+  Tap(KeyCode::LeftArrow);
+  EXPECT_EQ(sys.selected(), Find("PausePanel/Card/Ask/BtnLeave"));
+  EXPECT_EQ(Count("Clear"), 0);
+  Tap(KeyCode::Confirm);
   EXPECT_EQ(Panel()->name(), "PanelMain_new");
   EXPECT_EQ(Count("Clear"), 1);
   EXPECT_EQ(Count("SocketQuit"), 1);
@@ -303,6 +312,8 @@ TEST_F(UiTest, SilentHostIsReportedOnceAfterFiveSeconds) {
   RunFor(0.2);
   EXPECT_EQ(PopupManager::History().size(), 2u);
   Tap(KeyCode::UpArrow);  // and the exit still works
+  Tap(KeyCode::Confirm);
+  Click(Find("PausePanel/Card/Ask/BtnLeave"));
   EXPECT_EQ(Panel()->name(), "PanelMain_new");
 }
 

@@ -15,6 +15,7 @@
 #include "ui/EnergyBar.h"
 #include "ui/OnButtonPressed.h"
 #include "ui/PanelGameCtrl.h"
+#include "ui/PanelPause.h"
 #include "ui/SeatKeys.h"
 
 namespace layouts {
@@ -115,6 +116,46 @@ void BuildEnergyBars(GameObject* root) {
   }
 }
 
+// The pause panel over the whole match (it takes the touches too): a card with Resume,
+// Restart and Quit in a column, and the question that Quit asks before leaving.
+void BuildPausePanel(GameObject* root) {
+  GameObject* panel = CreateUIObject("PausePanel", root);
+  RT(panel)->Stretch();
+  AddImage(panel, "", Color(0.02f, 0.03f, 0.07f, 0.62f));
+  panel->AddComponent<PanelPause>();
+  GameObject* card = CreateUIObject("Card", panel, {520, 470});
+  Place(card, {0.5f, 0.5f}, {0, 0});
+  AddImage(card, "Seat/Card", Card());
+  GameObject* title = KeyLabel(card, "Title", "pause.title", 52, TextLight(), true, {480, 70});
+  Place(title, {0.5f, 1}, {0, -22});
+  GameObject* note = KeyLabel(card, "Note", "pause.lanNote", 21, Gold(), false, {480, 30});
+  Place(note, {0.5f, 1}, {0, -92});
+  note->SetActive(false);
+  GameObject* menu = CreateUIObject("Menu", card, {520, 300});
+  Place(menu, {0.5f, 0}, {0, 46});
+  const char* names[3] = {"BtnResume", "BtnRestart", "BtnQuit"};
+  const char* keys[3] = {"pause.resume", "pause.restart", "pause.quit"};
+  for (int i = 0; i < 3; ++i) {
+    GameObject* b = Button(menu, names[i], {360, 76}, "UI/Pill", i == 0 ? Gold() : Glass(0.18f));
+    Place(b, {0.5f, 1}, {0, -8 - i * 96.0f});
+    KeyLabel(b, "Label", keys[i], 32, i == 0 ? Ink() : TextLight(), true);
+  }
+  GameObject* ask = CreateUIObject("Ask", card, {520, 300});
+  Place(ask, {0.5f, 0}, {0, 46});
+  GameObject* q = KeyLabel(ask, "Question", "pause.leaveAsk", 34, TextLight(), true, {480, 60});
+  Place(q, {0.5f, 1}, {0, -30});
+  GameObject* leave = Button(ask, "BtnLeave", {210, 76}, "UI/Pill", Color(0.86f, 0.26f, 0.26f, 1));
+  Place(leave, {0.5f, 0.5f}, {-115, -20});
+  KeyLabel(leave, "Label", "pause.leave", 30, TextLight(), true);
+  GameObject* stay = Button(ask, "BtnStay", {210, 76}, "UI/Pill", Gold());
+  Place(stay, {0.5f, 0.5f}, {115, -20});
+  KeyLabel(stay, "Label", "pause.stay", 30, Ink(), true);
+  ask->SetActive(false);
+  GameObject* hints = KeyLabel(card, "Hints", "pause.hints", 19, TextDim(), false, {500, 26});
+  Place(hints, {0.5f, 0}, {0, 12});
+  panel->SetActive(false);
+}
+
 GameObjectPtr Build() {
   EnsureSprites();
   GameObjectPtr root = GameObject::Create("PanelGameCtrl");
@@ -146,6 +187,13 @@ GameObjectPtr Build() {
   start->AddComponent<OnButtonPressed>();
   KeyLabel(start, "Label", "seat.start", 38, Ink(), true);
   start->SetActive(false);
+
+  // Pause: beside the camera switch (Esc, a controller's Start or a remote's menu key too).
+  GameObject* pause = Button(root.get(), "ButtonPause", {72, 72}, "UI/Round", Shade(0.5f));
+  Place(pause, {0, 1}, {194, -20});
+  Label(pause, "Icon", "II", 32, TextLight(), true);
+
+  BuildPausePanel(root.get());
 
   // While the host waits: how many players have joined (the panel fills it in).
   GameObject* info = Label(root.get(), "HostInfo", "", 26, TextLight(), true, {640, 40});
