@@ -369,6 +369,28 @@ void RegisterScriptBots() {
   });
   ScriptDriver::RegisterCommand("bots", [](const std::vector<std::string>&, ScriptDriver::Control&) { Bots().Stop(); });
   ScriptDriver::RegisterCommand("hudcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { HudCheck(ctl); });
+  // The match's step digest: "digest mark" keeps it, "digest same" is an error unless no step
+  // ran since (a paused match), "digest moved" unless one did.
+  ScriptDriver::RegisterCommand("digest", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    static std::string marked;
+    auto& gl = GameLogic::Instance();
+    std::string now;
+    {
+      std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
+      now = "step=" + std::to_string(gl.nowFrame()) + " hash=" + std::to_string(gl.StepHash());
+    }
+    engine::Log::Info("digest ", now);
+    std::string what = w.size() > 1 ? w[1] : "mark";
+    if (what == "mark") {
+      marked = now;
+    } else if (what == "same") {
+      if (now != marked) ctl.error("digest changed while it should stand still: " + marked + " -> " + now);
+    } else if (what == "moved") {
+      if (now == marked) ctl.error("digest did not move: " + now);
+    } else {
+      ctl.error("digest needs mark, same or moved");
+    }
+  });
   ScriptDriver::RegisterCommand("storecheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
     auto& dc = DataCenter::Instance();
     int have = 0, min = 0;

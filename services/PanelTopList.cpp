@@ -4,6 +4,8 @@
 #include <string>
 
 #include "data/AdventureConfigManager.h"
+#include "engine/Clock.h"
+#include "engine/Input.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "services/PanelAchieve.h"
@@ -29,6 +31,11 @@ void BindClose(engine::GameObject* panel, P* self) {
   if (!panel) return;
   if (engine::GameObject* close = panel->FindDeep("BtnClose"))
     if (auto* b = close->GetComponent<engine::ui::Button>()) b->onClick.AddListener([self] { self->HideSelf(); });
+}
+
+bool BackKeyDown() {
+  using engine::Input;
+  return Input::GetKeyDown(engine::KeyCode::Escape) || Input::GetKeyDown(engine::KeyCode::UpArrow);
 }
 
 void CloseAndReturn(engine::GameObject* panel) {
@@ -60,7 +67,19 @@ void PanelTopList::OnDestroy() {
   _showId = 0;
 }
 
-void PanelTopList::show() { gameObject()->SetActive(true); }
+
+void PanelTopList::Update() {
+  if (engine::Time::frameCount() != _shownFrame && BackKeyDown()) HideSelf();
+}
+
+void PanelAchieve::Update() {
+  if (engine::Time::frameCount() != _shownFrame && BackKeyDown()) HideSelf();
+}
+
+void PanelTopList::show() {
+  _shownFrame = engine::Time::frameCount();
+  gameObject()->SetActive(true);
+}
 void PanelTopList::HideSelf() { CloseAndReturn(gameObject()); }
 
 void PanelAchieve::Awake() {
@@ -75,5 +94,8 @@ void PanelAchieve::OnDestroy() {
   _showId = 0;
 }
 
-void PanelAchieve::show() { gameObject()->SetActive(true); }
+void PanelAchieve::show() {
+  _shownFrame = engine::Time::frameCount();
+  gameObject()->SetActive(true);
+}
 void PanelAchieve::HideSelf() { CloseAndReturn(gameObject()); }

@@ -9,6 +9,8 @@ class PanelTopList : public engine::Cloneable<PanelTopList> {
 
   void Awake() override;
   void OnDestroy() override;
+  // Escape (a remote's back, a controller's B) or the up arrow closes the panel, as its x does.
+  void Update() override;
   void show();
   void HideSelf();
 
@@ -16,4 +18,5 @@ class PanelTopList : public engine::Cloneable<PanelTopList> {
 
  private:
   Event<>::Id _showId = 0;
+  long long _shownFrame = -1;  // the key that opened the panel does not also close it
 };

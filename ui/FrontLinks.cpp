@@ -145,6 +145,10 @@ void ShowLeaderboard() {
   Record("ShowLeaderboard");
   return Fwd<void>("showLeaderboard", hooks().showLeaderboard);
 }
+void ShowAchievements() {
+  Record("ShowAchievements");
+  return Fwd<void>("showAchievements", hooks().showAchievements);
+}
 void OpenRecorder(bool on) {
   Record("OpenRecorder", on ? "1" : "0");
   return Fwd<void>("openRecorder", hooks().openRecorder, on);

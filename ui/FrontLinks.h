@@ -50,6 +50,7 @@ struct Hooks {
   std::function<void(int level)> reportProgress3Stars;
   std::function<void(int level, int score)> reportScore;
   std::function<void()> showLeaderboard;
+  std::function<void()> showAchievements;
   std::function<void(bool on)> openRecorder;
   std::function<bool(engine::GameObject* node)> hasRecordSwitch;
   std::function<bool(engine::GameObject* node)> flipRecordSwitch;
@@ -120,6 +121,7 @@ void ReportProgress2Stars(int level);
 void ReportProgress3Stars(int level);
 void ReportScore(int level, int score);
 void ShowLeaderboard();
+void ShowAchievements();
 void OpenRecorder(bool on);
 // The recorder's own switch component under node: whether there is one, and flipping it (false
 // when there is none).

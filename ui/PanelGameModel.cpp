@@ -141,6 +141,8 @@ void PanelGameModel::EnterMode(int id) {
       break;
     case 11:
       frontlink::ReportAchievement("achievementTest", 50);
+      // ... and opens what it names: a tile that only reports looks dead.
+      frontlink::ShowAchievements();
       break;
     case 12:
       if (ui) {

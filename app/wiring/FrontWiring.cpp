@@ -106,6 +106,7 @@ frontlink::Hooks FrontWiring() {
   h.reportProgress3Stars = [](int level) { GameCenterManager_old::Instance().ReportProgress3Stars(level, 100); };
   h.reportScore = [](int level, int score) { GameCenterManager_old::Instance().ReportScore(level, score); };
   h.showLeaderboard = [] { GameCenterManager_old::Instance().ShowLeaderboard(); };
+  h.showAchievements = [] { GameCenterManager_old::Instance().ShowAchievements(); };
   h.openRecorder = [](bool on) { VideoRecord::Instance().OpenRecorder(on); };
   h.hasRecordSwitch = [](engine::GameObject* node) { return node && node->GetComponentInChildren<VideoRecToggle>() != nullptr; };
   h.flipRecordSwitch = [](engine::GameObject* node) {

@@ -198,3 +198,26 @@ TEST_F(ScriptedRun, TheLastCrashIsHeldThenTheWinnerThenTheRanking) {
   auto bright = [](int r, int g, int b) { return r + g + b > 580; };
   EXPECT_GT(moment.CountIn(440, 280, 300, 60, bright), hold.CountIn(440, 280, 300, 60, bright) + 300);
 }
+
+// Two people on one keyboard: four presses from launch to the match, pause without a step,
+// one press from the ranking to the rematch, leaving with a confirmation.
+TEST_F(ScriptedRun, PairOnOneKeyboardFromLaunchToRematchWithPause) {
+  Run("pair_keyboard_flow.txt", 46000);
+  EXPECT_TRUE(fs::exists(out / "p07_home.png"));
+  ExpectInOrder({"UIManger: screen PanelMain_new", "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
+                 "first match reached", "PanelPause: open, match paused", "PanelPause: resume",
+                 "PanelPause: open, match paused", "PanelPause: resume", "UIManger: screen PanelResult",
+                 "results reached", "UIManger: screen PanelPlayerSelect", "rematch pressed",
+                 "UIManger: screen PanelGameCtrl", "PanelPause: open", "PanelPause: leave the match",
+                 "UIManger: screen PanelMain_new"});
+  // Nothing but the script's own presses between launch and the match: the four taps.
+  EXPECT_EQ(text.find("script error"), std::string::npos) << text;
+}
+
+TEST_F(ScriptedRun, MissionPausedByTheRemoteStandsStill) {
+  Run("mission_pause.txt", 47000);
+  EXPECT_TRUE(fs::exists(out / "q02_home.png"));
+  ExpectInOrder({"PanelGameModel: mode 1", "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
+                 "PanelPause: open, match paused", "PanelPause: resume", "PanelPause: leave the match",
+                 "UIManger: screen PanelMain_new"});
+}
