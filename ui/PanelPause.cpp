@@ -5,6 +5,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "match/GameLogic.h"
 #include "ui/FrontLinks.h"
@@ -63,6 +64,13 @@ void PanelPause::Open(bool quitFocused) {
     // Over a LAN match the others play on: say so, and offer no restart.
     viewbits::Show(gameObject()->FindDeep("Note"), !local);
     viewbits::Show(gameObject()->FindDeep("BtnRestart"), local);
+    // Without Restart, Quit closes up under Resume.
+    GameObject* restart = gameObject()->FindDeep("BtnRestart");
+    GameObject* quit = gameObject()->FindDeep("BtnQuit");
+    if (restart && quit) {
+      if (_quitSlot.y == 0) _quitSlot = ui::RT(quit)->anchoredPosition();
+      ui::RT(quit)->SetAnchoredPosition(local ? _quitSlot : ui::RT(restart)->anchoredPosition());
+    }
     if (local) frontlink::SetMatchPaused(true);
     Log::Info(local ? "PanelPause: open, match paused" : "PanelPause: open, network match goes on");
   }

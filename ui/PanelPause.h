@@ -4,6 +4,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/Math.h"
 #include "engine/Object.h"
 
 class PanelPause : public engine::Component {
@@ -38,4 +39,5 @@ class PanelPause : public engine::Component {
   bool _open = false;
   bool _asking = false;
   long long _openedFrame = -1;
+  engine::Vec2 _quitSlot;  // Quit's place in the layout (it moves up when Restart hides)
 };

@@ -221,3 +221,15 @@ TEST_F(ScriptedRun, MissionPausedByTheRemoteStandsStill) {
                  "PanelPause: open, match paused", "PanelPause: resume", "PanelPause: leave the match",
                  "UIManger: screen PanelMain_new"});
 }
+
+// A TV remote alone opens and closes every tile of the main menu and is back on the grid each
+// time (the script's `expect` lines fail the run otherwise).
+TEST_F(ScriptedRun, RemoteAloneOpensAndClosesEveryTile) {
+  Run("remote_every_tile.txt", 48000);
+  EXPECT_TRUE(fs::exists(out / "r12_grid.png"));
+  ExpectInOrder({"UIManger: screen PanelPlayerSelect", "UIManger: screen PanelMain_new", "PanelGameModel: mode 1",
+                 "PanelGameModel: mode 2", "PanelGameModel: mode 3", "PanelPause: open, network match goes on",
+                 "PanelPause: leave the match", "UIManger: screen PanelMain_new", "PanelGameModel: mode 4",
+                 "PanelGameModel: mode 5", "PanelGameModel: mode 6", "PanelGameModel: mode 7", "PanelGameModel: mode 8",
+                 "PanelGameModel: mode 9", "PanelGameModel: mode 10", "PanelGameModel: mode 11"});
+}

@@ -193,8 +193,6 @@ GameObjectPtr Build() {
   Place(pause, {0, 1}, {194, -20});
   Label(pause, "Icon", "II", 32, TextLight(), true);
 
-  BuildPausePanel(root.get());
-
   // While the host waits: how many players have joined (the panel fills it in).
   GameObject* info = Label(root.get(), "HostInfo", "", 26, TextLight(), true, {640, 40});
   Place(info, {0.5f, 0}, {0, 122});
@@ -254,6 +252,8 @@ GameObjectPtr Build() {
   winner->SetActive(false);
 
   root->AddComponent<MatchHud>();
+  // Last: the pause panel draws over everything of the match screen.
+  BuildPausePanel(root.get());
   return root;
 }
 
