@@ -35,7 +35,10 @@ std::string ReadAll(const fs::path& p) {
 Outcome RunBinary(const std::string& args) {
   static const fs::path dir = fs::temp_directory_path() / ("wb-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const std::string cmd = "cd '" + dir.string() + "' && env XDG_CONFIG_HOME=h/c XDG_DATA_HOME=h/d XDG_STATE_HOME=h/s " +
+  // Absolute homes: the game ignores relative XDG folders and would fall back to the real ones.
+  const std::string h = dir.string() + "/h";
+  const std::string cmd = "cd '" + dir.string() + "' && env XDG_CONFIG_HOME='" + h + "/c' XDG_DATA_HOME='" + h +
+                          "/d' XDG_STATE_HOME='" + h + "/s' " +
                           "SDL_AUDIODRIVER=dummy timeout 20 '" + WB_BIN_DIR + "/whirlbump' " + args + " >out 2>err";
   const int rc = std::system(cmd.c_str());
   return Outcome{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadAll(dir / "out"), ReadAll(dir / "err")};
