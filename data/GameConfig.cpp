@@ -10,6 +10,7 @@
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"
+#include "data/LanguageData.h"
 #include "data/Rewards.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -148,7 +149,11 @@ void GameConfig::HandleShowResult(ShowResult result) {
   if (result != ShowResult::Finished) return;
   auto& dc = DataCenter::Instance();
   dc.AddGold(Rewards::kAdGold);
-  FrontEndLinks::Popup("Gold +" + std::to_string(Rewards::kAdGold));
+  std::string text = LanguageData::Instance().GetText("popup.gold", "");
+  if (text == LanguageData::Missing) text = "Gold +{0}";
+  const auto at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, std::to_string(Rewards::kAdGold));
+  FrontEndLinks::Popup(text);
   FrontEndLinks::ChangedInfo();
 }
 

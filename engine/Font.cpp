@@ -255,6 +255,26 @@ bool IsCjkChar(uint32_t cp) {
   return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
          (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x3000 && cp <= 0x303F);
 }
+
+// The usual rules of Chinese and Japanese line breaking: these never begin a line (closing
+// brackets and punctuation, the prolonged sound mark, small kana, iteration marks) ...
+bool NoLineStart(uint32_t cp) {
+  static const char32_t kChars[] =
+      U"\u3001\u3002\uFF0C\uFF0E\uFF1A\uFF1B\uFF01\uFF1F\u30FB\u3009\u300B\u300D\u300F\u3011\u3015\u3017"
+      U"\u3019\uFF09\uFF3D\uFF5D\u2019\u201D\u30FC\u301C\u309D\u309E\u30FD\u30FE\u3005"
+      U"\u3041\u3043\u3045\u3047\u3049\u3063\u3083\u3085\u3087\u308E\u3095\u3096"
+      U"\u30A1\u30A3\u30A5\u30A7\u30A9\u30C3\u30E3\u30E5\u30E7\u30EE\u30F5\u30F6\u2026";
+  for (char32_t c : kChars)
+    if (c && c == cp) return true;
+  return false;
+}
+// ... and these never end one (opening brackets).
+bool NoLineEnd(uint32_t cp) {
+  static const char32_t kChars[] = U"\u3008\u300A\u300C\u300E\u3010\u3014\u3016\u3018\uFF08\uFF3B\uFF5B\u2018\u201C";
+  for (char32_t c : kChars)
+    if (c && c == cp) return true;
+  return false;
+}
 }  // namespace
 
 TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontInstance*>& chain, float wrapWidth,
@@ -305,7 +325,29 @@ TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontIn
         }
         if (!moved.empty()) x = moved.back().x + moved.back().font->GlyphMetrics(moved.back().codepoint).advance;
       } else if (cp != ' ') {
-        endLine(x);
+        // A character that may not begin a line takes the one before it along (and an opening
+        // bracket never stays behind at a line's end), as long as the line keeps something.
+        const size_t n = r.glyphs.size();
+        size_t carry = NoLineStart(cp) ? 1 : 0;
+        while (carry > 0 && n > lineStart + carry && NoLineStart(r.glyphs[n - carry].codepoint)) ++carry;
+        while (n > lineStart + carry && NoLineEnd(r.glyphs[n - 1 - carry].codepoint)) ++carry;
+        if (carry > 0 && n > lineStart + carry) {
+          const size_t from = r.glyphs.size() - carry;
+          const float shift = r.glyphs[from].x;
+          std::vector<GlyphPlacement> moved(r.glyphs.begin() + from, r.glyphs.end());
+          r.glyphs.resize(from);
+          endLine(shift);
+          for (auto& g : moved) {
+            g.x -= shift;
+            g.y = y + (main->ascent() - g.font->ascent());
+            r.glyphs.push_back(g);
+          }
+          x = moved.back().x + moved.back().font->GlyphMetrics(moved.back().codepoint).advance;
+          prev = moved.back().codepoint;
+          prevFont = moved.back().font;
+        } else {
+          endLine(x);
+        }
       }
     }
     if (cp == ' ' && x == 0 && r.glyphs.size() == lineStart && !r.lineWidths.empty()) continue;  // no leading space after a wrap

@@ -341,7 +341,7 @@ void PanelResult::HandleShowResult2x(ShowResult result) {
   if (result == ShowResult::Finished) {
     auto& dc = DataCenter::Instance();
     dc.AddGold(_Gold);
-    PopupManager::AddText("Gold x2");
+    PopupManager::AddText(ResaultTitle::TextOr("popup.gold2x", "Gold x2"));
     viewbits::SetLabel(giftNum, std::to_string(_Gold * 2));
     ShowObj(goBtnAD, false);
   } else {

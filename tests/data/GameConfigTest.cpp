@@ -7,6 +7,7 @@
 
 #include "data/FrontEndLinks.h"
 #include "data/GameConfig.h"
+#include "data/LanguageData.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
@@ -207,6 +208,12 @@ TEST_F(Ads, OnlyAFinishedVideoPaysFiveGold) {
   EXPECT_EQ(popups.back(), "Gold +5");
   EXPECT_EQ(infoChanged, 2);
   EXPECT_EQ(placements, std::vector<std::string>(4, "rewardedVideo"));
+  // The reward's popup speaks the player's language.
+  LanguageData::Instance().SetLang("ja");
+  Answer(ShowResult::Finished);
+  GameConfig::Instance().ShowRewardedAd();
+  EXPECT_EQ(popups.back(), "ゴールド +5");
+  LanguageData::Instance().SetLang("en");
 }
 
 TEST_F(Ads, APresenterThatAnswersTwicePaysOnce) {
