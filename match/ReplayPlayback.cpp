@@ -135,7 +135,8 @@ void ReplayPlayback::Close() {
   MatchLinks::hooks().replayEnded = nullptr;
   GameLogic& gl = GameLogic::Instance();
   gl.Clear();
-  gl.ChangeArea(gl.arenaBeforeReport());
+  // Back to the arena the player uses (none known: leave the replay's on show).
+  if (gl.arenaBeforeReport() > 0) gl.ChangeArea(gl.arenaBeforeReport());
 }
 
 int ReplayPlayback::Resimulate(int step) {
