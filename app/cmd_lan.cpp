@@ -270,7 +270,7 @@ app::CommandRegistrar hostCmd({
 });
 app::CommandRegistrar joinCmd({
     "lan-join",
-    "headless LAN device with an input bot, joining the first announced host or --address",
+    "headless LAN device with an input bot, joining the first announced host or --address; exits 3 when the host leaves",
     DeviceOptions(false),
     "  whirlbump lan-join --seed 7\n"
     "  whirlbump lan-join --address 127.0.0.1 --timeout 30\n",
