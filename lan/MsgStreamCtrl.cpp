@@ -351,11 +351,14 @@ size_t MsgStreamCtrl::peerCount() const {
   return _peers.size();
 }
 
-bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs) {
+bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs, bool heard) {
   std::string key = ep.ToString();
   auto it = _peers.find(key);
   if (it != _peers.end()) {
-    it->second.lastHeardMs = nowMs;
+    if (heard) {
+      it->second.lastHeardMs = nowMs;
+      it->second.heard = true;
+    }
     return true;
   }
   if (_peers.size() >= _limits.peers) {
@@ -379,7 +382,11 @@ bool MsgStreamCtrl::Touch(const lan::IPEndPoint& ep, int64_t nowMs) {
       for (auto& h : hs) h(g);
     }
   }
-  _peers.emplace(key, PeerState{ep, nowMs, false});
+  PeerState st;
+  st.endPoint = ep;
+  st.lastHeardMs = nowMs;
+  st.heard = heard;
+  _peers.emplace(key, st);
   auto t = _tombstones.find(key);
   if (t != _tombstones.end()) {
     if (_msgSendCtrl) _msgSendCtrl->seedPeer(ep, t->second.sendLastId);
@@ -565,7 +572,7 @@ void MsgStreamCtrl::sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& 
     return;
   }
   // A peer only sent to still gets a liveness entry, so a host that never answers is given up.
-  if (!_peers.count(ep.ToString()) && !Touch(ep, _nowMs)) {
+  if (!_peers.count(ep.ToString()) && !Touch(ep, _nowMs, false)) {
     Dropped("to " + ep.ToString() + ": the peer table is full");
     return;
   }
@@ -709,9 +716,11 @@ void MsgStreamCtrl::Pass(int64_t nowMs) {
     if (nowMs >= due) {
       int64_t a = _msgSendCtrl->Send(
           nowMs, [this](const lan::IPEndPoint& ep, const std::vector<uint8_t>& b) { Transmit(ep, b); },
+          // Parking is for replies to a peer that spoke but never showed it hears (a forged
+          // address); a peer this side chose to talk to (a client's host) is tried until gone.
           [this](const std::string& key) {
             auto it = _peers.find(key);
-            return it != _peers.end() && it->second.proven;
+            return it == _peers.end() || it->second.proven || !it->second.heard;
           });
       int64_t b = _msgRecvCtrl->AskForGaps(nowMs, [this](const lan::IPEndPoint& ep, int id) {
         SendControl(ep, MsgType::GET_LOST_MSG, id);

@@ -223,7 +223,7 @@ class MsgStreamCtrl {
   void Transmit(const lan::IPEndPoint& ep, const std::vector<uint8_t>& bytes);
   void Release();
   // Finds or makes the peer's liveness entry; false when the table is full of proven peers.
-  bool Touch(const lan::IPEndPoint& ep, int64_t nowMs);
+  bool Touch(const lan::IPEndPoint& ep, int64_t nowMs, bool heard = true);
   void ForgetPeer(const std::string& key, std::vector<lan::IPEndPoint>* gone);
   void ExpirePeers(int64_t nowMs);
   void SendControl(const lan::IPEndPoint& ep, MsgType t, int body, int seqId = -1);
@@ -237,6 +237,7 @@ class MsgStreamCtrl {
     lan::IPEndPoint endPoint;
     int64_t lastHeardMs = 0;
     bool proven = false;  // it acknowledged something this stream sent: it hears us
+    bool heard = false;   // something came from it (a peer only sent to is this stream's choice)
     int standInId = -1;   // the last stand-in sent, so a burst of requests gets one
     int64_t standInMs = 0;
   };

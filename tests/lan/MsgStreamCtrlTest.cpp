@@ -139,24 +139,44 @@ TEST_F(StreamPair, UnacknowledgedMessageIsResentWithGrowingGapsUntilThePeerIsGon
 }
 
 TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledgedAFewTimes) {
-  // Acks from B never reach A, so A re-sends: four copies in all to a peer that never showed it
-  // hears, then only when asked. B hands one on and acks each copy, and an ack goes out three
-  // times at most: a datagram received never costs more than that.
+  // B spoke to A first (as a forged source would), but its acks never reach A: A re-sends four
+  // copies in all to a peer that never showed it hears, then only when asked. B hands one on and
+  // acks each copy, and an ack goes out three times at most: a datagram received never costs
+  // more than that.
   int acks = 0, copies = 0;
+  auto hello = Numbered(7);
+  b.sendMessageBuffer(epA, hello);
   net->SetTap([&](const lan::TestNetwork::Datagram& d) {
     if (d.to == epA) {
-      ++acks;
-      return false;
+      acks += TypeOf(MessageBuffer(d.data)) == MsgType::SET_HIT_MSG;
+      return TypeOf(MessageBuffer(d.data)) != MsgType::SET_HIT_MSG;
     }
-    ++copies;
+    copies += TypeOf(MessageBuffer(d.data)) == MsgType::CS_ACTION;
     return true;
   });
+  Run(2);
+  ASSERT_EQ(gotA.size(), 1u);
+  acks = 0;
   auto m = Numbered(1);
   a.sendMessageBuffer(epB, m);
   Run(600);
   EXPECT_EQ(gotB.size(), 1u);
   EXPECT_EQ(copies, 4);
   EXPECT_EQ(acks, copies * 3);
+}
+
+// A peer this side chose to talk to and never heard (a client's host that lost its join) is tried
+// until it is gone, not parked: nothing else would ever make the join go out again.
+TEST_F(StreamPair, APeerNeverHeardIsTriedUntilGone) {
+  int copies = 0;
+  net->SetTap([&](const lan::TestNetwork::Datagram& d) {
+    copies += d.to == epB;
+    return false;
+  });
+  auto m = Numbered(1);
+  a.sendMessageBuffer(epB, m);
+  Run(5000);
+  EXPECT_GT(copies, 12);
 }
 
 TEST_F(StreamPair, AcknowledgedMessageLeavesTheSendersStore) {
