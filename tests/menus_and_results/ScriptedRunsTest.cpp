@@ -231,5 +231,6 @@ TEST_F(ScriptedRun, RemoteAloneOpensAndClosesEveryTile) {
                  "PanelGameModel: mode 2", "PanelGameModel: mode 3", "PanelPause: open, network match goes on",
                  "PanelPause: leave the match", "UIManger: screen PanelMain_new", "PanelGameModel: mode 4",
                  "PanelGameModel: mode 5", "PanelGameModel: mode 6", "PanelGameModel: mode 7", "PanelGameModel: mode 8",
-                 "PanelGameModel: mode 9", "PanelGameModel: mode 10", "PanelGameModel: mode 11"});
+                 "PanelGameModel: mode 12", "UIManger: screen PanelReplays", "UIManger: screen PanelMain_new",
+                 "PanelGameModel: mode 10", "PanelGameModel: mode 11"});
 }
