@@ -88,6 +88,13 @@ std::vector<int> TopListConfig::getRandoms(int sum, int min, int max) {
   return out;
 }
 
+std::vector<TopListConfig::Instance> TopListConfig::getTopData(int num) const {
+  std::vector<Instance> out = configList;
+  std::stable_sort(out.begin(), out.end(), [](const Instance& a, const Instance& b) { return a.num > b.num; });
+  if (num >= 0 && static_cast<size_t>(num) < out.size()) out.resize(static_cast<size_t>(num));
+  return out;
+}
+
 std::vector<TopListConfig::Instance> TopListConfig::getRandomData(int num) const {
   int count = static_cast<int>(configList.size());
   if (num > count)

@@ -23,6 +23,8 @@ class AdventureConfigManager {
     // num distinct entries at random, highest score first. More than the table holds: the
     // whole table (with a log line).
     std::vector<Instance> getRandomData(int num) const;
+    // The num highest entries, highest first (ties in table order): the same rows every time.
+    std::vector<Instance> getTopData(int num) const;
     // sum distinct ints from [min, max) in the order drawn; at most max - min of them.
     static std::vector<int> getRandoms(int sum, int min, int max);
 

@@ -1,9 +1,14 @@
 // Leaderboard and achievements panels: built when created, shown through the menu hub.
 #include "services/PanelTopList.h"
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "data/AdventureConfigManager.h"
+#include "data/DataCenter.h"
+#include "data/GameConfig.h"
+#include "data/LanguageData.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"
 #include "engine/ui/Graphic.h"
@@ -46,17 +51,49 @@ void CloseAndReturn(engine::GameObject* panel) {
 
 }  // namespace
 
-void PanelTopList::Awake() {
-  auto entries = AdventureConfigManager::Instance().topListConfig().getRandomData(EntryCount);
+void PanelTopList::Fill() {
+  // Without a platform service: this player's own best times first, one row per mission with a
+  // record, then the table's highest entries, the same at every opening (not a fresh draw).
+  struct Row {
+    std::string name, rank, score;
+  };
+  std::vector<Row> rows;
+  auto& dc = DataCenter::Instance();
+  auto& lang = LanguageData::Instance();
+  auto text = [&](const std::string& key, const std::string& fallback) {
+    std::string t = lang.GetText(key, "");
+    return t == LanguageData::Missing || t.empty() ? fallback : t;
+  };
+  for (int level = 0; level < GameConfig::Instance().MaxMissionCount && static_cast<int>(rows.size()) < EntryCount; ++level) {
+    int best = dc.GetLevelRecord3rByID(level);
+    if (best <= 0) best = dc.GetLevelRecordByID(level);
+    if (best <= 0) continue;
+    std::string mission = text("misson.00", "Level {0}");
+    if (auto at = mission.find("{0}"); at != std::string::npos) mission.replace(at, 3, std::to_string(level + 1));
+    char time[32];
+    std::snprintf(time, sizeof time, "%d.%03ds", best / 1000, best % 1000);
+    rows.push_back({text("name.you", "You"), mission, time});
+  }
+  for (const auto& e : AdventureConfigManager::Instance().topListConfig().getTopData(EntryCount - static_cast<int>(rows.size())))
+    rows.push_back({e.playerName, e.danName, std::to_string(e.num)});
   if (UguiScrollView* view = ScrollViewOf(gameObject())) {
-    view->InitView(static_cast<int>(entries.size()));
-    for (size_t i = 0; i < view->itemArray.size() && i < entries.size(); ++i) {
+    // Filled again at each opening: the rows of the last one are reused, or replaced.
+    if (view->itemArray.size() != rows.size()) {
+      for (engine::GameObject* old : view->itemArray) engine::DestroyImmediate(old);
+      view->itemArray.clear();
+      view->InitView(static_cast<int>(rows.size()));
+    }
+    for (size_t i = 0; i < view->itemArray.size() && i < rows.size(); ++i) {
       engine::GameObject* item = view->itemArray[i];
-      SetChildText(item, "Text", entries[i].playerName);
-      SetChildText(item, "Text1", entries[i].danName);
-      SetChildText(item, "Text2", std::to_string(entries[i].num));
+      SetChildText(item, "Text", rows[i].name);
+      SetChildText(item, "Text1", rows[i].rank);
+      SetChildText(item, "Text2", rows[i].score);
     }
   }
+}
+
+void PanelTopList::Awake() {
+  Fill();
   BindClose(gameObject(), this);
   _showId = State_Main::Instance()->ShowTopListPanelEvent.Subscribe([this] { show(); });
   gameObject()->SetActive(false);
@@ -77,6 +114,7 @@ void PanelAchieve::Update() {
 }
 
 void PanelTopList::show() {
+  Fill();  // the records may have moved since the menu was built
   _shownFrame = engine::Time::frameCount();
   gameObject()->SetActive(true);
 }

@@ -1,4 +1,5 @@
-// The leaderboard panel of the main menu, filled from the game's own top-list table.
+// The leaderboard panel of the main menu: this player's own best mission times, then the highest
+// entries of the game's own top-list table.
 #pragma once
 #include "engine/Object.h"
 #include "ui/Event.h"
@@ -17,6 +18,7 @@ class PanelTopList : public engine::Cloneable<PanelTopList> {
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelTopList>(); }
 
  private:
+  void Fill();
   Event<>::Id _showId = 0;
   long long _shownFrame = -1;  // the key that opened the panel does not also close it
 };

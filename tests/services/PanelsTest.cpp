@@ -274,3 +274,34 @@ TEST_F(PanelsTest, TheMenuSwitchPlacesTheRecordingPanelOnTheTopCanvasOnce) {
   EXPECT_EQ(all.size(), 1u);
   EXPECT_TRUE(panel->gameObject()->activeSelf());
 }
+
+// Without a platform service the leaderboard is this player's own: a row per mission with a
+// best time, first, then the table's highest entries, the same at every opening.
+TEST_F(PanelsTest, TopListShowsTheOwnBestTimesAndTheSameEntriesAtEveryOpening) {
+  GameObject* panel = Spawn("UI/PanelTopList");
+  ASSERT_NE(panel, nullptr);
+  auto* view = panel->Find("ScrollView")->GetComponent<UguiScrollView>();
+  auto texts = [&] {
+    std::vector<std::string> out;
+    for (GameObject* item : view->itemArray) out.push_back(TextOf(item, "Text") + "|" + TextOf(item, "Text1") + "|" + TextOf(item, "Text2"));
+    return out;
+  };
+  State_Main::Instance()->ShowTopListPanel();
+  const auto first = texts();
+  panel->GetComponent<PanelTopList>()->HideSelf();
+  State_Main::Instance()->ShowTopListPanel();
+  EXPECT_EQ(texts(), first) << "no new draw between openings";
+  panel->GetComponent<PanelTopList>()->HideSelf();
+
+  DataCenter::Instance().SetLevelRecord3rById(0, 30005);
+  DataCenter::Instance().SetLevelRecordById(2, 9040);
+  State_Main::Instance()->ShowTopListPanel();
+  const auto mine = texts();
+  ASSERT_EQ(mine.size(), 10u);
+  EXPECT_EQ(mine[0], "You|Level 1|30.005s");
+  EXPECT_EQ(mine[1], "You|Level 3|9.040s");
+  // The table's rows follow, its highest ones in the same order as before.
+  EXPECT_EQ(mine[2], first[0]);
+  EXPECT_EQ(mine[9], first[7]);
+  EXPECT_EQ(panel->Find("ScrollView")->FindDeep("Content")->childCount(), 10) << "rows replaced, not added";
+}
