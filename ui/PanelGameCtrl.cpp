@@ -1,8 +1,10 @@
 // The in-match panel.
 #include "ui/PanelGameCtrl.h"
 
+#include <iterator>
 #include <string>
 
+#include "engine/Clock.h"
 #include "engine/Input.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/ui/Button.h"
@@ -14,6 +16,7 @@
 #include "ui/OnButtonPressed.h"
 #include "ui/PanelPause.h"
 #include "ui/PopupManager.h"
+#include "ui/RoleInput.h"
 #include "ui/SeatKeys.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
@@ -119,7 +122,11 @@ void PanelGameCtrl::OpenPause(bool quitFocused) {
   for (GameObject* group : goBtnGroup)
     if (GameObject* g = group ? group->Find("Go") : nullptr)
       if (auto* b = g->GetComponent<OnButtonPressed>(); b && b->isDown) b->OnPointerUp();
-  for (bool& held : _keyHeld) held = false;
+  for (int seat = 1; seat < static_cast<int>(std::size(_keyHeld)); ++seat)
+    if (_keyHeld[seat]) {
+      roleinput::Send(seat, roleinput::Action::Stop);
+      _keyHeld[seat] = false;
+    }
   pausePanel->Open(quitFocused);
 }
 
@@ -193,30 +200,29 @@ void PanelGameCtrl::ReadSeatKeys(bool paused) {
     int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);
     int padAuto = KeyCode::Joystick(pad, seatkeys::PadAuto);
     ++pad;
-    auto button = [group](const char* name) -> OnButtonPressed* {
-      GameObject* b = group->Find(name);
-      return b ? b->GetComponent<OnButtonPressed>() : nullptr;
-    };
-    if (auto* go = button("Go")) {
-      bool down = Input::GetKeyDown(keys.go) || Input::GetKeyDown(padGo);
-      bool held = Input::GetKey(keys.go) || Input::GetKey(padGo);
-      if (paused) {
-        if (!held && _keyHeld[seat]) go->OnPointerUp();
-        _keyHeld[seat] = _keyHeld[seat] && held;
-        continue;
-      }
-      if (down && !go->isDown) go->OnPointerDown();
-      if (!held && !down && _keyHeld[seat]) go->OnPointerUp();
-      _keyHeld[seat] = held || down;
+    // Key -> action -> role: the controls of seat n drive role n (a LAN device's own controls
+    // are seat 3's; the match sends its own role's input whatever the path).
+    const int roleId = seat;
+    const double now = Time::Now();
+    bool down = Input::GetKeyDown(keys.go) || Input::GetKeyDown(padGo);
+    bool held = Input::GetKey(keys.go) || Input::GetKey(padGo);
+    if (paused) {
+      if (!held && _keyHeld[seat]) roleinput::Send(roleId, roleinput::Action::Stop);
+      _keyHeld[seat] = _keyHeld[seat] && held;
+      continue;
     }
-    if (paused) continue;
-    auto tap = [](OnButtonPressed* b) {
-      if (!b) return;
-      b->OnPointerDown();
-      b->OnPointerUp();
-    };
-    if (Input::GetKeyDown(keys.reverse) || Input::GetKeyDown(padRe)) tap(button("Roate"));
-    if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto)) tap(button("Auto"));
+    if (down && !_keyHeld[seat]) {
+      roleinput::Send(roleId, roleinput::Action::Go);
+      _keyGoSentAt[seat] = now;
+    } else if (held && _keyHeld[seat] && now - _keyGoSentAt[seat] > roleinput::kGoRepeatSeconds) {
+      roleinput::Send(roleId, roleinput::Action::Go);
+      _keyGoSentAt[seat] = now;
+    }
+    if (!held && !down && _keyHeld[seat]) roleinput::Send(roleId, roleinput::Action::Stop);
+    _keyHeld[seat] = held || down;
+    if (Input::GetKeyDown(keys.reverse) || Input::GetKeyDown(padRe)) roleinput::Send(roleId, roleinput::Action::Reverse);
+    if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto))
+      roleinput::Send(roleId, roleinput::Action::Autopilot);
   }
 }
 

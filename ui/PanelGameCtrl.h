@@ -38,7 +38,7 @@ class PanelGameCtrl : public engine::Component {
   std::unique_ptr<engine::Component> Clone() const override;
 
  private:
-  // Desktop seat keys and controllers press the buttons of the seats that have controls.
+  // Desktop seat keys and controllers drive the roles of the seats that have controls.
   // While paused only releases count (a held Go stops), nothing new is pressed.
   void ReadSeatKeys(bool paused);
   // A key of this frame asks for the pause: escape (not a controller's B, which is a seat's
@@ -51,5 +51,6 @@ class PanelGameCtrl : public engine::Component {
   int _hostInfoCount = -1;
   Subscription _subEnergy;
   bool _keyHeld[7] = {};
+  double _keyGoSentAt[7] = {};  // application clock, seconds
   bool _hostSilentShown = false;
 };

@@ -144,7 +144,7 @@ TEST_F(UiTest, TwoFingersDriveTwoSeatsAtOnce) {
   EXPECT_GE(Count("OnPlayerGo(Role/Role_3)"), 3);
 }
 
-TEST_F(UiTest, SeatKeysAndControllersPressTheButtonsOfSeatsWithControls) {
+TEST_F(UiTest, SeatKeysAndControllersDriveTheRolesOfSeatsWithControls) {
   ui->OpenPlaneGameCtrl({2, 4});
   Frame();
   calls.clear();
@@ -164,6 +164,30 @@ TEST_F(UiTest, SeatKeysAndControllersPressTheButtonsOfSeatsWithControls) {
   Tap(KeyCode::Joystick(1, seatkeys::PadReverse));
   EXPECT_EQ(Count("OnPlayerRE(Role/Role_4)"), 2);
   Tap(KeyCode::Joystick(0, seatkeys::PadAuto));
+  EXPECT_EQ(Count("OnPlayerAuto(Role/Role_2)"), 1);
+}
+
+// Keys and controllers reach the role of their seat, not the buttons on screen: buttons renamed
+// (or restyled) by a layout change leave the keyboard and the controllers working.
+TEST_F(UiTest, SeatKeysDoNotDependOnTheNamesOfTheButtons) {
+  ui->OpenPlaneGameCtrl({2});
+  Frame();
+  for (const auto& [from, to] : {std::pair<const char*, const char*>{"Go", "Thrust"}, {"Roate", "Turn"}, {"Auto", "Pilot"}})
+  {
+    engine::GameObject* b = Find(std::string("Group_2/") + from);
+    ASSERT_NE(b, nullptr) << from;
+    b->SetName(to);
+  }
+  calls.clear();
+  const seatkeys::Keys k = seatkeys::ForSeat(2);
+  Key(k.go, true);
+  RunFor(0.25);
+  Key(k.go, false);
+  Tap(k.reverse);
+  Tap(k.autopilot);
+  EXPECT_GE(Count("OnPlayerGo(Role/Role_2)"), 3) << "held Go is sent again every 0.1 s";
+  EXPECT_EQ(Count("OnPlayerStop(Role/Role_2)"), 1);
+  EXPECT_EQ(Count("OnPlayerRE(Role/Role_2)"), 1);
   EXPECT_EQ(Count("OnPlayerAuto(Role/Role_2)"), 1);
 }
 
