@@ -42,6 +42,8 @@ bool AudioMixer::Open(bool silent) {
   _rate = freq;
   _format = fmt;
   _channelsOut = ch;
+  Log::Info("sound: ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", ", ", freq, " Hz, ", ch,
+            " channels, format ", fmt);
   Mix_AllocateChannels(kChannels);
   _voices.assign(kChannels, Voice{});
   _open = true;

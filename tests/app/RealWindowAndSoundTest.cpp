@@ -1,0 +1,184 @@
+// The real paths a desktop player gets, which the dummy drivers of every other test skip: a
+// window on an X server (Xvfb) drawn by the OpenGL renderer through Mesa, compared with the
+// software renderer's pictures of the same scripted frames, and the sound the mixer sends to a
+// device, written by SDL's disk driver and measured as levels over time.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/Picture.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream in(p);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One X server for the suite, on a display number of its own, reachable only by its socket.
+class RealWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+    display = 40 + static_cast<int>(getpid() % 50);
+    const std::string d = ":" + std::to_string(display);
+    std::vector<std::string> argv = {"/usr/bin/Xvfb", d, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+    std::vector<char*> cargv;
+    for (auto& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&xvfb, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) != 0) xvfb = 0;
+    posix_spawn_file_actions_destroy(&fa);
+    // Ready once its socket is there (bounded: 10 s).
+    const fs::path sock = "/tmp/.X11-unix/X" + std::to_string(display);
+    for (int i = 0; i < 100 && xvfb && !fs::exists(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ready = xvfb && fs::exists(sock);
+  }
+  static void TearDownTestSuite() {
+    if (xvfb) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+  }
+  void SetUp() override {
+    if (!ready) GTEST_SKIP() << "no Xvfb (scripts/install-deps installs it)";
+    home = fs::path(WB_BIN_DIR).parent_path() / "real-window" /
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(home);
+    fs::create_directories(home);
+  }
+  // Runs the game on the script in folder `dir` of the test's home; returns the exit code.
+  int Run(const std::string& dir, const std::string& env, const std::string& opts) {
+    fs::create_directories(home / dir);
+    const std::string script = std::string(WB_SOURCE_DIR) + "/tests/app/scripts/menu_to_match.txt";
+    const std::string cmd = "cd '" + (home / dir).string() + "' && env XDG_CONFIG_HOME='" + (home / "h/c").string() +
+                            "' XDG_DATA_HOME='" + (home / dir / "d").string() + "' XDG_STATE_HOME='" +
+                            (home / "h/s").string() + "' " + env + " timeout 120 '" + WB_BIN_DIR +
+                            "/whirlbump' --script '" + script +
+                            "' --set display.width=1280 --set display.height=720 --set lan.announceTarget=127.0.0.1 " +
+                            opts + " > run.log 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+  std::string X() const { return "DISPLAY=:" + std::to_string(display); }
+
+  static inline pid_t xvfb = 0;
+  static inline int display = 0;
+  static inline bool ready = false;
+  fs::path home;
+};
+
+// How far two pictures of the same frame are apart: the share of pixels whose largest channel
+// difference is over 40 (of 255), within a region.
+double FarPixels(const testpics::Picture& a, const testpics::Picture& b, int x0, int y0, int w, int h) {
+  int far = 0;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const auto p = a.At(x, y), q = b.At(x, y);
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(p[c] - q[c]));
+      far += d > 40;
+    }
+  return double(far) / (w * h);
+}
+
+// Root-mean-square levels of 16-bit stereo at 44.1 kHz in windows of `seconds`.
+std::vector<double> Levels(const fs::path& raw, double seconds) {
+  const std::string bytes = ReadAll(raw);
+  std::vector<int16_t> s(bytes.size() / 2);
+  std::memcpy(s.data(), bytes.data(), s.size() * 2);
+  const size_t w = static_cast<size_t>(44100 * 2 * seconds);
+  std::vector<double> out;
+  for (size_t i = 0; i + w <= s.size(); i += w) {
+    double sum = 0;
+    for (size_t k = i; k < i + w; ++k) sum += double(s[k]) * s[k];
+    out.push_back(std::sqrt(sum / w));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(RealWindow, TheOpenGLRendererDrawsTheMenuAndAMatchLikeTheSoftwareOne) {
+  // The same frames twice: fixed steps make the scripted run the same on both renderers.
+  ASSERT_EQ(Run("gl", X() + " SDL_AUDIODRIVER=dummy", "--fixed-step --set display.renderer=hardware"), 0)
+      << ReadAll(home / "gl/run.log");
+  ASSERT_EQ(Run("sw", "SDL_AUDIODRIVER=dummy", "--headless --fixed-step"), 0) << ReadAll(home / "sw/run.log");
+  EXPECT_NE(ReadAll(home / "gl/run.log").find("renderer: opengl"), std::string::npos)
+      << "a real window uses the hardware renderer: " << ReadAll(home / "gl/run.log");
+
+  for (const char* shot : {"menu.png", "match.png"}) {
+    SCOPED_TRACE(shot);
+    testpics::Picture gl((home / "gl" / shot).string()), sw((home / "sw" / shot).string());
+    ASSERT_TRUE(gl.ok() && sw.ok()) << IMG_GetError();
+    ASSERT_EQ(gl.w(), 1280);
+    ASSERT_EQ(gl.h(), 720);
+    ASSERT_EQ(sw.w(), gl.w());
+    ASSERT_EQ(sw.h(), gl.h());
+    // The same layout: the renderers differ only in edges and filtering, within 2% of the
+    // pixels of the whole frame (8% in a match, where trails and sparks land a pixel apart),
+    // and within 1% in the controls' corners, which hold still.
+    const bool match = std::string(shot) == "match.png";
+    EXPECT_LT(FarPixels(gl, sw, 0, 0, 1280, 720), match ? 0.08 : 0.02);
+    EXPECT_LT(FarPixels(gl, sw, 0, 0, 360, 300), 0.01);
+    EXPECT_LT(FarPixels(gl, sw, 0, 420, 360, 300), 0.01);
+  }
+}
+
+TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
+  // With music: the main menu's from its first second, the match's at the end.
+  ASSERT_EQ(Run("music", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", ""), 0)
+      << ReadAll(home / "music/run.log");
+  const std::string log = ReadAll(home / "music/run.log");
+  ASSERT_NE(log.find("sound: disk, 44100 Hz, 2 channels, format 32784"), std::string::npos) << log;  // S16LE
+  const auto music = Levels(home / "music/sound.raw", 0.25);
+  ASSERT_GT(music.size(), 40u) << "at least ten seconds written";
+  // Audible from within the first second of the file (the device opens a moment before the
+  // menu's first frame), and on through the two seconds the menu is shown.
+  size_t first = 0;
+  while (first < music.size() && music[first] < 300) ++first;
+  EXPECT_LE(first, 4u) << "no music in the first second";
+  for (size_t i = first; i < first + 8 && i < music.size(); ++i) EXPECT_GT(music[i], 300) << "menu music at " << i * 0.25;
+  int matchLoud = 0;
+  for (size_t i = music.size() - 8; i < music.size(); ++i) matchLoud += music[i] > 1000;
+  EXPECT_GE(matchLoud, 7) << "the match's music in its last two seconds";
+
+  // Without music: silence until the press that opens the seat panel, then its click (a short
+  // sound), then the countdown and the match's effects.
+  ASSERT_EQ(Run("effects", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", "--set audio.music=0"), 0)
+      << ReadAll(home / "effects/run.log");
+  const auto fx = Levels(home / "effects/sound.raw", 0.1);
+  ASSERT_GT(fx.size(), 100u);
+  size_t click = 0;
+  while (click < fx.size() && fx[click] < 500) ++click;
+  ASSERT_LT(click, fx.size()) << "no sound at all";
+  EXPECT_GE(click, 20u) << "the menu is silent without music for its two seconds, before the press";
+  bool quietAgain = false;
+  for (size_t i = click + 1; i < click + 5 && i < fx.size(); ++i) quietAgain |= fx[i] < 500;
+  EXPECT_TRUE(quietAgain) << "a click is short: quiet again within half a second";
+  int effects = 0;
+  for (size_t i = fx.size() - 40; i < fx.size(); ++i) effects += fx[i] > 300;
+  EXPECT_GE(effects, 10) << "the match's effect sounds in its last four seconds";
+}
