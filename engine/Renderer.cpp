@@ -62,7 +62,7 @@ constexpr int kAtlasMax = 1024;
 // Pages are caches: one unused this long is dropped, and beyond the budget the least recently
 // used ones go (never one drawn in the last two frames, so a busy screen does not thrash).
 constexpr long long kAtlasIdleFrames = 300;
-constexpr size_t kAtlasBudget = size_t(8) << 20;
+constexpr size_t kAtlasBudget = size_t(4) << 20;
 
 // Glyph pages per font and colour: pre-coloured glyphs blit without colour modulation,
 // which is the software blitter's fast path.
@@ -874,7 +874,7 @@ struct Renderer::Impl {
   }
 
   // Bakes are drawn-size copies (a full-screen panel is 3.6 MB), so they have a budget too.
-  static constexpr size_t kBakeBudget = size_t(16) << 20;
+  static constexpr size_t kBakeBudget = size_t(8) << 20;
   static constexpr long long kBakeIdleFrames = 300;
   static constexpr int kBakeMovingArea = 256 * 256;
 

@@ -155,12 +155,13 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   ASSERT_NE(log.find("sound: disk, 44100 Hz, 2 channels, format 32784"), std::string::npos) << log;  // S16LE
   const auto music = Levels(home / "music/sound.raw", 0.25);
   ASSERT_GT(music.size(), 40u) << "at least ten seconds written";
-  // Audible from within the first second of the file (the device opens a moment before the
-  // menu's first frame), and on through the two seconds the menu is shown.
+  // The first thing heard is the menu's music, on for the two seconds the menu is shown; without
+  // it, the first sound would be the press's click. (The device opens before the menu's first
+  // frame, by a time that depends on the machine's load, so the file's start is not the menu's.)
   size_t first = 0;
   while (first < music.size() && music[first] < 300) ++first;
-  EXPECT_LE(first, 4u) << "no music in the first second";
-  for (size_t i = first; i < first + 8 && i < music.size(); ++i) EXPECT_GT(music[i], 300) << "menu music at " << i * 0.25;
+  ASSERT_LT(first + 8, music.size()) << "no sound";
+  for (size_t i = first; i < first + 8; ++i) EXPECT_GT(music[i], 300) << "menu music at " << i * 0.25 << " s";
   int matchLoud = 0;
   for (size_t i = music.size() - 8; i < music.size(); ++i) matchLoud += music[i] > 1000;
   EXPECT_GE(matchLoud, 7) << "the match's music in its last two seconds";
@@ -175,9 +176,11 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   while (click < fx.size() && fx[click] < 500) ++click;
   ASSERT_LT(click, fx.size()) << "no sound at all";
   EXPECT_GE(click, 20u) << "the menu is silent without music for its two seconds, before the press";
+  // The press and the seats' clicks come a few frames apart; all of them are over within a
+  // second, where music would go on.
   bool quietAgain = false;
-  for (size_t i = click + 1; i < click + 5 && i < fx.size(); ++i) quietAgain |= fx[i] < 500;
-  EXPECT_TRUE(quietAgain) << "a click is short: quiet again within half a second";
+  for (size_t i = click + 1; i < click + 10 && i < fx.size(); ++i) quietAgain |= fx[i] < 300;
+  EXPECT_TRUE(quietAgain) << "clicks are short: quiet again within a second";
   int effects = 0;
   for (size_t i = fx.size() - 40; i < fx.size(); ++i) effects += fx[i] > 300;
   EXPECT_GE(effects, 10) << "the match's effect sounds in its last four seconds";

@@ -73,10 +73,10 @@ TEST_F(RendererCache, MotionStaysWithinBudgetAndAClosedScreenGivesEverythingBack
     peakBakes = std::max(peakBakes, use.bakeBytes);
     peakFaces = std::max(peakFaces, Fonts::OpenFaces());
   }
-  // Budgets: 8 MB of pages and 16 MB of bakes, checked every ten frames, plus what those ten
+  // Budgets: 4 MB of pages and 8 MB of bakes, checked every ten frames, plus what those ten
   // frames added; before, this run held hundreds of megabytes.
-  EXPECT_LT(peakPages, size_t(14) << 20);
-  EXPECT_LT(peakBakes, size_t(24) << 20);
+  EXPECT_LT(peakPages, size_t(10) << 20);
+  EXPECT_LT(peakBakes, size_t(16) << 20);
   EXPECT_LE(peakFaces, 8);
 
   // Held still, the label draws from one pre-coloured page per font and pass colour.
