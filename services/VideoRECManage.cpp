@@ -1,13 +1,18 @@
 // The recording panel's button and event logic.
 #include "services/VideoRECManage.h"
 
+#include <cstdio>
+
+#include "engine/Clock.h"
+#include "engine/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "services/GameplayRecorder.h"
 #include "services/VideoRecord.h"
 
 namespace {
 void SetShown(engine::GameObject* o, bool on) {
-  if (o) o->SetActive(on);
+  if (o && o->activeSelf() != on) o->SetActive(on);
 }
 VideoRecordingService& Svc(VideoRecordingService* s) { return s ? *s : GameplayRecorder::Service(); }
 }  // namespace
@@ -82,7 +87,34 @@ void VideoRECManage::OnReadyForRecording(bool enabled) {
   SetShown(goBtnFaceCam, true);
 }
 
+void VideoRECManage::Update() {
+  // The strip by keys: one key starts a recording and stops it again, as its top button does.
+  if (engine::Input::GetKeyDown(RecordKey) && _service) {
+    if (_service->IsRecording())
+      StopRecord();
+    else if (goBtnStart && goBtnStart->activeSelf())
+      StartRecord();
+  }
+  RefreshMarker();
+}
+
+void VideoRECManage::RefreshMarker() {
+  engine::GameObject* marker = gameObject()->Find("RecMarker");
+  bool on = _recordingSince >= 0;
+  SetShown(marker, on);
+  if (!on || !marker) return;
+  int s = static_cast<int>(engine::Time::Now() - _recordingSince);
+  if (s == _markerSeconds) return;
+  _markerSeconds = s;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\xE2\x97\x8F REC %d:%02d", s / 60, s % 60);
+  if (engine::GameObject* t = marker->Find("Text"))
+    if (auto* text = t->GetComponent<engine::ui::Text>()) text->text = buf;
+}
+
 void VideoRECManage::OnRecordingStarted() {
+  _recordingSince = engine::Time::Now();
+  _markerSeconds = -1;
   SetShown(goBtnStart, false);
   SetShown(goBtnStop, true);
   SetShown(goBtnShare, false);
@@ -90,6 +122,7 @@ void VideoRECManage::OnRecordingStarted() {
 }
 
 void VideoRECManage::OnRecordingStopped() {
+  _recordingSince = -1;
   SetShown(goBtnStart, true);
   SetShown(goBtnStop, false);
   SetShown(goBtnShare, true);

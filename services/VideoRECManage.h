@@ -20,8 +20,12 @@ class VideoRECManage : public engine::Cloneable<VideoRECManage> {
   bool startFaceCamWhenPermissionGranted = false;
   bool bShowFaceCam = false;
 
+  // The key that starts and stops a recording where the strip shows ('r', named in the hints).
+  static constexpr int RecordKey = 'r';
+
   void Awake() override;
   void Start() override;
+  void Update() override;
   void OnDestroy() override;
 
   // Button entry points.
@@ -43,6 +47,9 @@ class VideoRECManage : public engine::Cloneable<VideoRECManage> {
   std::unique_ptr<engine::Component> Clone() const override;
 
  private:
+  void RefreshMarker();
+  double _recordingSince = -1;  // clock seconds of the start; -1 when not recording
+  int _markerSeconds = -1;
   void Bind(engine::GameObject* button, void (VideoRECManage::*action)());
   void Unsubscribe();
   VideoRecordingService* _service = nullptr;

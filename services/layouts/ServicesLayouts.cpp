@@ -194,6 +194,12 @@ GameObjectPtr BuildVideoRECManage() {
   Place(make, {1, 1}, {0, 0});
   AddImage(make, "Services/Dot", Rec());
   make->SetActive(false);
+  // While recording: a red REC marker with the running time, under the strip.
+  GameObject* marker = CreateUIObject("RecMarker", root.get(), {150, 40});
+  Place(marker, {1, 0}, {0, -50});
+  AddImage(marker, "Services/Pill", Color(0.08f, 0.09f, 0.15f, 0.82f));
+  AddLabel(marker, "Text", {150, 40}, 22, Rec(), TextAnchor::MiddleCenter, "\xE2\x97\x8F REC 0:00");
+  marker->SetActive(false);
   root->AddComponent<VideoRECManage>();
   return root;
 }

@@ -6,7 +6,9 @@
 
 #include "data/DataCenter.h"
 #include "data/PreferencesStore.h"
+#include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Prefs.h"
@@ -304,4 +306,33 @@ TEST_F(PanelsTest, TopListShowsTheOwnBestTimesAndTheSameEntriesAtEveryOpening) {
   EXPECT_EQ(mine[2], first[0]);
   EXPECT_EQ(mine[9], first[7]);
   EXPECT_EQ(panel->Find("ScrollView")->FindDeep("Content")->childCount(), 10) << "rows replaced, not added";
+}
+
+// The strip by keys: R starts and stops a recording as the top button does, and while it runs a
+// red REC marker counts the time.
+TEST_F(PanelsTest, TheRecordKeyStartsAndStopsAndTheMarkerCountsTheTime) {
+  engine::TestClock clock;
+  engine::Time::SetClock(&clock);
+  clock.Set(10);
+  GameObject* rec = Spawn("UI/VideoRECManage");
+  Frame();
+  auto press = [&] {
+    engine::Input::Reset();
+    engine::Input::FeedKey(VideoRECManage::RecordKey, true);
+    Frame();
+    engine::Input::Reset();
+  };
+  GameObject* marker = rec->FindDeep("RecMarker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->activeSelf());
+  press();
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{"start"}));
+  EXPECT_TRUE(marker->activeSelf());
+  clock.Advance(75.4);
+  Frame();
+  EXPECT_EQ(TextOf(marker, "Text"), "\xE2\x97\x8F REC 1:15");
+  press();
+  EXPECT_EQ(fake.calls, (std::vector<std::string>{"start", "stop"}));
+  EXPECT_FALSE(marker->activeSelf());
+  engine::Time::SetClock(nullptr);
 }
