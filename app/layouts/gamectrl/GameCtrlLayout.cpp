@@ -188,9 +188,11 @@ GameObjectPtr Build() {
   KeyLabel(start, "Label", "seat.start", 38, Ink(), true);
   start->SetActive(false);
 
-  // Pause: beside the camera switch (Esc, a controller's Start or a remote's menu key too).
+  // Pause (Esc, a controller's Start or a remote's menu key too): in the middle of the right
+  // column beside the recording strip, where it covers neither seat 1's controls in the top
+  // left corner nor, on a 4:3 screen, the arena.
   GameObject* pause = Button(root.get(), "ButtonPause", {72, 72}, "UI/Round", Shade(0.5f));
-  Place(pause, {0, 1}, {194, -20});
+  Place(pause, {1, 0.5f}, {-128, 0});
   Label(pause, "Icon", "II", 32, TextLight(), true);
 
   // While the host waits: how many players have joined (the panel fills it in).
