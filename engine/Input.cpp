@@ -26,7 +26,7 @@ const std::map<std::string, int>& Names() {
       {"escape", KeyCode::Escape},   {"esc", KeyCode::Escape},     {"back", KeyCode::Escape},
       {"space", KeyCode::Space},     {"tab", KeyCode::Tab},        {"backspace", KeyCode::Backspace},
       {"up", KeyCode::UpArrow},      {"down", KeyCode::DownArrow}, {"left", KeyCode::LeftArrow},
-      {"right", KeyCode::RightArrow}, {"f1", KeyCode::F1},         {"f11", KeyCode::F11},
+      {"right", KeyCode::RightArrow}, {"f1", KeyCode::F1}, {"f9", KeyCode::F9},         {"f11", KeyCode::F11},
       {"lshift", KeyCode::LeftShift}, {"rshift", KeyCode::RightShift}, {"lctrl", KeyCode::LeftControl},
       {"rctrl", KeyCode::RightControl}, {"lalt", KeyCode::LeftAlt}, {"ralt", KeyCode::RightAlt},
       {"joy0", KeyCode::JoystickButton0}, {"menu", KeyCode::Menu},
@@ -47,6 +47,7 @@ std::string KeyName(int code) {
     case KeyCode::LeftArrow: return "Left";
     case KeyCode::RightArrow: return "Right";
     case KeyCode::F1: return "F1";
+    case KeyCode::F9: return "F9";
     case KeyCode::F11: return "F11";
     case KeyCode::Menu: return "Menu";
     case KeyCode::LeftShift: return "L-Shift";

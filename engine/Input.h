@@ -23,6 +23,7 @@ constexpr int DownArrow = 274;
 constexpr int RightArrow = 275;
 constexpr int LeftArrow = 276;
 constexpr int F1 = 282;
+constexpr int F9 = 290;
 constexpr int Menu = 319;    // a TV remote's menu key, the keyboard's menu (application) key
 constexpr int F11 = 292;
 constexpr int LeftShift = 304;

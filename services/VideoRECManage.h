@@ -1,6 +1,7 @@
 // The recording panel: start, stop, replay and share buttons and the face camera switch,
 // following the recording service's events; shown or hidden by the mode menu's switch.
 #pragma once
+#include "engine/Input.h"
 #include "engine/Object.h"
 
 class VideoRecordingService;
@@ -20,8 +21,9 @@ class VideoRECManage : public engine::Cloneable<VideoRECManage> {
   bool startFaceCamWhenPermissionGranted = false;
   bool bShowFaceCam = false;
 
-  // The key that starts and stops a recording where the strip shows ('r', named in the hints).
-  static constexpr int RecordKey = 'r';
+  // The key that starts and stops a recording where the strip shows (named in the hints; R is
+  // the results screen's replay).
+  static constexpr int RecordKey = engine::KeyCode::F9;
 
   void Awake() override;
   void Start() override;

@@ -167,7 +167,7 @@ void BuildGrid(GameObject* root) {
 }
 
 void BuildHints(GameObject* root) {
-  GameObject* hints = Label(root, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose    \xE2\x86\x93 / Enter open    R record", 20,
+  GameObject* hints = Label(root, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose    \xE2\x86\x93 / Enter open    F9 record", 20,
                             TextDim(), {900, 30}, false, TextAnchor::MiddleCenter, "menu.hints");
   RT(hints)->SetAnchor({0.5f, 0});
   RT(hints)->SetAnchoredPosition({0, 14});
