@@ -3,6 +3,7 @@
 // script, then the UI routes what both fed; tweens and audio after the components; the
 // renderer last.
 #include "app/MainScene.h"
+#include "data/GameConfig.h"
 #include "engine/AudioMixer.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -56,6 +57,20 @@ bool StartPlatform(const PlatformSetup& setup) {
   } else {
     if (!p.renderer.CreateOffscreen(w, h)) return false;
   }
+  // The menu's resolution switch steps this window through sizes and fullscreen; headless it
+  // resizes the offscreen frame, and fullscreen is refused.
+  GameConfig::Display d;
+  d.displayBounds = [windowed](int& bw, int& bh) { return windowed && Parts().window.DisplayBounds(bw, bh); };
+  d.setWindow = [windowed](int sw, int sh, bool full) {
+    auto& parts = Parts();
+    if (!windowed) return !full && parts.renderer.CreateOffscreen(sw, sh);
+    if (full) {
+      parts.window.SetFullscreen(true);
+      return parts.window.fullscreen();
+    }
+    return parts.window.SetWindowSize(sw, sh);
+  };
+  GameConfig::SetDisplay(std::move(d));
   if (!setup.scriptPath.empty()) {
     if (!p.script.Load(setup.scriptPath)) return false;
     p.script.SetRenderer(&p.renderer);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <vector>
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"
@@ -82,6 +83,7 @@ void GameConfig::SetDisplay(Display d) {
   if (!d.currentSize) d.currentSize = def.currentSize;
   if (!d.setResolution) d.setResolution = def.setResolution;
   if (!d.deviceModel) d.deviceModel = def.deviceModel;
+  if (!d.displayBounds || !d.setWindow) d.displayBounds = nullptr, d.setWindow = nullptr;
   CurrentDisplay() = std::move(d);
 }
 
@@ -105,6 +107,10 @@ void GameConfig::InitDisplay() {
 }
 
 void GameConfig::autoChangeDisplay() {
+  if (CurrentDisplay().setWindow) {
+    NextWindowSize();
+    return;
+  }
   static const int targets[] = {960, 1024, 1136, 1280};
   int k = ppi;
   ppi = k + 1;
@@ -130,6 +136,61 @@ void GameConfig::ChangeDisplay(int scaleH) {
   lastWidth = width;
   lastHeight = height;
   FrontEndLinks::Popup(std::to_string(width) + "x" + std::to_string(height));
+}
+
+namespace {
+std::string Text(const char* key, const char* fallback) {
+  std::string t = LanguageData::Instance().GetText(key, "");
+  return t == LanguageData::Missing || t.empty() ? fallback : t;
+}
+}  // namespace
+
+void GameConfig::NextWindowSize() {
+  auto& d = CurrentDisplay();
+  auto& s = engine::Settings::Instance();
+  int bw = 0, bh = 0;
+  if (!d.displayBounds(bw, bh) || bw <= 0 || bh <= 0) bw = bh = 0;  // unknown: every size
+  std::vector<WindowSize> sizes;
+  for (const auto& z : kWindowSizes)
+    if (bw == 0 || (z.width <= bw && z.height <= bh)) sizes.push_back(z);
+  if (sizes.empty()) sizes.push_back(kWindowSizes[0]);
+  // The step after the current choice; a size not in the list continues at the first.
+  const int n = static_cast<int>(sizes.size());
+  int next = 0;
+  if (s.GetBool("display.fullscreen", false)) {
+    next = 0;
+  } else {
+    const int w = s.GetInt("display.width", 1280), h = s.GetInt("display.height", 720);
+    for (int i = 0; i < n; ++i)
+      if (sizes[i].width == w && sizes[i].height == h) next = i + 1;  // n: fullscreen
+  }
+  std::string text;
+  if (next == n) {
+    if (d.setWindow(0, 0, true)) {
+      s.SetPersistent("display.fullscreen", "true");
+      text = Text("popup.fullscreen", "Fullscreen");
+    } else {
+      // Without a window there is no fullscreen: go round to the first size.
+      next = 0;
+      text = Text("popup.noFullscreen", "No fullscreen without a window") + "; ";
+    }
+  }
+  if (next < n) {
+    const WindowSize z = sizes[next];
+    const bool ok = d.setWindow(z.width, z.height, false);
+    s.SetPersistent("display.fullscreen", "false");
+    s.SetPersistent("display.width", std::to_string(z.width));
+    s.SetPersistent("display.height", std::to_string(z.height));
+    std::string t = Text(ok ? "popup.window" : "popup.windowNext", ok ? "Window {0}" : "Window {0} from the next start");
+    const auto at = t.find("{0}");
+    const std::string size = std::to_string(z.width) + "x" + std::to_string(z.height);
+    if (at != std::string::npos) t.replace(at, 3, size);
+    text += t;
+    lastWidth = z.width;
+    lastHeight = z.height;
+  }
+  engine::Log::Info("display: ", text);
+  FrontEndLinks::Popup(text);
 }
 
 int GameConfig::getMissonGift(int missonId) { return (missonId + 1) * (missonId * 11 + 5); }

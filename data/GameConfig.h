@@ -18,7 +18,17 @@ class GameConfig {
     std::function<void(int& width, int& height)> currentSize;
     std::function<void(int width, int height, bool fullScreen)> setResolution;
     std::function<std::string()> deviceModel;
+    // A desktop window: the largest size that fits the display (false when unknown) and the
+    // call that gives the window a size or makes it fullscreen (false when it could not). Both
+    // set: the switch steps the window through kWindowSizes and fullscreen; unset (phones, TV
+    // boxes): it lowers the drawing height.
+    std::function<bool(int& width, int& height)> displayBounds;
+    std::function<bool(int width, int height, bool fullScreen)> setWindow;
   };
+  struct WindowSize {
+    int width, height;
+  };
+  static constexpr WindowSize kWindowSizes[] = {{1280, 720}, {1600, 900}, {1920, 1080}};
   static void SetDisplay(Display d);
 
   const std::string version = "1.0";
@@ -31,6 +41,10 @@ class GameConfig {
   void Init();
   void InitDisplay();
   void autoChangeDisplay();
+  // The desktop step: the next window size that fits the display after the one in the settings
+  // (display.width/height, display.fullscreen), then fullscreen, then the first again; kept in
+  // those settings for the next start and named in a popup.
+  void NextWindowSize();
   void ChangeDisplay(int scaleH);
   // Gold reward of a won mission level (0-based id): (id + 1) * (id * 11 + 5).
   static int getMissonGift(int missonId);

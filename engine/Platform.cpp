@@ -341,6 +341,29 @@ void PlatformWindow::SetFullscreen(bool on) {
   if (rememberFullscreen && _window) Settings::Instance().SetPersistent("display.fullscreen", on ? "true" : "false");
 }
 
+bool PlatformWindow::SetWindowSize(int w, int h) {
+  if (!_window) return false;
+  if (_fullscreen && SDL_SetWindowFullscreen(_window, 0) != 0) {
+    Log::Warning("cannot leave fullscreen: ", SDL_GetError());
+    return false;
+  }
+  _fullscreen = false;
+  SDL_SetWindowSize(_window, w, h);
+  SDL_SetWindowPosition(_window, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(_window)),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(_window)));
+  if (_renderer) _renderer->UpdateOutputSize();
+  return true;
+}
+
+bool PlatformWindow::DisplayBounds(int& w, int& h) const {
+  int index = _window ? SDL_GetWindowDisplayIndex(_window) : 0;
+  SDL_DisplayMode m{};
+  if (index < 0 || SDL_GetDesktopDisplayMode(index, &m) != 0 || m.w <= 0 || m.h <= 0) return false;
+  w = m.w;
+  h = m.h;
+  return true;
+}
+
 void PlatformWindow::PutAside() {
   if (_putAside) return;
   _putAside = true;

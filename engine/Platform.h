@@ -58,6 +58,12 @@ class PlatformWindow : public System {
   bool rememberFullscreen = true;
   void ToggleFullscreen() { SetFullscreen(!_fullscreen); }
   bool fullscreen() const { return _fullscreen; }
+  // Leaves fullscreen and gives the window w x h (clamped by the desktop's window manager);
+  // false without a window. The caller keeps the choice in the settings.
+  bool SetWindowSize(int w, int h);
+  // Size of the display the window is on (the whole first display without a window);
+  // false when the video driver does not know.
+  bool DisplayBounds(int& w, int& h) const;
   SDL_Window* window() const { return _window; }
 
   // Slot of a controller GUID: assigned on first sight and kept in the plain preferences, so a

@@ -254,3 +254,82 @@ TEST_F(Ads, TheInterstitialIsOptInOnTheDesktop) {
   EXPECT_NE(placements[0], "rewardedVideo");
   EXPECT_EQ(DataCenter::Instance().GetGold(), 0);  // the interstitial pays nothing
 }
+
+// A desktop window: the switch steps through the window sizes that fit the display, then
+// fullscreen, then back; each choice is kept in the settings the next start opens with, and the
+// popup names it in the player's language.
+TEST(GameConfigRules, OnADesktopTheSwitchStepsTheWindowThroughSizesAndFullscreen) {
+  const std::string dir = FreshTestDir("GameConfigRules.WindowSteps");
+  struct Case {
+    const char* name;
+    int bw, bh;        // the display (0: unknown)
+    bool canFull;      // false: headless, there is no fullscreen
+    std::vector<std::string> popups;
+  } cases[] = {
+      {"full hd", 1920, 1080, true, {"Window 1600x900", "Window 1920x1080", "Fullscreen", "Window 1280x720", "Window 1600x900"}},
+      {"small laptop", 1366, 768, true, {"Fullscreen", "Window 1280x720", "Fullscreen"}},
+      {"tiny display", 1024, 600, true, {"Fullscreen", "Window 1280x720"}},
+      {"unknown display", 0, 0, true, {"Window 1600x900", "Window 1920x1080", "Fullscreen"}},
+      {"headless", 0, 0, false,
+       {"Window 1600x900", "Window 1920x1080", "No fullscreen without a window; Window 1280x720"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& s = engine::Settings::Instance();
+    s.Reset();
+    s.LoadFile(dir + "/" + std::to_string(&c - cases) + ".json");  // missing: defaults, and it becomes the file
+    std::vector<std::string> popups;
+    FrontEndLinks::hooks().popup = [&](const std::string& t) { popups.push_back(t); };
+    struct Win {
+      int w = 1280, h = 720;
+      bool full = false;
+    } win;
+    GameConfig::Display d;
+    d.displayBounds = [&](int& w, int& h) { return w = c.bw, h = c.bh, c.bw > 0; };
+    d.setWindow = [&](int w, int h, bool full) {
+      if (full && !c.canFull) return false;
+      if (full) win.full = true;
+      else win = {w, h, false};
+      return true;
+    };
+    GameConfig::SetDisplay(d);
+    GameConfig::ResetForTests();
+    for (size_t i = 0; i < c.popups.size(); ++i) {
+      GameConfig::Instance().autoChangeDisplay();
+      ASSERT_EQ(popups.size(), i + 1);
+      EXPECT_EQ(popups[i], c.popups[i]) << "press " << i + 1;
+      // The window and the settings agree after every press.
+      EXPECT_EQ(s.GetBool("display.fullscreen"), win.full);
+      if (!win.full) {
+        EXPECT_EQ(s.GetInt("display.width", 0), win.w);
+        EXPECT_EQ(s.GetInt("display.height", 0), win.h);
+        EXPECT_LE(win.w, c.bw > 0 && c.bw >= 1280 ? c.bw : 1920);
+      }
+    }
+    // The next start reads the choice from the file.
+    const std::string file = s.FilePath();
+    const bool full = s.GetBool("display.fullscreen");
+    const int w = s.GetInt("display.width", 0);
+    s.Reset();
+    ASSERT_TRUE(s.LoadFile(file));
+    EXPECT_EQ(s.GetBool("display.fullscreen"), full);
+    EXPECT_EQ(s.GetInt("display.width", 0), w);
+  }
+  // Every language names the step.
+  for (const char* lang : {"zh", "zh_t", "ja", "ko"}) {
+    SCOPED_TRACE(lang);
+    LanguageData::Instance().SetLang(lang);
+    for (const char* key : {"popup.window", "popup.fullscreen", "popup.noFullscreen", "popup.windowNext"}) {
+      const std::string t = LanguageData::Instance().GetText(key, "");
+      EXPECT_NE(t, LanguageData::Missing) << key;
+      LanguageData::Instance().SetLang("en");
+      EXPECT_NE(t, LanguageData::Instance().GetText(key, "")) << key << " is not translated";
+      LanguageData::Instance().SetLang(lang);
+    }
+  }
+  LanguageData::Instance().SetLang("en");
+  engine::Settings::Instance().Reset();
+  FrontEndLinks::ResetForTests();
+  GameConfig::SetDisplay({});
+  GameConfig::ResetForTests();
+}

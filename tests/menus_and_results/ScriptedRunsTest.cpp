@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +222,31 @@ TEST_F(ScriptedRun, MissionPausedByTheRemoteStandsStill) {
   ExpectInOrder({"PanelGameModel: mode 1", "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
                  "PanelPause: open, match paused", "PanelPause: resume", "PanelPause: leave the match",
                  "UIManger: screen PanelMain_new"});
+}
+
+// The Resolution tile steps the (headless: offscreen) frame through the window sizes, names each
+// in a popup, and keeps the last one for the next start.
+TEST_F(ScriptedRun, ResolutionTileStepsTheWindowSizesAndKeepsTheChoice) {
+  Run("resolution_steps.txt", 47000);
+  ExpectInOrder({"display: Window 1600x900", "display: Window 1920x1080",
+                 "display: No fullscreen without a window; Window 1280x720"});
+  struct Shot {
+    const char* file;
+    int w, h;
+  } shots[] = {{"s1_1600x900.png", 1600, 900}, {"s2_1920x1080.png", 1920, 1080}, {"s3_back_to_1280x720.png", 1280, 720}};
+  for (auto& sh : shots) {
+    SCOPED_TRACE(sh.file);
+    SDL_Surface* img = IMG_Load((out / sh.file).string().c_str());
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->w, sh.w);
+    EXPECT_EQ(img->h, sh.h);
+    SDL_FreeSurface(img);
+  }
+  std::ifstream f(out / "home/config/whirlbump/settings.json");
+  std::stringstream settings;
+  settings << f.rdbuf();
+  EXPECT_NE(settings.str().find("\"display.width\": 1280"), std::string::npos) << settings.str();
+  EXPECT_NE(settings.str().find("\"display.fullscreen\": false"), std::string::npos) << settings.str();
 }
 
 // A TV remote alone opens and closes every tile of the main menu and is back on the grid each
