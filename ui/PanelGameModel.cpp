@@ -55,6 +55,8 @@ std::string PanelGameModel::ClickName(int id) {
   }
 }
 
+int PanelGameModel::openedFrom = 0;
+
 void PanelGameModel::Start() {
   models.clear();
   for (auto& child : gameObject()->children()) {
@@ -63,7 +65,12 @@ void PanelGameModel::Start() {
     models.push_back(c);
     if (auto* b = c->GetComponent<ui::Button>()) {
       int id = ModeIdOf(c);
-      b->onClick.AddListener([this, id] { EnterMode(id); });
+      const int place = static_cast<int>(models.size()) - 1;
+      b->onClick.AddListener([this, id, place] {
+        // A tap needs no hover first: the tapped entry is the one the focus comes back to.
+        SetSelectMode(place);
+        EnterMode(id);
+      });
       // Hovering or touching an entry moves the highlight there too.
       GameObjectWeak w = c->Weak();
       b->onEnter.AddListener([this, w](const ui::PointerEventData&) {
@@ -83,6 +90,8 @@ void PanelGameModel::Start() {
         frontlink::OpenRecorder(on);
       });
     }
+  // Back from a screen an entry opened (seats, a match, the replays): the focus is on that entry.
+  if (openedFrom > 0 && openedFrom < static_cast<int>(models.size())) curIndex = openedFrom;
   SetSelectMode(curIndex);
 }
 
@@ -97,6 +106,14 @@ void PanelGameModel::SetSelectMode(int id) {
 
 void PanelGameModel::EnterMode(int id) {
   Log::Info("PanelGameModel: mode ", id);
+  // The focus goes to the entry that runs id (callers may run a mode without a press on it).
+  if (curIndex < 0 || curIndex >= static_cast<int>(models.size()) || ModeIdOf(models[curIndex]) != id)
+    for (size_t p = 0; p < models.size(); ++p)
+      if (ModeIdOf(models[p]) == id) {
+        SetSelectMode(static_cast<int>(p));
+        break;
+      }
+  openedFrom = curIndex;
   auto* ui = UIManger::Instance();
   auto& gl = GameLogic::Instance();
   switch (id) {

@@ -20,6 +20,10 @@ class PanelGameModel : public engine::Component {
   // The analytics click name of a mode id, empty when it sends none.
   static std::string ClickName(int id);
 
+  // The place of the entry that last opened a panel or a screen, this run: the grid takes the
+  // focus there again when that panel closes or when the menu is built anew after the screen.
+  static int openedFrom;
+
   void SetSelectMode(int id);
   void EnterMode(int id);
 

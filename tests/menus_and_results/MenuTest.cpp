@@ -261,3 +261,48 @@ TEST_F(MenuTest, MenuMusicFromTheFirstFrameAndAClickOnEveryMoveAndPress) {
   Tap(KeyCode::RightArrow);
   EXPECT_EQ(clicks(), c);
 }
+
+// Every entry that opens a panel or a screen gives the focus back to itself when that closes,
+// also when the menu is built anew after a screen (the seats, the replays).
+TEST_F(MenuTest, ClosingWhatAnEntryOpenedPutsTheFocusBackOnThatEntry) {
+  struct Case {
+    int place;
+    const char* opens;  // the panel or screen shown after confirm
+    int closeKey;
+  } cases[] = {
+      {1, "PanelLevelChoice", KeyCode::Escape}, {2, "PanelLanServerList", KeyCode::Escape},
+      {4, "PaneMall_new", KeyCode::Escape},      {7, "PanelSetup", KeyCode::Escape},
+      {9, "PanelReplays", KeyCode::Escape},      {0, "PanelPlayerSelect", KeyCode::Escape},
+      {1, "PanelLevelChoice", KeyCode::UpArrow}, {9, "PanelReplays", KeyCode::Escape},
+  };
+  OpenMenu();
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.opens);
+    ASSERT_EQ(Panel()->name(), "PanelMain_new");
+    // Walked there with the arrows from wherever the focus is.
+    while (Grid()->curIndex < c.place) Tap(KeyCode::RightArrow);
+    while (Grid()->curIndex > c.place) Tap(KeyCode::LeftArrow);
+    Tap(KeyCode::Confirm);
+    Frame();
+    Frame();
+    EXPECT_TRUE(Shown(c.opens) || Panel()->name() == c.opens);
+    Tap(c.closeKey);
+    Frame();
+    Frame();
+    Frame();
+    ASSERT_EQ(Panel()->name(), "PanelMain_new");
+    EXPECT_FALSE(Shown(c.opens));
+    EXPECT_EQ(Grid()->curIndex, c.place);
+    const Color lime(138 / 255.0f, 1, 0, 1);
+    EXPECT_EQ(Grid()->models[c.place]->GetComponent<ui::Image>()->color, lime) << "the highlight shows it";
+  }
+  // A screen run from an entry (a match from the level list) comes back to it as well: the menu
+  // built anew focuses the entry that opened it.
+  Grid()->SetSelectMode(1);
+  Tap(KeyCode::Confirm);
+  Frame();
+  ui->OpenPlaneMain();
+  Frame();
+  Frame();
+  EXPECT_EQ(Grid()->curIndex, 1);
+}

@@ -7,6 +7,7 @@
 #include "data/LanguageData.h"
 #include "engine/Log.h"
 #include "tests/seats_and_match/UiFixture.h"
+#include "ui/PanelGameModel.h"
 #include "ui/ResaultTitleCtrl.h"
 
 class UiBTest : public UiTest {
@@ -17,6 +18,7 @@ class UiBTest : public UiTest {
     DataCenter::ResetForTests();
     LanguageData::ResetForTests();
     LanguageData::Instance().SetLang("en");
+    PanelGameModel::openedFrom = 0;  // a fresh run: no entry opened anything yet
     UiTest::SetUp();
     engine::Resources::Unregister("Prefabs/PanelMain_new");
     engine::Resources::Unregister("Prefabs/PanelResult");
