@@ -275,15 +275,15 @@ void PanelLanServerList::Update() {
     HideSelf();
     return;
   }
-  if (Input::GetKeyDown(KeyCode::Confirm)) {
+  // Down or confirm joins the chosen host; with none announced they open the address pad, the
+  // only way in then. Tab (a keyboard) always opens it, a touch taps the field.
+  if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
     if (curIndex >= 0 && curIndex < static_cast<int>(servers.size()))
       onClickLevelEvent(servers[curIndex]);
     else
-      FocusAddress(true);  // nothing announced: the address is the only way in
+      FocusAddress(true);
   }
-  // The down arrow (a remote, a controller) or Tab (a keyboard) opens the address field and its
-  // pad; a touch taps the field.
-  if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Tab)) FocusAddress(true);
+  if (Input::GetKeyDown(KeyCode::Tab)) FocusAddress(true);
   if (Input::GetKeyDown(KeyCode::LeftArrow)) {
     int before = curIndex;
     SetSelectServer(i - 1);
