@@ -23,6 +23,7 @@ void DefineAllSettings() {
   s.DefineBool("lan.directedBroadcast", true, "also announce to each interface's directed broadcast address");
   s.Define("lan.bindAddress", "0.0.0.0", "local address the LAN sockets bind");
   s.DefineBool("lan.trace", false, "write network trace logs");
+  s.Define("lan.lastAddress", "", "host address last joined by hand; the LAN list offers it again");
   // Under a second a busy network would look like departures; past a minute a gone device holds
   // everyone up for that long.
   s.DefineInt("lan.peerTimeoutMs", 10000, 1000, 60000,

@@ -22,6 +22,8 @@ using namespace engine;
 namespace {
 const Color kSelected(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 constexpr size_t kMaxAddress = 64;
+// The address last joined, offered again on the next visit (and the next run).
+constexpr const char* kLastAddress = "lan.lastAddress";
 
 std::string Label(GameObject* o) {
   if (o)
@@ -58,6 +60,11 @@ void PanelLanServerList::Start() {
     viewbits::PlayClick();
     JoinAddress();
   });
+  for (const auto& row : AddressPad::Rows())
+    for (const std::string& k : row)
+      onClick(self->Find("Image/Pad/Key_" + k), [this, k] { PressPadKey(k); });
+  addressText = Settings::Instance().Get(kLastAddress, "");
+  if (addressText.size() > kMaxAddress) addressText.clear();
   onClick(self->Find("Image/BtnRefresh"), [this] {
     viewbits::PlayClick();
     updateListToView();
@@ -129,7 +136,7 @@ void PanelLanServerList::updateListToView() {
     servers.push_back(item);
   }
   if (!servers.empty()) SetSelectServer(0);
-  if (auto* empty = self->Find("Image/Empty")) empty->SetActive(servers.empty());
+  if (auto* empty = self->Find("Image/Empty")) empty->SetActive(servers.empty() && !addressFocused);
 }
 
 void PanelLanServerList::onClickLevelEvent(GameObject* item) {
@@ -152,7 +159,33 @@ void PanelLanServerList::MoveContent(int num) {
 
 void PanelLanServerList::FocusAddress(bool focus) {
   addressFocused = focus;
+  if (focus) pad = AddressPad{};
+  _typedLast = false;
   RefreshAddressField();
+}
+
+void PanelLanServerList::PressPadKey(const std::string& key) {
+  viewbits::PlayClick();
+  if (!addressFocused) FocusAddress(true);
+  if (key == "ok") {
+    JoinAddress();
+    return;
+  }
+  AddressPad::Apply(addressText, key);
+  RefreshAddressField();
+}
+
+void PanelLanServerList::RefreshPad() {
+  GameObject* padObj = gameObject()->Find("Image/Pad");
+  if (!padObj) return;
+  padObj->SetActive(addressFocused);
+  // The pad covers the list; the searching note under it would show through.
+  if (auto* empty = gameObject()->Find("Image/Empty")) empty->SetActive(servers.empty() && !addressFocused);
+  const auto& rows = AddressPad::Rows();
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r)
+    for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
+      if (GameObject* k = padObj->Find("Key_" + rows[r][c]))
+        if (GameObject* ring = k->Find("Focus")) ring->SetActive(r == pad.row && c == pad.col);
 }
 
 bool PanelLanServerList::JoinAddress() {
@@ -162,8 +195,11 @@ bool PanelLanServerList::JoinAddress() {
     Log::Warning("PanelLanServerList: no LAN client to join ", text);
     return false;
   }
+  Log::Info("PanelLanServerList: joining by address '", text, "'");
   bool ok = client->SelectServerByAddress(text);
-  if (!ok) {
+  if (ok) {
+    Settings::Instance().SetPersistent(kLastAddress, text);
+  } else {
     Log::Info("PanelLanServerList: not an address: '", text, "'");
     PopupManager::AddText(ResaultTitle::TextOr("lan.badAddress", "Type an address like 192.168.1.20"));
   }
@@ -178,6 +214,7 @@ void PanelLanServerList::RefreshAddressField() {
   viewbits::SetLabel(field->Find("Text"), shown);
   if (auto* ph = field->Find("Placeholder")) ph->SetActive(addressText.empty() && !addressFocused);
   if (auto* ring = field->Find("Focus")) ring->SetActive(addressFocused);
+  RefreshPad();
 }
 
 void PanelLanServerList::RefreshTexts() {
@@ -212,9 +249,24 @@ void PanelLanServerList::Update() {
     for (char c : typed)
       if (addressText.size() < kMaxAddress && static_cast<unsigned char>(c) >= 32 && c != 127) addressText += c;
     if (Input::GetKeyDown(KeyCode::Backspace) && !addressText.empty()) addressText.pop_back();
-    if (!typed.empty() || Input::GetKeyDown(KeyCode::Backspace)) RefreshAddressField();
-    if (Input::GetKeyDown(KeyCode::Confirm)) JoinAddress();
-    if (Input::GetKeyDown(KeyCode::Escape) || Input::GetKeyDown(KeyCode::UpArrow)) FocusAddress(false);
+    if (!typed.empty() || Input::GetKeyDown(KeyCode::Backspace)) {
+      _typedLast = true;
+      RefreshAddressField();
+    }
+    // The arrows walk the pad, confirm presses its key; back (escape, a controller's B) closes it.
+    int dr = Input::GetKeyDown(KeyCode::DownArrow) - Input::GetKeyDown(KeyCode::UpArrow);
+    int dc = Input::GetKeyDown(KeyCode::RightArrow) - Input::GetKeyDown(KeyCode::LeftArrow);
+    if (dr || dc) {
+      _typedLast = false;
+      pad.Move(dr, dc);
+      RefreshPad();
+    }
+    if (Input::GetKeyDown(KeyCode::Confirm)) {
+      // A keyboard's Enter joins what was typed; on the pad it presses the key under the cursor.
+      if (_typedLast) JoinAddress();
+      else PressPadKey(pad.Current());
+    }
+    if (Input::GetKeyDown(KeyCode::Escape)) FocusAddress(false);
     return;
   }
 
@@ -223,11 +275,14 @@ void PanelLanServerList::Update() {
     HideSelf();
     return;
   }
+  // Down or confirm joins the chosen host; with none announced they open the address pad, the
+  // only way in then. Tab (a keyboard) always opens it, a touch taps the field.
   if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
     if (curIndex >= 0 && curIndex < static_cast<int>(servers.size()))
       onClickLevelEvent(servers[curIndex]);
+    else
+      FocusAddress(true);
   }
-  // A keyboard reaches the address field with Tab (a touch by tapping it).
   if (Input::GetKeyDown(KeyCode::Tab)) FocusAddress(true);
   if (Input::GetKeyDown(KeyCode::LeftArrow)) {
     int before = curIndex;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Object.h"
+#include "ui/AddressPad.h"
 #include "ui/Event.h"
 
 class PanelLanServerList : public engine::Component {
@@ -34,6 +35,9 @@ class PanelLanServerList : public engine::Component {
   bool addressFocused = false;
   void FocusAddress(bool focus);
   bool JoinAddress();
+  // The digit pad shown while the field has focus; a key pressed on it (by confirm or a tap).
+  AddressPad pad;
+  void PressPadKey(const std::string& key);
 
   void Awake() override;
   void Start() override;
@@ -46,9 +50,11 @@ class PanelLanServerList : public engine::Component {
  private:
   static PanelLanServerList*& Current();
   void RefreshAddressField();
+  void RefreshPad();
   void RefreshTexts();
   Subscription _showSub;
   int _langSub = 0;
   double _nextRefresh = 0;
   long long _shownFrame = -1;
+  bool _typedLast = false;  // the last edit came from a keyboard, not the pad
 };

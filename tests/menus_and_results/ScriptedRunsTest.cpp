@@ -261,3 +261,18 @@ TEST_F(ScriptedRun, RemoteAloneOpensAndClosesEveryTile) {
                  "PanelGameModel: mode 12", "UIManger: screen PanelReplays", "UIManger: screen PanelMain_new",
                  "PanelGameModel: mode 10", "PanelGameModel: mode 11"});
 }
+
+// Joining by address with a remote alone: the pad types 127.0.0.1 and Join tries it; the next
+// run on the same home finds it in the field and joins it with Join alone.
+TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
+  Run("lan_address_pad.txt", 49000);
+  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'"});
+  EXPECT_TRUE(fs::exists(out / "a02_pad_typed.png"));
+  fs::path home = out / "home";
+  text.clear();
+  Run("lan_address_again.txt", 49000, "", "lan_address_again",
+      "XDG_CONFIG_HOME='" + (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
+          "' XDG_STATE_HOME='" + (home / "state").string() + "'");
+  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'"});
+  EXPECT_EQ(text.find("not an address"), std::string::npos) << text;
+}

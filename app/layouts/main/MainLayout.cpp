@@ -12,6 +12,7 @@
 #include "ui/PanelGameModel.h"
 #include "ui/PanelJoinGame.h"
 #include "ui/PanelLanServerList.h"
+#include "ui/AddressPad.h"
 #include "ui/PanelLevelChoice.h"
 #include "ui/PanelMain_new.h"
 #include "ui/PanelSetup.h"
@@ -390,7 +391,30 @@ void BuildLanList(GameObject* root) {
   RT(join)->SetAnchor({1, 0.5f});
   RT(join)->SetAnchoredPosition({0, 0});
 
-  GameObject* hints = Label(card, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose    \xE2\x86\x93 / Enter join    Tab address    \xE2\x86\x91 / Esc back",
+  // The digit pad over the list while the address field has focus: a remote or a controller
+  // types with arrows and confirm, a finger taps the keys.
+  GameObject* pad = Box(card, "Pad", {600, 210}, {0.5f, 0.5f}, {0, 60});
+  Img(pad, "UI/Panel", Color(0.05f, 0.08f, 0.16f, 0.96f));
+  {
+    const auto& rows = AddressPad::Rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+      float x = -232;
+      for (size_t c = 0; c < rows[r].size(); ++c) {
+        const std::string& k = rows[r][c];
+        float w = k == "ok" ? 224.0f : 108.0f;
+        std::string caption = k == "del" ? "Delete" : k == "ok" ? "Join" : k;
+        std::string key = k == "del" ? "lan.padDelete" : k == "ok" ? "lan.join" : "";
+        GameObject* b = Btn(pad, "Key_" + k, {w, 56}, "UI/Pill", k == "ok" ? Accent() : Glass(0.16f), caption, 26, TextLight(), key);
+        b->GetComponent<engine::ui::Button>()->navigable = false;
+        RT(b)->SetAnchoredPosition({x + (w - 108) / 2, 66.0f - 66.0f * r});
+        FocusRing(b, {w, 56});
+        x += w + 8;
+      }
+    }
+  }
+  pad->SetActive(false);
+
+  GameObject* hints = Label(card, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose    Enter join    \xE2\x86\x93 address pad    \xE2\x86\x91 / Esc back",
                             17, TextDim(), {660, 26}, false, TextAnchor::MiddleCenter, "lan.hints");
   RT(hints)->SetAnchor({0.5f, 0});
   RT(hints)->SetAnchoredPosition({0, 18});
