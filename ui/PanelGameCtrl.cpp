@@ -38,8 +38,7 @@ void PanelGameCtrl::Awake() {
   groupEnergyBar.clear();
   go->GetComponentsInChildren(groupEnergyBar);
   auto onClick = [go](const char* name, std::function<void()> f) {
-    if (GameObject* o = go->FindDeep(name))
-      if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+    viewbits::OnClick(go->FindDeep(name), std::move(f));
   };
   pausePanel = go->FindDeep("PausePanel") ? go->FindDeep("PausePanel")->GetComponent<PanelPause>() : nullptr;
   // Leaving a running match takes a confirmation: the exit opens the pause panel on Quit.

@@ -51,8 +51,7 @@ void PanelLanServerList::Awake() {
 void PanelLanServerList::Start() {
   GameObject* self = gameObject();
   auto onClick = [](GameObject* o, std::function<void()> f) {
-    if (o)
-      if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
+    viewbits::OnClick(o, std::move(f));
   };
   onClick(self->Find("Image/BtnBack"), [this] { HideSelf(); });
   onClick(self->Find("Image/Address/Field"), [this] { FocusAddress(true); });

@@ -15,14 +15,7 @@
 using namespace engine;
 
 namespace {
-void BindClick(GameObject* o, std::function<void()> f) {
-  if (o)
-    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
-std::string Tr(const std::string& key, const std::string& fallback) {
-  const std::string t = LanguageData::Instance().GetText(key, "");
-  return t.empty() || t == "+_+" ? fallback : t;
-}
+using viewbits::OnClick;
 std::string Seconds(int steps) {
   char b[32];
   std::snprintf(b, sizeof b, "%d.%d", steps / 50, (steps % 50) / 5);
@@ -42,23 +35,23 @@ void PanelReplay::Awake() {
   _controls = self->FindDeep("Controls");
   _title = self->FindDeep("Title");
   viewbits::ApplyLanguageTags(self);
-  BindClick(self->FindDeep("BtnBack"), [this] { Back(); });
-  BindClick(self->FindDeep("BtnPlay"), [this] { TogglePlay(); });
-  BindClick(self->FindDeep("BtnForward"), [this] { Forward(); });
-  BindClick(self->FindDeep("BtnSpeed"), [this] { Faster(); });
-  BindClick(self->FindDeep("BtnCamera"), [this] { SwitchCamera(); });
-  BindClick(self->FindDeep("BtnLeave"), [this] { Leave(); });
+  OnClick(self->FindDeep("BtnBack"), [this] { Back(); });
+  OnClick(self->FindDeep("BtnPlay"), [this] { TogglePlay(); });
+  OnClick(self->FindDeep("BtnForward"), [this] { Forward(); });
+  OnClick(self->FindDeep("BtnSpeed"), [this] { Faster(); });
+  OnClick(self->FindDeep("BtnCamera"), [this] { SwitchCamera(); });
+  OnClick(self->FindDeep("BtnLeave"), [this] { Leave(); });
 }
 
 void PanelReplay::Start() {
   if (_controls) _controls->SetActive(!videoMode);
   if (_title) {
     const Replay& r = ReplayPlayback::Instance().replay();
-    std::string mode = r.mode == 1   ? Tr("replay.mission", "Mission") + " " + std::to_string(r.level + 1) + " · " +
-                                         Tr("replay.round", "Round") + " " + std::to_string(r.round)
-                       : r.mode == 2 ? Tr("menu.multi", "Same Screen")
-                                     : Tr("replay.lan", "LAN match");
-    viewbits::SetLabel(_title, Tr("replay.title", "Replay") + " · " + mode);
+    std::string mode = r.mode == 1   ? viewbits::TextOr("replay.mission", "Mission") + " " + std::to_string(r.level + 1) + " · " +
+                                         viewbits::TextOr("replay.round", "Round") + " " + std::to_string(r.round)
+                       : r.mode == 2 ? viewbits::TextOr("menu.multi", "Same Screen")
+                                     : viewbits::TextOr("replay.lan", "LAN match");
+    viewbits::SetLabel(_title, viewbits::TextOr("replay.title", "Replay") + " · " + mode);
   }
   Refresh();
 }
@@ -90,8 +83,8 @@ std::string PanelReplay::TimeText() const {
 
 std::string PanelReplay::StateText() const {
   auto& p = ReplayPlayback::Instance();
-  if (p.ended()) return Tr("replay.end", "End");
-  return p.paused() ? Tr("replay.paused", "Paused") : Tr("replay.playing", "Playing");
+  if (p.ended()) return viewbits::TextOr("replay.end", "End");
+  return p.paused() ? viewbits::TextOr("replay.paused", "Paused") : viewbits::TextOr("replay.playing", "Playing");
 }
 
 void PanelReplay::Refresh() {

@@ -28,14 +28,7 @@ extern char** environ;
 using namespace engine;
 
 namespace {
-void BindClick(GameObject* o, std::function<void()> f) {
-  if (o)
-    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
-std::string Tr(const std::string& key, const std::string& fallback) {
-  const std::string t = LanguageData::Instance().GetText(key, "");
-  return t.empty() || t == "+_+" ? fallback : t;
-}
+using viewbits::OnClick;
 
 // "2026-12-25T10:15:00Z" in the device's local time, "2026-12-25 11:15".
 std::string LocalDate(const std::string& utc) {
@@ -51,9 +44,9 @@ std::string LocalDate(const std::string& utc) {
 
 std::string ModeText(const Replay& r) {
   switch (r.mode) {
-    case 1: return Tr("replay.mission", "Mission") + " " + std::to_string(r.level + 1) + "/" + std::to_string(r.round);
-    case 2: return Tr("menu.multi", "Same Screen");
-    default: return Tr("replay.lan", "LAN match");
+    case 1: return viewbits::TextOr("replay.mission", "Mission") + " " + std::to_string(r.level + 1) + "/" + std::to_string(r.round);
+    case 2: return viewbits::TextOr("menu.multi", "Same Screen");
+    default: return viewbits::TextOr("replay.lan", "LAN match");
   }
 }
 }  // namespace
@@ -67,11 +60,11 @@ std::string PanelReplays::RowText(const ReplayStore::Entry& e) {
   for (const ReplayRole& role : r.roles)
     if (role.id == r.winner) winner = role.name;
   std::string s = LocalDate(r.started) + " \xC2\xB7 " + ModeText(r) + " \xC2\xB7 " + std::to_string(r.roles.size()) + " " +
-                  Tr("replay.players", "players") + " \xC2\xB7 ";
+                  viewbits::TextOr("replay.players", "players") + " \xC2\xB7 ";
   if (!r.finished)
-    s += Tr("replay.left", "left before the end");
+    s += viewbits::TextOr("replay.left", "left before the end");
   else
-    s += Tr("replay.winner", "winner") + " " + winner;
+    s += viewbits::TextOr("replay.winner", "winner") + " " + winner;
   char secs[32];
   std::snprintf(secs, sizeof secs, " \xC2\xB7 %d.%d s", r.steps / 50, (r.steps % 50) / 5);
   return s + secs;
@@ -80,13 +73,13 @@ std::string PanelReplays::RowText(const ReplayStore::Entry& e) {
 void PanelReplays::Awake() {
   GameObject* self = gameObject();
   viewbits::ApplyLanguageTags(self);
-  BindClick(self->FindDeep("BtnBack"), [this] { Back(); });
-  BindClick(self->FindDeep("BtnPlay"), [this] { Play(); });
-  BindClick(self->FindDeep("BtnStar"), [this] { ToggleStar(); });
-  BindClick(self->FindDeep("BtnVideo"), [this] { MakeVideo(); });
-  BindClick(self->FindDeep("BtnDelete"), [this] { Delete(); });
+  OnClick(self->FindDeep("BtnBack"), [this] { Back(); });
+  OnClick(self->FindDeep("BtnPlay"), [this] { Play(); });
+  OnClick(self->FindDeep("BtnStar"), [this] { ToggleStar(); });
+  OnClick(self->FindDeep("BtnVideo"), [this] { MakeVideo(); });
+  OnClick(self->FindDeep("BtnDelete"), [this] { Delete(); });
   for (int i = 0; i < kRows; ++i)
-    BindClick(self->FindDeep("Row" + std::to_string(i)), [this, i] { Select(_top + i); });
+    OnClick(self->FindDeep("Row" + std::to_string(i)), [this, i] { Select(_top + i); });
   Reload();
 }
 
@@ -154,7 +147,7 @@ void PanelReplays::ToggleStar() {
   auto& e = _entries[_sel];
   std::string now;
   if (!ReplayStore(ReplayStore::DefaultDir()).SetStarred(e.file, !e.starred, &now))
-    return SetStatus(Tr("replay.cannot", "That replay is gone."));
+    return SetStatus(viewbits::TextOr("replay.cannot", "That replay is gone."));
   const std::string keep = now;
   Reload();
   for (size_t i = 0; i < _entries.size(); ++i)
@@ -167,7 +160,7 @@ void PanelReplays::Delete() {
   const auto& e = _entries[_sel];
   if (_armedDelete != e.file) {
     _armedDelete = e.file;
-    return SetStatus(Tr("replay.deleteAgain", "Press Delete again to delete this replay."));
+    return SetStatus(viewbits::TextOr("replay.deleteAgain", "Press Delete again to delete this replay."));
   }
   _armedDelete.clear();
   viewbits::PlayClick();
@@ -181,7 +174,7 @@ void PanelReplays::MakeVideo() {
   const auto& e = _entries[_sel];
   if (!e.readable) return SetStatus(e.reason);
   const std::string dir = frontlink::VideosDir();
-  if (dir.empty() || !engine::Paths::Ensure(dir)) return SetStatus(Tr("replay.videoFailed", "The video could not be made."));
+  if (dir.empty() || !engine::Paths::Ensure(dir)) return SetStatus(viewbits::TextOr("replay.videoFailed", "The video could not be made."));
   std::string stem = e.file.substr(0, e.file.size() - std::string(ReplayStore::kExt).size());
   if (const size_t star = stem.find(ReplayStore::kStarTag); star != std::string::npos)
     stem.erase(star, std::string(ReplayStore::kStarTag).size());
@@ -194,10 +187,10 @@ void PanelReplays::MakeVideo() {
   pid_t pid = -1;
   if (posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0) {
     Log::Warning("replays: cannot start the video run");
-    return SetStatus(Tr("replay.videoFailed", "The video could not be made."));
+    return SetStatus(viewbits::TextOr("replay.videoFailed", "The video could not be made."));
   }
   _videoPid = pid;
-  SetStatus(Tr("replay.making", "Making the video..."));
+  SetStatus(viewbits::TextOr("replay.making", "Making the video..."));
 }
 
 void PanelReplays::Back() {
@@ -213,10 +206,10 @@ void PanelReplays::Update() {
       _videoPid = -1;
       const bool ok = WIFEXITED(st) && WEXITSTATUS(st) == 0;
       if (ok) {
-        SetStatus(Tr("replay.videoSaved", "Video saved:") + " " + std::filesystem::path(_videoOut).filename().string());
+        SetStatus(viewbits::TextOr("replay.videoSaved", "Video saved:") + " " + std::filesystem::path(_videoOut).filename().string());
         Log::Info("replays: video saved ", _videoOut);
       } else {
-        SetStatus(Tr("replay.videoFailed", "The video could not be made."));
+        SetStatus(viewbits::TextOr("replay.videoFailed", "The video could not be made."));
         Log::Warning("replays: the video run failed for ", _videoOut);
       }
       if (GameObject* mark = gameObject()->FindDeep("VideoSaved")) mark->SetActive(ok);

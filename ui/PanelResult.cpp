@@ -35,10 +35,7 @@ namespace {
 void ShowObj(GameObject* o, bool show) {
   if (o && o->activeSelf() != show) o->SetActive(show);
 }
-void BindClick(GameObject* o, std::function<void()> f) {
-  if (o)
-    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
+using viewbits::OnClick;
 AudioClipPtr ResClip(AudioClipPtr ResNode::*clip) {
   auto* r = ResNode::Instance();
   return r ? r->*clip : nullptr;
@@ -79,12 +76,12 @@ void PanelResult::Awake() {
   viewbits::ApplyLanguageTags(gameObject());
   if (auto* m = UIManger::Instance()) m->StopMusic();
   ShowObj(goBtnShare, false);
-  BindClick(goBtnHome, [this] { OnClickHomeEvent(); });
-  BindClick(goBtnRestart, [this] { OnClickRestartEvent(); });
-  BindClick(goBtnNext, [this] { OnClickNextLevelEvent(); });
-  BindClick(goBtnShare, [this] { OnClickShareEvent(); });
-  BindClick(goBtnReplay, [this] { OnClickReplayEvent(); });
-  BindClick(goBtnAD, [this] { OnClickAD(); });
+  OnClick(goBtnHome, [this] { OnClickHomeEvent(); });
+  OnClick(goBtnRestart, [this] { OnClickRestartEvent(); });
+  OnClick(goBtnNext, [this] { OnClickNextLevelEvent(); });
+  OnClick(goBtnShare, [this] { OnClickShareEvent(); });
+  OnClick(goBtnReplay, [this] { OnClickReplayEvent(); });
+  OnClick(goBtnAD, [this] { OnClickAD(); });
 }
 
 GameObject* PanelResult::AddRow(int rank, int roleId, int lifeTimeMs, const std::map<int, Color>& colors) {

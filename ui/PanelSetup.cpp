@@ -23,10 +23,7 @@ const Color kFocus(138 / 255.0f, 1.0f, 0.0f, 1.0f);
 PanelSetup* g_open = nullptr;
 long long g_closedFrame = -1;
 
-void OnClick(GameObject* o, std::function<void()> f) {
-  if (o)
-    if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
+using viewbits::OnClick;
 }  // namespace
 
 bool PanelSetup::IsOpen() { return g_open != nullptr || g_closedFrame == Time::frameCount(); }

@@ -18,10 +18,7 @@ using namespace engine;
 namespace {
 constexpr float kSlideSeconds = 0.2f;
 
-void OnClick(GameObject* o, std::function<void()> f) {
-  if (!o) return;
-  if (auto* b = o->GetComponent<ui::Button>()) b->onClick.AddListener(std::move(f));
-}
+using viewbits::OnClick;
 }  // namespace
 
 std::unique_ptr<Component> RoleControlNode::Clone() const {

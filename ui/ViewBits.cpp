@@ -1,6 +1,8 @@
 // View helpers over the UI toolkit's text and image components.
 #include "ui/ViewBits.h"
 
+#include "data/LanguageData.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "ui/FrontLinks.h"
 #include "ui/UIManger.h"
@@ -10,6 +12,16 @@ using engine::ui::Image;
 using engine::ui::Text;
 
 namespace viewbits {
+
+void OnClick(engine::GameObject* o, std::function<void()> f) {
+  if (o)
+    if (auto* b = o->GetComponent<engine::ui::Button>()) b->onClick.AddListener(std::move(f));
+}
+
+std::string TextOr(const std::string& key, const std::string& fallback) {
+  const std::string t = LanguageData::Instance().GetText(key, "");
+  return t.empty() || t == "+_+" ? fallback : t;
+}
 
 void SetLabel(engine::GameObject* o, const std::string& text) {
   if (o)

@@ -3,6 +3,7 @@
 // TextKey, which gives a label its language text when the screen is created (templates are
 // built once, the language may change between two openings).
 #pragma once
+#include <functional>
 #include <string>
 
 #include "engine/Math.h"
@@ -21,6 +22,10 @@ void SetLabel(engine::GameObject* o, const std::string& text);
 void TintImage(engine::GameObject* o, engine::Color c);
 // The UI manager's button click, when there is one.
 void PlayClick();
+// Adds f to the click listeners of the button on o (null or no button: nothing).
+void OnClick(engine::GameObject* o, std::function<void()> f);
+// The language text of key, or fallback when the language data has none.
+std::string TextOr(const std::string& key, const std::string& fallback);
 float GetFill(const engine::GameObject* o);
 // Activates o when show differs from its state (null: nothing).
 inline void Show(engine::GameObject* o, bool show) {
