@@ -1,5 +1,6 @@
-// Every gold reward of the game in one place: what a finished network match, a won mission and a
-// watched advertisement pay. The player store adds them (DataCenter::AddGold, which saturates).
+// Every reward of the game in one place: the gold a finished network match, a won mission and a
+// watched advertisement pay, and the experience every finished match earns (the README's table).
+// The player store adds them (DataCenter::AddGold, which saturates; DataCenter::SetAddExp).
 #pragma once
 
 namespace Rewards {
@@ -14,5 +15,14 @@ int MissionGold(int levelId, int stars);
 
 // A rewarded advertisement watched to its end from the menu.
 constexpr int kAdGold = 5;
+
+// Experience for a finished match, earned when its results open.
+// A same-screen match, whoever won.
+int SameScreenExp();
+// A network (or arena) match; more when this device's own role won it.
+int NetworkExp(bool won);
+// A mission's results, won or lost: more per round won (stars, 0 to 3: others are clamped), when
+// it was passed, and for a new best three-round time.
+int MissionExp(int stars, bool passed, bool newRecord);
 
 }  // namespace Rewards

@@ -1,7 +1,8 @@
-// Experience for a finished match and the level-up that follows.
+// Experience for a finished match (the amounts are data/Rewards' rules) and the level-up that follows.
 #include "ui/Progression.h"
 
 #include "data/DataCenter.h"
+#include "data/Rewards.h"
 #include "engine/Audio.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -13,8 +14,6 @@
 namespace progression {
 
 namespace {
-constexpr int kSameScreen = 3, kNetwork = 4, kNetworkWin = 4;
-constexpr int kMission = 2, kPerStar = 3, kMissionPassed = 4, kRecord = 5;
 constexpr double kLevelUpDelay = 1.3;
 
 std::string TextOr(const std::string& key, const std::string& fallback) {
@@ -25,14 +24,11 @@ std::string TextOr(const std::string& key, const std::string& fallback) {
 
 int ExpFor(const Outcome& o) {
   switch (o.mode) {
-    case GameModel::Multi: return kSameScreen;
+    case GameModel::Multi: return Rewards::SameScreenExp();
     case GameModel::LanServer:
     case GameModel::LanClient:
-    case GameModel::Arena: return kNetwork + (o.won ? kNetworkWin : 0);
-    case GameModel::Single: {
-      int stars = o.stars < 0 ? 0 : (o.stars > 3 ? 3 : o.stars);
-      return kMission + kPerStar * stars + (o.won ? kMissionPassed : 0) + (o.newRecord ? kRecord : 0);
-    }
+    case GameModel::Arena: return Rewards::NetworkExp(o.won);
+    case GameModel::Single: return Rewards::MissionExp(o.stars, o.won, o.newRecord);
     default: return 0;
   }
 }

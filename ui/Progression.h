@@ -1,4 +1,5 @@
-// Experience for every finished match and the level-up that follows (the README has the table).
+// Experience for every finished match, by the rules of data/Rewards (the README has the table),
+// and the level-up that follows.
 #pragma once
 #include <string>
 
@@ -14,6 +15,7 @@ struct Outcome {
   bool newRecord = false;  // a mission: a new best three-round time
 };
 
+// The experience of the outcome's mode and result (0 for a mode that earns none).
 int ExpFor(const Outcome& o);
 // Adds the experience to the player store. A level gained shows the level-up popup and plays
 // its sound; returns whether a level was gained.

@@ -1,4 +1,10 @@
 // The progress rules: first run, best times, stars, gold, experience, arena and hero in use.
+#include <cctype>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "data/Rewards.h"
 #include "match/MatchLinks.h"
 #include "tests/data/TestHome.h"
@@ -200,4 +206,40 @@ TEST_F(StoreTest, RewardsPayByPlaceAndByLevelAndStars) {
   } missions[] = {{0, 1, 5}, {0, 2, 5}, {0, 3, 10}, {1, 2, 32}, {4, 3, 2 * 245}};
   for (const auto& m : missions)
     EXPECT_EQ(Rewards::MissionGold(m.level, m.stars), m.paid) << "level " << m.level << ", " << m.stars << " stars";
+}
+
+// The experience rules are the README's table: each amount it names, in the order it names them.
+TEST(ExperienceRules, AreTheTableInTheReadme) {
+  std::ifstream in(std::string(WB_SOURCE_DIR) + "/README.md");
+  ASSERT_TRUE(in);
+  std::map<std::string, std::vector<int>> rows;
+  int perfect = -1;
+  for (std::string line; std::getline(in, line);) {
+    auto numbers = [](const std::string& s) {
+      std::vector<int> out;
+      for (size_t i = 0; i < s.size();)
+        if (std::isdigit(static_cast<unsigned char>(s[i]))) {
+          size_t end = i;
+          out.push_back(std::stoi(s.substr(i), &end));
+          i += end;
+        } else {
+          ++i;
+        }
+      return out;
+    };
+    for (const char* row : {"| Same-screen match |", "| LAN match |", "| Mission (its results, won or lost) |"})
+      if (line.rfind(row, 0) == 0) rows[row] = numbers(line.substr(std::string(row).size()));
+    if (line.rfind("So a perfect first mission", 0) == 0 && !numbers(line).empty()) perfect = numbers(line).back();
+  }
+  EXPECT_EQ(rows["| Same-screen match |"], std::vector<int>{Rewards::SameScreenExp()});
+  EXPECT_EQ(rows["| LAN match |"],
+            (std::vector<int>{Rewards::NetworkExp(false), Rewards::NetworkExp(true) - Rewards::NetworkExp(false)}));
+  const int base = Rewards::MissionExp(0, false, false);
+  EXPECT_EQ(rows["| Mission (its results, won or lost) |"],
+            (std::vector<int>{base, Rewards::MissionExp(1, false, false) - base, Rewards::MissionExp(0, true, false) - base,
+                              Rewards::MissionExp(0, false, true) - base}));
+  EXPECT_EQ(perfect, Rewards::MissionExp(3, true, true));
+  // Stars beyond what a mission has count as its three.
+  EXPECT_EQ(Rewards::MissionExp(9, true, false), Rewards::MissionExp(3, true, false));
+  EXPECT_EQ(Rewards::MissionExp(-2, false, false), base);
 }
