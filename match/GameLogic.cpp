@@ -202,7 +202,9 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   auto roleNode = _roleNode.lock();
   if (!roleNode) return nullptr;
 
-  engine::GameObject* heroTempl = engine::Resources::Load("Prefabs/Hero/" + std::to_string(modelId));
+  // The hero in the role's colours; a build without them draws the hero as the shop sells it.
+  engine::GameObject* heroTempl = engine::Resources::Load(rolepalette::HeroPath(modelId, id));
+  if (!heroTempl) heroTempl = engine::Resources::Load("Prefabs/Hero/" + std::to_string(modelId));
   engine::GameObject* trailTempl = engine::Resources::Load("Prefabs/CarTrail");
   if (!heroTempl || !trailTempl) return nullptr;
 

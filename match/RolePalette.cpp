@@ -7,9 +7,10 @@ engine::Color Hex(unsigned v) { return engine::Color::Hex(v); }
 }  // namespace
 
 const Family& Of(int id) {
-  // The six bodies of the starting arena's heroes, which are also the models of the other
-  // devices' roles in a network match, so that a ring matches its vehicle; the hues are apart in
-  // lightness too, and the number on ring and tag does the rest for colour-blind players.
+  // Near the six bodies of the starting arena's heroes (the other devices' roles in a network
+  // match drive them); every vehicle in a match wears its role's family on its body (HeroPath).
+  // The hues are apart in lightness too, and the number on ring and tag does the rest for
+  // colour-blind players.
   static const Family kFamilies[7] = {
       {Hex(0x9aa3b8), Hex(0x2b3142), Hex(0xd5dae6)},  // none
       {Hex(0x3f8cff), Hex(0x10295a), Hex(0xa8c9ff)},  // 1 blue
@@ -23,5 +24,10 @@ const Family& Of(int id) {
 }
 
 std::string Mark(int id) { return id >= 1 && id <= 6 ? std::to_string(id) : "?"; }
+
+std::string HeroPath(int modelId, int id) {
+  std::string path = "Prefabs/Hero/" + std::to_string(modelId);
+  return id >= 1 && id <= 6 ? path + "/Role_" + std::to_string(id) : path;
+}
 
 }  // namespace rolepalette

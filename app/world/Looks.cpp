@@ -72,4 +72,10 @@ HeroLook HeroLookFor(int arenaIndex, int n) {
   return h;
 }
 
+HeroLook PaintedBody(HeroLook look, Color body) {
+  look.body = body;
+  look.glow = Color::Lerp(body, Color::White(), 0.55f);
+  return look;
+}
+
 }  // namespace world

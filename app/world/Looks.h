@@ -32,5 +32,8 @@ int HeroShapeCount();
 // The look of hero `modelId` sold with the arena at catalogue position arenaIndex, as the
 // n-th hero (from 1) that follows its arena's id.
 HeroLook HeroLookFor(int arenaIndex, int n);
+// The look with its body (and the glow that follows it) in another colour: shape, trim and
+// accent stay the hero's own.
+HeroLook PaintedBody(HeroLook look, engine::Color body);
 
 }  // namespace world

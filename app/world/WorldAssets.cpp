@@ -12,6 +12,7 @@
 #include "data/MallData.h"
 #include "engine/Resources.h"
 #include "match/RoleParts.h"
+#include "match/RolePalette.h"
 #include "ui/RoateSkyBox.h"
 
 namespace world {
@@ -74,6 +75,13 @@ void RegisterWorldAssets() {
         AttachHeroParts(hero.get());
         return hero;
       });
+      // As each role drives it: the same hero, its body in the role's colour family.
+      for (int role = 1; role <= 6; ++role)
+        Resources::RegisterBuilder(rolepalette::HeroPath(heroId, role), [heroId, look, n, role] {
+          auto hero = BuildHero(heroId, PaintedBody(HeroLookFor(look, n), rolepalette::Main(role)));
+          AttachHeroParts(hero.get());
+          return hero;
+        });
     }
   }
   Resources::RegisterBuilder("Prefabs/Arrow", [] {

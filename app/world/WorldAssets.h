@@ -2,6 +2,7 @@
 // it is first loaded) and the synthesised sounds with engine::AudioClips:
 //   "Res/Scene/Pt_" + id     every arena of the shop catalogue (and Pt_2000, the first arena)
 //   "Prefabs/Hero/" + id     every hero of the catalogue and arena id + 1..6 for every arena
+//   ... + "/Role_" + 1..6     each of them as that role drives it (rolepalette::HeroPath)
 //   "Prefabs/Arrow", "Prefabs/CarTrail"
 //   "Effects/DieBomb", "Effects/PengBomb", "Effects/NewItem", "Effects/ElectricBall",
 //   "Effects/ElectricGround"   the templates the scene's ResNode holds

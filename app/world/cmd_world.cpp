@@ -2,7 +2,8 @@
 // from both match cameras, a collision flash, a crash burst, the pickup appearing and ready and
 // an energy aura on a role. Beside the PNG files it writes probes.txt: screen points where a
 // colour is expected (the role colour on its ring, the glowing crash edge, the effects), found by
-// projecting world points through the camera independently of the renderer.
+// projecting world points through the camera independently of the renderer; and each vehicle's
+// body in its ring's colour family.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -57,7 +58,8 @@ struct Shooter {
   }
 
   // kind: "color" (within 40 per channel), "differs" (more than 60 away on some channel),
-  // "bright", "blue", "warm". A group passes when `need`
+  // "bright", "blue", "warm", "family" (of the six role families, the hue nearest c's). A group
+  // passes when `need`
   // of its probes do.
   void Probe(const std::string& png, GameObject* cam, Vec3 w, const char* kind, Color c, const std::string& group,
              int need) {
@@ -93,6 +95,16 @@ void ProbeRoles(Shooter& s, const std::string& png, GameLogic& gl) {
       s.Probe(png, cam, c + Vec3(9.55f * std::sin(a), 0, 9.55f * std::cos(a)), "color", rolepalette::Main(id),
               png + ":role" + std::to_string(id), 2);
     }
+    // The vehicle inside the ring wears the ring's colour family ("family": of the six, the
+    // pixel's hue is nearest this role's), on every arena and whatever hero it is.
+    // Two circles: trims and accents differ from hero to hero, the body shows on one of them.
+    c.y = 3.0f;
+    for (float radius : {3.6f, 5.8f})
+      for (int k = 0; k < 8; ++k) {
+        float a = k * 0.785398f + 0.39f;
+        s.Probe(png, cam, c + Vec3(radius * std::sin(a), 0, radius * std::cos(a)), "family", rolepalette::Main(id),
+                png + ":body" + std::to_string(id), 4);
+      }
   }
 }
 

@@ -1,10 +1,13 @@
 // The scripted world pictures: the game binary plays a six-role match in every arena and saves
 // what both match cameras see, then the collision flash, crash burst, pickup and aura. Each
 // picture must show the role colours on the rings where the roles stand, the glowing crash
-// edge on every side, and the effects in their colours where the match put them.
+// edge on every side, each vehicle's body in its ring's colour family (on every arena, not only the
+// first), and the effects in their colours where the match put them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "match/RolePalette.h"
 #include "tests/common/Picture.h"
 
 namespace {
@@ -21,7 +25,43 @@ namespace fs = std::filesystem;
 using testpics::Picture;
 using testpics::Rgb;
 
+// Hue in degrees and saturation of a colour.
+void HueSat(Rgb c, float& hue, float& sat) {
+  const float r = c.r / 255.0f, g = c.g / 255.0f, b = c.b / 255.0f;
+  const float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn;
+  sat = mx > 0 ? d / mx : 0;
+  hue = 0;
+  if (d <= 0) return;
+  if (mx == r) hue = 60 * std::fmod((g - b) / d, 6.0f);
+  else if (mx == g) hue = 60 * ((b - r) / d + 2);
+  else hue = 60 * ((r - g) / d + 4);
+  if (hue < 0) hue += 360;
+}
+
+// A coloured pixel whose hue is nearer want's than any other role family's.
+bool InFamily(Rgb got, Rgb want) {
+  float h, s;
+  HueSat(got, h, s);
+  if (s < 0.25f || std::max({got.r, got.g, got.b}) < 40) return false;
+  auto dist = [](float a, float b) {
+    float d = std::fabs(a - b);
+    return std::min(d, 360 - d);
+  };
+  float best = 1e9f, mine = 1e9f;
+  for (int id = 1; id <= 6; ++id) {
+    const engine::Color m = rolepalette::Main(id);
+    Rgb f{int(m.r * 255), int(m.g * 255), int(m.b * 255)};
+    float fh, fs;
+    HueSat(f, fh, fs);
+    const float d = dist(h, fh);
+    best = std::min(best, d);
+    if (std::abs(f.r - want.r) <= 1 && std::abs(f.g - want.g) <= 1 && std::abs(f.b - want.b) <= 1) mine = d;
+  }
+  return mine <= best;
+}
+
 bool Passes(const std::string& kind, Rgb got, Rgb want) {
+  if (kind == "family") return InFamily(got, want);
   if (kind == "color")
     return std::abs(got.r - want.r) <= 40 && std::abs(got.g - want.g) <= 40 && std::abs(got.b - want.b) <= 40;
   if (kind == "differs")
@@ -105,16 +145,19 @@ TEST_F(WorldShots, RolesEdgesAndEffectsShowWhereTheyAre) {
       gr.sample = os.str();
     }
   }
-  int roleGroups = 0, edgeGroups = 0;
+  int roleGroups = 0, edgeGroups = 0, bodyGroups = 0;
   for (auto& [name, gr] : groups) {
     EXPECT_GE(gr.pass, std::min(gr.need, gr.total))
         << name << ": " << gr.pass << " of " << gr.total << " (" << gr.sample << ")";
     roleGroups += name.find(":role") != std::string::npos;
     edgeGroups += name.find(":edge") != std::string::npos;
+    bodyGroups += name.find(":body") != std::string::npos;
   }
   // Six roles and four sides in both views of every arena.
   EXPECT_GE(roleGroups, 3 * 2 * 6);
   EXPECT_GE(edgeGroups, 3 * 2 * 4);
+  // ... and the vehicle in each ring drives in its colours, in every arena.
+  EXPECT_GE(bodyGroups, 3 * 2 * 6);
   for (const char* fx : {"flash", "crash", "crash-core", "appear", "ready", "ready-core", "aura"})
     EXPECT_TRUE(groups.count(fx)) << fx;
 }
