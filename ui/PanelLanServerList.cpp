@@ -1,6 +1,7 @@
 // The LAN server browser: its host items, their refresh and selection, and joining one.
 #include "ui/PanelLanServerList.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "data/LanguageData.h"
@@ -46,6 +47,7 @@ bool PanelLanServerList::IsShow() { return Current() != nullptr; }
 void PanelLanServerList::Awake() {
   GameObject* self = gameObject();
   if (!content) content = self->Find("Image/ScrollView/Viewport/Content");
+  if (content) _contentStartX = content->transform.localPosition.x;
 }
 
 void PanelLanServerList::Start() {
@@ -90,6 +92,10 @@ void PanelLanServerList::OnEnable() {
   // Only a started panel is "shown": the main menu's own first activation does not count.
   if (!hasStarted()) return;
   Current() = this;
+  // Each visit starts on the first host, with the strip at its start.
+  addressSelected = false;
+  servers.clear();
+  if (content) content->transform.localPosition.x = _contentStartX;
   updateListToView();
   _nextRefresh = Time::Now() + RefreshSeconds;
 }
@@ -109,18 +115,26 @@ void PanelLanServerList::updateListToView() {
   GameObject* self = gameObject();
   GameObject* sv = self->Find("Image/ScrollView");
   auto* view = sv ? sv->GetComponent<UguiScrollView>() : nullptr;
+  // The chosen host stays chosen while it is still announced: a remote that stepped to the third
+  // game must not find the selection back on the first at the next tick, just as it confirms.
+  std::string chosen;
+  if (curIndex > 0 && curIndex < static_cast<int>(servers.size())) chosen = Label(servers[curIndex]->Find("address"));
   std::vector<ServerInfo> list;
   if (auto* client = LocalClientLogic::Instance()) {
     std::lock_guard<std::mutex> g(client->serverListLock());
     list = client->getServerList();
   }
+  bool rebuilt = false;
   if (view && (view->itemArray.empty() || view->itemArray.size() < list.size())) {
     view->Clean();
     view->InitView(static_cast<int>(list.size()));
+    rebuilt = true;
   }
   servers.clear();
   curIndex = 0;
+  int keep = -1;
   for (size_t i = 0; view && i < list.size() && i < view->itemArray.size(); ++i) {
+    if (!chosen.empty() && list[i].hostId == chosen) keep = static_cast<int>(i);
     GameObject* item = view->itemArray[i];
     viewbits::SetLabel(item->Find("name"), list[i].hostName);
     viewbits::SetLabel(item->Find("address"), list[i].hostId);
@@ -134,14 +148,23 @@ void PanelLanServerList::updateListToView() {
     }
     servers.push_back(item);
   }
-  if (!servers.empty()) SetSelectServer(0);
-  if (auto* empty = self->Find("Image/Empty")) empty->SetActive(servers.empty() && !addressFocused);
+  if (keep > 0) {
+    curIndex = keep;
+    // A rebuilt strip starts over at its start: shift it back to where the keys had it.
+    if (rebuilt && content) content->transform.localPosition.x = _contentStartX - ItemStep * std::max(0, keep - 2);
+  } else if (!chosen.empty() && content) {
+    // The chosen host is gone: back to the first, with the strip back where the first shows.
+    content->transform.localPosition.x = _contentStartX;
+  }
+  if (!servers.empty() && !addressSelected) SetSelectServer(curIndex);
+  RefreshAddressField();
 }
 
 void PanelLanServerList::onClickLevelEvent(GameObject* item) {
   if (!item) return;
   viewbits::PlayClick();
   std::string address = Label(item->Find("address"));
+  Log::Info("PanelLanServerList: joining the listed host ", address);
   if (auto* client = LocalClientLogic::Instance()) client->SelectServer(address);
 }
 
@@ -156,11 +179,21 @@ void PanelLanServerList::MoveContent(int num) {
   if (content) content->transform.localPosition.x += num * ItemStep;
 }
 
+void PanelLanServerList::SelectAddress(bool select) {
+  addressSelected = select;
+  if (curIndex >= 0 && curIndex < static_cast<int>(servers.size())) {
+    if (select) viewbits::TintImage(servers[curIndex], Color::White());
+    else SetSelectServer(curIndex);
+  }
+  RefreshAddressField();
+}
+
 void PanelLanServerList::FocusAddress(bool focus) {
   addressFocused = focus;
   if (focus) pad = AddressPad{};
   _typedLast = false;
-  RefreshAddressField();
+  // Closing the pad leaves the selection on the field it opened from, not on a host.
+  SelectAddress(true);
 }
 
 void PanelLanServerList::PressPadKey(const std::string& key) {
@@ -178,6 +211,7 @@ void PanelLanServerList::RefreshPad() {
   GameObject* padObj = gameObject()->Find("Image/Pad");
   if (!padObj) return;
   padObj->SetActive(addressFocused);
+  RefreshHints();
   // The pad covers the list; the searching note under it would show through.
   if (auto* empty = gameObject()->Find("Image/Empty")) empty->SetActive(servers.empty() && !addressFocused);
   const auto& rows = AddressPad::Rows();
@@ -212,7 +246,7 @@ void PanelLanServerList::RefreshAddressField() {
   if (addressFocused) shown += "|";
   viewbits::SetLabel(field->Find("Text"), shown);
   if (auto* ph = field->Find("Placeholder")) ph->SetActive(addressText.empty() && !addressFocused);
-  if (auto* ring = field->Find("Focus")) ring->SetActive(addressFocused);
+  if (auto* ring = field->Find("Focus")) ring->SetActive(addressFocused || AddressHasSelection());
   RefreshPad();
 }
 
@@ -230,9 +264,29 @@ void PanelLanServerList::RefreshTexts() {
                {std::stoll(port.empty() || port.find_first_not_of("0123456789") != std::string::npos ? "17787" : port)}));
   viewbits::SetLabel(self->Find("Image/Address/Field/Placeholder"), ResaultTitle::TextOr("lan.addressHint", "Host address, e.g. 192.168.1.20"));
   viewbits::SetLabel(self->Find("Image/Address/BtnJoin/Text"), ResaultTitle::TextOr("lan.join", "Join"));
+  viewbits::SetLabel(self->Find("Image/Address/Caption"), ResaultTitle::TextOr("lan.byAddress", "Join by address"));
   viewbits::SetLabel(self->Find("Image/BtnBack/Text"), ResaultTitle::TextOr("settings.back", "Back"));
   viewbits::SetLabel(self->Find("Image/BtnRefresh/Text"), ResaultTitle::TextOr("lan.refresh", "Refresh"));
   RefreshAddressField();
+}
+
+// The hint line follows the keys' meaning: on a host, on the address field, on the open pad.
+void PanelLanServerList::RefreshHints() {
+  GameObject* hints = gameObject()->Find("Image/Hints");
+  if (!hints) return;
+  std::string key, fallback;
+  if (addressFocused) {
+    key = "lan.padHints", fallback = "Arrows move    Enter press the key    Esc close the pad";
+  } else if (servers.empty()) {
+    key = "lan.hintsEmpty", fallback = "Enter open the address pad    \xE2\x86\x91 / Esc back";
+  } else if (addressSelected) {
+    key = "lan.hintsAddress", fallback = "\xE2\x86\x90 games    Enter open the address pad    \xE2\x86\x91 / Esc back";
+  } else {
+    key = "lan.hints", fallback = "\xE2\x86\x90 \xE2\x86\x92 choose a game or Join by address    Enter join    \xE2\x86\x91 / Esc back";
+  }
+  // Tagged, so that a change of language retexts it with the key of the moment.
+  hints->tag = "lang:" + key;
+  viewbits::SetLabel(hints, ResaultTitle::TextOr(key, fallback));
 }
 
 void PanelLanServerList::Update() {
@@ -274,23 +328,37 @@ void PanelLanServerList::Update() {
     HideSelf();
     return;
   }
-  // Down or confirm joins the chosen host; with none announced they open the address pad, the
-  // only way in then. Tab (a keyboard) always opens it, a touch taps the field.
+  // Down or confirm joins the chosen host, or opens the pad when the address field holds the
+  // selection (always so while no host is listed). Tab (a keyboard) always opens it, a touch
+  // taps the field.
   if (Input::GetKeyDown(KeyCode::DownArrow) || Input::GetKeyDown(KeyCode::Confirm)) {
-    if (curIndex >= 0 && curIndex < static_cast<int>(servers.size()))
-      onClickLevelEvent(servers[curIndex]);
-    else
+    if (AddressHasSelection())
       FocusAddress(true);
+    else
+      onClickLevelEvent(servers[curIndex]);
+    return;
   }
-  if (Input::GetKeyDown(KeyCode::Tab)) FocusAddress(true);
+  if (Input::GetKeyDown(KeyCode::Tab)) {
+    FocusAddress(true);
+    return;
+  }
+  // The address field is the stop after the last host: right from there, left back onto it.
   if (Input::GetKeyDown(KeyCode::LeftArrow)) {
-    int before = curIndex;
-    SetSelectServer(i - 1);
-    if (curIndex != before && curIndex >= 2) MoveContent(1);
+    if (addressSelected && !servers.empty()) {
+      SelectAddress(false);
+    } else {
+      int before = curIndex;
+      SetSelectServer(i - 1);
+      if (curIndex != before && curIndex >= 2) MoveContent(1);
+    }
   }
-  if (Input::GetKeyDown(KeyCode::RightArrow)) {
-    int before = curIndex;
-    SetSelectServer(i + 1);
-    if (curIndex != before && curIndex >= 3) MoveContent(-1);
+  if (Input::GetKeyDown(KeyCode::RightArrow) && !AddressHasSelection()) {
+    if (curIndex + 1 >= static_cast<int>(servers.size())) {
+      SelectAddress(true);
+    } else {
+      int before = curIndex;
+      SetSelectServer(i + 1);
+      if (curIndex != before && curIndex >= 3) MoveContent(-1);
+    }
   }
 }

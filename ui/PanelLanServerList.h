@@ -1,6 +1,7 @@
 // The LAN server browser: one item per announced host (name and address), one item selected,
 // refreshed every 2 s and whenever a new host appears; tap or confirm to join. An address field
-// joins a host that is not announced (other subnet, blocked broadcast).
+// joins a host that is not announced (other subnet, blocked broadcast); it is the last stop of the
+// arrows' order, after the hosts, so a remote reaches its digit pad with games listed too.
 #pragma once
 #include <memory>
 #include <string>
@@ -30,9 +31,14 @@ class PanelLanServerList : public engine::Component {
   void SetSelectServer(int id);
   void MoveContent(int num);
 
-  // The address field: typed text, and joining the host at that address.
+  // The address field: typed text, and joining the host at that address. addressSelected: the
+  // field holds the selection instead of a host (it always does while no host is listed);
+  // addressFocused: its pad is open and takes the keys.
   std::string addressText;
+  bool addressSelected = false;
   bool addressFocused = false;
+  bool AddressHasSelection() const { return addressSelected || servers.empty(); }
+  void SelectAddress(bool select);
   void FocusAddress(bool focus);
   bool JoinAddress();
   // The digit pad shown while the field has focus; a key pressed on it (by confirm or a tap).
@@ -52,9 +58,11 @@ class PanelLanServerList : public engine::Component {
   void RefreshAddressField();
   void RefreshPad();
   void RefreshTexts();
+  void RefreshHints();
   Subscription _showSub;
   int _langSub = 0;
   double _nextRefresh = 0;
   long long _shownFrame = -1;
+  float _contentStartX = 0;
   bool _typedLast = false;  // the last edit came from a keyboard, not the pad
 };

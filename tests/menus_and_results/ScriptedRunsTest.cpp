@@ -3,6 +3,7 @@
 // (shots/menus_and_results/<script>/) for people to look at; the run's log gives the way through the screens
 // and a few pixels of the pictures are checked against what must be on screen.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,7 +59,7 @@ class ScriptedRun : public ::testing::Test {
     fs::create_directories(out);
     fs::path home = out / "home";
     fs::path log = out / "run.log";
-    int port = portBase + static_cast<int>(getpid() % 4000) * 2;
+    int port = PortOf(portBase);
     // The LAN browser opens on the way: its client listens on a port of its own, and no host is
     // started (the announcements would go to loopback only in any case).
     std::string cmd =
@@ -80,6 +81,8 @@ class ScriptedRun : public ::testing::Test {
     EXPECT_EQ(text.find("no active UI element"), std::string::npos) << text;
     EXPECT_EQ(text.find("Exception"), std::string::npos) << text;
   }
+  // The client port of a run on portBase (its host port is one above).
+  static int PortOf(int portBase) { return portBase + static_cast<int>(getpid() % 4000) * 2; }
   // The log holds these lines in this order (others may come between).
   void ExpectInOrder(const std::vector<std::string>& lines) {
     size_t at = 0;
@@ -91,6 +94,50 @@ class ScriptedRun : public ::testing::Test {
   }
   fs::path out;
   std::string text;
+};
+
+// A headless LAN host of its own on 127.0.0.1 for two players, announcing to 127.0.0.2 only: the
+// game under test, bound to 127.0.0.2 with the same ports, lists it and can join it. Stopped when it goes out of scope.
+class LoopbackHost {
+ public:
+  LoopbackHost(const fs::path& dir, int clientPort) : _log(dir / "host.log") {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string bin = (fs::path(WB_BIN_DIR) / "whirlbump").string();
+    std::vector<std::string> args = {bin, "lan-host", "--players", "2", "--timeout", "110",
+                                      "--set", "lan.announceTarget=127.0.0.2", "--set", "lan.directedBroadcast=false",
+                                      "--set", "lan.bindAddress=127.0.0.1",
+                                      "--set", "lan.clientPort=" + std::to_string(clientPort),
+                                      "--set", "lan.hostPort=" + std::to_string(clientPort + 1)};
+    _pid = fork();
+    if (_pid == 0) {
+      setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+      setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
+      setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
+      if (!std::freopen(_log.c_str(), "w", stdout) || !std::freopen(_log.c_str(), "a", stderr)) _exit(126);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(bin.c_str(), argv.data());
+      _exit(127);
+    }
+  }
+  ~LoopbackHost() {
+    if (_pid <= 0) return;
+    kill(_pid, SIGTERM);
+    waitpid(_pid, nullptr, 0);
+  }
+  std::string Log() const {
+    std::ifstream f(_log);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+  }
+  bool started() const { return _pid > 0; }
+
+ private:
+  fs::path _log;
+  pid_t _pid = -1;
 };
 
 }  // namespace
@@ -262,12 +309,32 @@ TEST_F(ScriptedRun, RemoteAloneOpensAndClosesEveryTile) {
                  "PanelGameModel: mode 10", "PanelGameModel: mode 11"});
 }
 
-// Joining by address with a remote alone: the pad types 127.0.0.1 and Join tries it; the next
-// run on the same home finds it in the field and joins it with Join alone.
+// Joining by address with a remote alone while a game is listed: the arrows step past the listed
+// host onto the address field, the pad types 127.0.0.1 and Join joins the host there, which
+// seats the device; the next run on the same home finds the address in the field.
 TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
-  Run("lan_address_pad.txt", 49000);
-  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'"});
-  EXPECT_TRUE(fs::exists(out / "a02_pad_typed.png"));
+  {
+    const int port = PortOf(49000);
+    LoopbackHost host(fs::path(WB_BIN_DIR).parent_path() / "shots" / "menus_and_results" / "lan_address_pad_host", port);
+    ASSERT_TRUE(host.started());
+    Run("lan_address_pad.txt", 49000, "--set lan.bindAddress=127.0.0.2");
+    ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'",
+                   "UIManger: screen PanelGameCtrl", "PanelPause: open, network match goes on",
+                   "PanelPause: leave the match", "UIManger: screen PanelMain_new"});
+    // The listed host was not joined by the arrows on the way to the field.
+    EXPECT_EQ(text.find("joining the listed host"), std::string::npos) << text;
+    EXPECT_NE(host.Log().find("start player 1 roles 2"), std::string::npos) << host.Log();
+  }
+  EXPECT_TRUE(fs::exists(out / "a03_pad_typed.png"));
+  Shot listed(out / "a00_listed.png"), chosen(out / "a01_address_chosen.png");
+  ASSERT_TRUE(listed.ok() && chosen.ok()) << IMG_GetError();
+  // The lime rim moves from the host's tile to the address field, and stays there over a refresh.
+  auto tileRim = [](const Shot& s) { return s.CountIn(350, 240, 6, 160, Lime); };
+  auto fieldRim = [](const Shot& s) { return s.CountIn(380, 527, 360, 6, Lime); };
+  EXPECT_GT(tileRim(listed), 300);
+  EXPECT_LT(fieldRim(listed), 100);
+  EXPECT_LT(tileRim(chosen), 100);
+  EXPECT_GT(fieldRim(chosen), 600);
   fs::path home = out / "home";
   text.clear();
   Run("lan_address_again.txt", 49000, "", "lan_address_again",

@@ -390,11 +390,16 @@ void BuildLanList(GameObject* root) {
   GameObject* join = Btn(addrRow, "BtnJoin", {144, 52}, "UI/Pill", Accent(), "Join", 24, TextLight(), "lan.join");
   RT(join)->SetAnchor({1, 0.5f});
   RT(join)->SetAnchoredPosition({0, 0});
+  // Named over the field: it is a stop of the arrows' order like the hosts, and the hint says so.
+  GameObject* caption = Label(addrRow, "Caption", "Join by address", 18, TextDim(), {440, 26}, false, TextAnchor::MiddleLeft,
+                              "lan.byAddress");
+  RT(caption)->SetAnchor({0, 1});
+  RT(caption)->SetAnchoredPosition({6, 28});
 
   // The digit pad over the list while the address field has focus: a remote or a controller
   // types with arrows and confirm, a finger taps the keys.
   GameObject* pad = Box(card, "Pad", {600, 210}, {0.5f, 0.5f}, {0, 60});
-  Img(pad, "UI/Panel", Color(0.05f, 0.08f, 0.16f, 0.96f));
+  Img(pad, "UI/Panel", Color(0.05f, 0.08f, 0.16f, 1.0f));
   {
     const auto& rows = AddressPad::Rows();
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -414,7 +419,7 @@ void BuildLanList(GameObject* root) {
   }
   pad->SetActive(false);
 
-  GameObject* hints = Label(card, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose    Enter join    \xE2\x86\x93 address pad    \xE2\x86\x91 / Esc back",
+  GameObject* hints = Label(card, "Hints", "\xE2\x86\x90 \xE2\x86\x92 choose a game or Join by address    Enter join    \xE2\x86\x91 / Esc back",
                             17, TextDim(), {660, 26}, false, TextAnchor::MiddleCenter, "lan.hints");
   RT(hints)->SetAnchor({0.5f, 0});
   RT(hints)->SetAnchoredPosition({0, 18});
