@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
+#include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/ui/UISystem.h"
 
@@ -131,9 +132,15 @@ bool ScriptDriver::Step(const Line& l) {
   if (cmd == "press" || cmd == "release" || cmd == "tap") {
     int code = KeyFromName(l.rest);
     if (!code) return bad("unknown key");
-    Input::FeedKey(code, cmd != "release");
+    // A controller's button gives what a real pad gives: its own code and the keys it stands for
+    // (A confirms, B backs out, the d-pad are the arrows), so a script can play a controller alone.
+    std::vector<int> codes{code};
+    int pad = code - KeyCode::JoystickBase;
+    if (pad >= 0 && pad < 8 * KeyCode::JoystickStride)
+      codes = PlatformWindow::MapControllerButton(pad % KeyCode::JoystickStride, pad / KeyCode::JoystickStride);
+    for (int c : codes) Input::FeedKey(c, cmd != "release");
     if (cmd == "tap") {
-      _releaseNext.push_back(code);
+      _releaseNext.insert(_releaseNext.end(), codes.begin(), codes.end());
       return false;  // the release needs its own frame
     }
     return true;

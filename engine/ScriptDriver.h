@@ -3,7 +3,9 @@
 // order, each at the start of a frame (before the UI and the components see input):
 //   wait SECONDS            wait this much game time
 //   frames N                wait N frames
-//   press KEY / release KEY key down / up ("confirm", "escape", "up", "a", "f1", "pad1 a"...)
+//   press KEY / release KEY key down / up ("confirm", "escape", "up", "a", "f1", "pad1 a"...);
+//                           a controller's button ("pad2 down") also gives the keys it stands
+//                           for, as a real pad does ("pad1 a" is confirm too, "pad1 b" back)
 //   tap KEY                 down now, up next frame
 //   click PATH              tap the centre of the UI element at scene path PATH
 //   down PATH / up PATH / move PATH     one pointer event at the element's centre
