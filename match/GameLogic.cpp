@@ -153,6 +153,10 @@ void GameLogic::CreateAsMulti() {
   ShowCamera_90();
   _gameModel = GameModel::Multi;
   _hasServer = false;
+  // Nobody at a shared screen is the device's own player. The id a mission (3) or a LAN match
+  // left behind made every autopilot hunt that seat alone and dressed it in the player's hero:
+  // the same seats played differently after a mission than in a fresh run.
+  _playerId = 0;
 }
 
 void GameLogic::CreateAsLanServer() {

@@ -132,8 +132,8 @@ TEST_F(AutopilotTest, DashChoicesWithoutATargetInLine) {
   };
   for (const auto& c : cases) {
     gl().Clear();
-    gl().setPlayerId(3);
     Multi({1, 3});
+    gl().setPlayerId(3);  // the reference role, as a mission's own role is
     StartManual();
     Role* b = R(1);
     Role* ref = R(3);

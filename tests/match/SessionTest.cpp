@@ -1,4 +1,6 @@
 // The match session: modes, role building, inputs and their routing, Clear.
+#include <functional>
+
 #include "MatchFixture.h"
 
 using SessionTest = MatchTest;
@@ -169,4 +171,49 @@ TEST_F(SessionTest, ChangeAreaShowsTheArenaInUseOnce) {
   MatchLinks::hooks().usePtId = [] { return 2000; };  // no model for this one
   gl().ChangeArea();
   EXPECT_EQ(area->childCount(), 0);
+}
+
+// A same-screen match has no device-own role: the seats, autopilots and presses alone decide it,
+// whatever was played before in the run. A mission (own role 3) or a LAN match as player 2 once
+// left that id behind, and every autopilot then hunted that seat only, and it wore the player's
+// hero.
+TEST_F(SessionTest, ASameScreenMatchPlaysTheSameWhateverWasPlayedBefore) {
+  struct Before {
+    const char* name;
+    std::function<void()> play;
+  } befores[] = {
+      {"a fresh run", [] {}},
+      {"a mission", [this] { gl().CreateAsSingle(2, 1); }},
+      {"a LAN match as player 2", [this] {
+         gl().CreateAsLanClient();
+         gl().setPlayerId(2);
+       }},
+  };
+  std::string first;
+  std::vector<int> firstModels;
+  for (const Before& b : befores) {
+    SCOPED_TRACE(b.name);
+    gl().Clear();
+    b.play();
+    gl().Clear();
+    Multi({1, 2, 3, 4});
+    for (int id : {2, 3, 4}) R(id)->IsAutoGo = true;
+    StartManual();
+    std::vector<int> models;
+    for (int id : {1, 2, 3, 4}) models.push_back(R(id)->modelId);
+    for (int i = 0; i < 400 && gl().startGame; ++i) {
+      // Seat 1 is a person who presses now and then.
+      if (i % 50 == 10) gl().OnPlayerGo("Role/Role_1");
+      if (i % 50 == 30) gl().OnPlayerStop("Role/Role_1");
+      Step();
+    }
+    std::string digest = gl().StepDigest();
+    if (first.empty()) {
+      first = digest;
+      firstModels = models;
+      continue;
+    }
+    EXPECT_EQ(digest, first);
+    EXPECT_EQ(models, firstModels);
+  }
 }
