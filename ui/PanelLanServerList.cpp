@@ -44,6 +44,14 @@ void PanelLanServerList::UpdateList() {
 
 bool PanelLanServerList::IsShow() { return Current() != nullptr; }
 
+bool PanelLanServerList::JoinUnanswered() {
+  PanelLanServerList* p = Current();
+  if (!p) return false;
+  Log::Info("PanelLanServerList: no answer from ", p->_joining.empty() ? "the host" : p->_joining);
+  PopupManager::AddText(viewbits::Format1(ResaultTitle::TextOr("lan.noAnswer", "No game answered at {0}."), p->_joining));
+  return true;
+}
+
 void PanelLanServerList::Awake() {
   GameObject* self = gameObject();
   if (!content) content = self->Find("Image/ScrollView/Viewport/Content");
@@ -165,6 +173,7 @@ void PanelLanServerList::onClickLevelEvent(GameObject* item) {
   viewbits::PlayClick();
   std::string address = Label(item->Find("address"));
   Log::Info("PanelLanServerList: joining the listed host ", address);
+  _joining = address;
   if (auto* client = LocalClientLogic::Instance()) client->SelectServer(address);
 }
 
@@ -232,6 +241,9 @@ bool PanelLanServerList::JoinAddress() {
   bool ok = client->SelectServerByAddress(text);
   if (ok) {
     Settings::Instance().SetPersistent(kLastAddress, text);
+    // Nothing else shows until the host seats the device, or the client gives up on it.
+    _joining = text;
+    PopupManager::AddText(viewbits::Format1(ResaultTitle::TextOr("lan.joining", "Looking for a game at {0}\xE2\x80\xA6"), text));
   } else {
     Log::Info("PanelLanServerList: not an address: '", text, "'");
     PopupManager::AddText(ResaultTitle::TextOr("lan.badAddress", "Type an address like 192.168.1.20"));

@@ -16,6 +16,9 @@ class PanelLanServerList : public engine::Component {
   // Refreshes the shown panel, if any (the LAN client posts this when a new host appears).
   static void UpdateList();
   static bool IsShow();
+  // The host a join from this list went to never answered (the LAN client gave up on it): says
+  // so over the list, which stays open to try another; false when no list is shown.
+  static bool JoinUnanswered();
 
   engine::GameObject* content = nullptr;
   int curIndex = 0;
@@ -65,4 +68,5 @@ class PanelLanServerList : public engine::Component {
   long long _shownFrame = -1;
   float _contentStartX = 0;
   bool _typedLast = false;  // the last edit came from a keyboard, not the pad
+  std::string _joining;      // the address of the last join from this list
 };

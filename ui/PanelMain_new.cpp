@@ -46,6 +46,9 @@ void PanelMain_new::OnDestroy() {
 
 void PanelMain_new::showGameModel(bool isShow) {
   if (panelGameModel) panelGameModel->SetActive(isShow);
+  // The grid's key hints go with the grid: under a sub-panel they named keys that do other
+  // things there, and every sub-panel has its own hint line.
+  if (GameObject* hints = gameObject()->Find("Hints")) hints->SetActive(isShow);
 }
 
 void PanelMain_new::setInfoData() {

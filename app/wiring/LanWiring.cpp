@@ -28,6 +28,9 @@ LanLinks::Hooks LanWiring() {
     if (!gl.isModel(GameModel::LanServer) && !gl.isModel(GameModel::LanClient)) return;
     // A match that has ended already shows its results; the host going quiet then is expected.
     if (!gl.startGame && gl.xframe.load() > 0) return;
+    // Still on the LAN list: the host never seated this device. Nothing to leave; the list
+    // says so and stays open for another try.
+    if (PanelLanServerList::JoinUnanswered()) return;
     engine::Log::Warning("LanLinks# the host left: back to the menu");
     std::string text = LanguageData::Instance().GetText("popup.hostLeft", "");
     if (text.empty() || text == "+_+") text = "The host has left the game.";

@@ -88,6 +88,8 @@ T = [
     ("lan.hintsEmpty", "Enter open the address pad    \u2191 / Esc back", "回车 打开地址键盘    \u2191 / Esc 返回", "Enter 開啟位址鍵盤    \u2191 / Esc 返回", "Enter アドレス入力を開く    \u2191 / Esc 戻る", "Enter 주소 입력 열기    \u2191 / Esc 뒤로"),
     ("lan.padHints", "Arrows move    Enter press the key    Esc close the pad", "方向键 移动    回车 按下按键    Esc 关闭键盘", "方向鍵 移動    Enter 按下按鍵    Esc 關閉鍵盤", "矢印 移動    Enter キーを押す    Esc 入力を閉じる", "방향키 이동    Enter 키 누르기    Esc 입력 닫기"),
     ("lan.byAddress", "Join by address", "按地址加入", "依位址加入", "アドレスで参加", "주소로 참가"),
+    ("lan.joining", "Looking for a game at {0}…", "正在查找 {0} 上的游戏…", "正在尋找 {0} 上的遊戲…", "{0} のゲームを探しています…", "{0}에서 게임을 찾는 중…"),
+    ("lan.noAnswer", "No game answered at {0}.", "{0} 没有游戏响应。", "{0} 沒有遊戲回應。", "{0} からゲームの応答がありません。", "{0}에서 응답하는 게임이 없습니다."),
     ("lan.padDelete", "Delete", "删除", "刪除", "削除", "삭제"),
     ("lan.addressHint", "Host address, e.g. 192.168.1.20", "主机地址，例如 192.168.1.20", "主機位址，例如 192.168.1.20", "ホストのアドレス（例：192.168.1.20）", "호스트 주소 (예: 192.168.1.20)"),
     ("lan.badAddress", "Type an address like 192.168.1.20", "请输入类似 192.168.1.20 的地址", "請輸入類似 192.168.1.20 的位址", "192.168.1.20 のようなアドレスを入力してください", "192.168.1.20 같은 주소를 입력하세요"),

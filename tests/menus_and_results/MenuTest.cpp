@@ -286,12 +286,15 @@ TEST_F(MenuTest, ClosingWhatAnEntryOpenedPutsTheFocusBackOnThatEntry) {
     Frame();
     Frame();
     EXPECT_TRUE(Shown(c.opens) || Panel()->name() == c.opens);
+    // The grid's key hints show exactly with the grid (the settings open over it).
+    if (Panel()->name() == "PanelMain_new") EXPECT_EQ(Shown("Hints"), Shown("GameModel"));
     Tap(c.closeKey);
     Frame();
     Frame();
     Frame();
     ASSERT_EQ(Panel()->name(), "PanelMain_new");
     EXPECT_FALSE(Shown(c.opens));
+    EXPECT_TRUE(Shown("Hints"));
     EXPECT_EQ(Grid()->curIndex, c.place);
     const Color lime(138 / 255.0f, 1, 0, 1);
     EXPECT_EQ(Grid()->models[c.place]->GetComponent<ui::Image>()->color, lime) << "the highlight shows it";

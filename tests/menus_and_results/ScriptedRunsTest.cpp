@@ -337,9 +337,13 @@ TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
   EXPECT_GT(fieldRim(chosen), 600);
   fs::path home = out / "home";
   text.clear();
-  Run("lan_address_again.txt", 49000, "", "lan_address_again",
+  Run("lan_address_again.txt", 49000, "--set lan.peerTimeoutMs=1000", "lan_address_again",
       "XDG_CONFIG_HOME='" + (home / "config").string() + "' XDG_DATA_HOME='" + (home / "data").string() +
           "' XDG_STATE_HOME='" + (home / "state").string() + "'");
-  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'"});
+  ExpectInOrder({"UIManger: screen PanelMain_new", "PanelLanServerList: joining by address '127.0.0.1'",
+                 "popup: Looking for a game at 127.0.0.1", "PanelLanServerList: no answer from 127.0.0.1",
+                 "popup: No game answered at 127.0.0.1."});
   EXPECT_EQ(text.find("not an address"), std::string::npos) << text;
+  // Still on the list to try again: not sent to the menu with a word about a host that left.
+  EXPECT_EQ(text.find("the host left"), std::string::npos) << text;
 }
