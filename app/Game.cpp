@@ -4,12 +4,14 @@
 #include <cstdio>
 
 #include "app/Commands.h"
+#include "app/FrameLog.h"
 #include "app/MainScene.h"
 #include "app/ScriptBots.h"
 #include "app/SettingsTable.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Paths.h"
+#include "engine/Renderer.h"
 
 namespace app {
 
@@ -32,6 +34,12 @@ int RunGame(const Args& args) {
   if (!script.empty()) RegisterScriptBots();
   PlatformSetup platform{opts.headless, script};
   if (!StartPlatform(platform)) return 1;
+  FrameLog frameLog;
+  const std::string frameLogPath = args.Text("--frame-log");
+  if (!frameLogPath.empty()) {
+    if (!frameLog.Open(frameLogPath, Renderer::Current())) return 1;
+    engine.AddSystem(&frameLog);  // after the renderer: each frame is presented when it runs
+  }
   BuildMainScene();
   int code = engine.Run();
   StopMainScene();
@@ -49,6 +57,7 @@ const Command& GameCommand() {
           RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of game time"),
           FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
           TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE", CheckReadableFile),
+          TextOption("--frame-log", "FILE", "write when each frame was presented, screens and thrusts (benchmarks)"),
       },
       "  whirlbump                                   play in a window\n"
       "  whirlbump --headless --seconds 5            five seconds without a display\n"

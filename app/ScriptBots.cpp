@@ -10,6 +10,8 @@
 //   storecheck gold MIN       an error unless the player store holds at least MIN gold
 //   storecheck stars LEVEL MIN  ... at least MIN stars on mission LEVEL (0-based)
 //   storecheck level MIN      ... the player at level MIN or above
+//   storeset stars LEVEL N    gives mission LEVEL (0-based) N stars (0..3), which opens the next
+//                             one at 2: a run can start at any mission without playing the ones before
 //   lag MIN MAX               from now on the main thread sleeps MIN..MAX ms every frame
 //   hudcheck                  an error unless the in-match panel leaves every pixel of the
 //                             arena's square as the world drew it and every vehicle in play
@@ -21,6 +23,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <thread>
@@ -408,6 +411,16 @@ void RegisterScriptBots() {
     }
     engine::Log::Info("store ", w[1], (w.size() == 4 ? " " + w[2] : std::string()), " = ", have);
     if (have < min) ctl.error("store value " + std::to_string(have) + " below " + std::to_string(min));
+  });
+  ScriptDriver::RegisterCommand("storeset", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    if (w.size() != 4 || w[1] != "stars") return ctl.error("storeset needs stars LEVEL N");
+    char* end = nullptr;
+    const long level = std::strtol(w[2].c_str(), &end, 10);
+    if (*end || level < 0 || level > 1000) return ctl.error("storeset: no mission " + w[2]);
+    const long stars = std::strtol(w[3].c_str(), &end, 10);
+    if (*end || stars < 0 || stars > 3) return ctl.error("storeset: stars are 0 to 3, not " + w[3]);
+    DataCenter::Instance().SetLevelStarNumByID(int(level), int(stars));
+    engine::Log::Info("store stars ", level, " set to ", stars);
   });
 }
 

@@ -8,6 +8,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <unordered_map>
 
@@ -1280,6 +1281,7 @@ void Renderer::Render() {
     SDL_RenderCopy(_r, _target, nullptr, nullptr);
   }
   if (_window) SDL_RenderPresent(_r);
+  _presentedUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 bool Renderer::SavePNG(const std::string& path) {

@@ -53,6 +53,9 @@ class Renderer : public System {
   int renderHeight() const { return _renderH; }
 
   void Render() override;   // draws the frame and presents it
+  // Steady-clock microseconds (CLOCK_MONOTONIC) at which Render last returned from presenting
+  // (offscreen: from drawing); 0 before the first frame. Frame-pacing figures read it.
+  int64_t presentedUs() const { return _presentedUs; }
   void Shutdown() override;
   // Draws the frame without presenting (benchmarks, screenshots).
   void DrawFrame();
@@ -96,6 +99,7 @@ class Renderer : public System {
   int _outW = 0, _outH = 0;
   int _renderH = 0;
   Stats _stats;
+  int64_t _presentedUs = 0;
   friend struct RendererAccess;
 };
 

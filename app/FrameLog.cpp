@@ -1,0 +1,102 @@
+// The frame log of the pacing and latency benchmarks.
+#include "app/FrameLog.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/Clock.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Renderer.h"
+#include "match/GameLogic.h"
+#include "match/Role.h"
+#include "ui/UIManger.h"
+
+namespace app {
+
+namespace {
+// Thrusts seen by the logic thread whose step the main thread has taken in but not yet presented.
+struct Shown {
+  int role, step;
+};
+std::vector<Shown> g_pending;  // main thread only
+}  // namespace
+
+FrameLog::~FrameLog() { Shutdown(); }
+
+bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
+  _f = std::fopen(path.c_str(), "w");
+  if (!_f) {
+    engine::Log::Error("frame log: cannot write ", path);
+    return false;
+  }
+  _renderer = renderer;
+  Line("# whirlbump frame log: present FRAME US | screen NAME FRAME US | thrust ROLE STEP FRAME US");
+  Flush();
+  // After every logic step (logic thread, match lock held): a player's role that thrusts now and
+  // did not after the step before was moved by a fresh press in this step. The note travels
+  // through the main-thread queue behind the positions the step posted, so the frame that runs
+  // it is the first to draw them.
+  GameLogic& gl = GameLogic::Instance();
+  auto before = gl.stepObserver;
+  auto was = std::make_shared<std::array<bool, GameLogic::MaxPlayer + 1>>();
+  gl.stepObserver = [before, was, &gl] {
+    if (before) before();
+    for (Role* r : gl._roleList) {
+      const int id = r->GetId();
+      if (id < 1 || id > GameLogic::MaxPlayer) continue;
+      const bool thrust = r->IsFireGo && !r->IsAutoGo && !r->isDead();
+      if (thrust && !(*was)[id]) {
+        const int step = gl.nowFrame();
+        engine::PostMain([id, step] { g_pending.push_back({id, step}); });
+      }
+      (*was)[id] = thrust;
+    }
+  };
+  return true;
+}
+
+void FrameLog::AfterRender() {
+  if (!_f) return;
+  const long long frame = engine::Time::frameCount();
+  const std::string at = " " + std::to_string(frame) + " " + std::to_string(_renderer ? _renderer->presentedUs() : 0);
+  Line("present" + at);
+  for (const Shown& s : g_pending) Line("thrust " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
+  g_pending.clear();
+  UIManger* ui = UIManger::Instance();
+  engine::GameObject* panel = ui ? ui->CurrentPanel() : nullptr;
+  const std::string screen = panel ? panel->name() : "";
+  if (screen != _screen) {
+    _screen = screen;
+    Line("screen " + (screen.empty() ? std::string("none") : screen) + at);
+    Flush();  // a benchmark waiting for a screen reads the file while the game runs
+  }
+}
+
+void FrameLog::Line(const std::string& s) {
+  _buf += s;
+  _buf += '\n';
+  if (_buf.size() > (1u << 20)) Flush();
+}
+
+void FrameLog::Flush() {
+  if (!_f || _buf.empty()) return;
+  std::fwrite(_buf.data(), 1, _buf.size(), _f);
+  std::fflush(_f);
+  _buf.clear();
+}
+
+void FrameLog::Shutdown() {
+  if (!_f) return;
+  Flush();
+  std::fclose(_f);
+  _f = nullptr;
+  GameLogic& gl = GameLogic::Instance();
+  std::lock_guard<std::recursive_mutex> g(gl.MatchLock());  // the logic thread calls it under the lock
+  gl.stepObserver = nullptr;
+}
+
+}  // namespace app
