@@ -2,6 +2,7 @@
 #include "app/FrameLog.h"
 
 #include <array>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -23,6 +24,11 @@ struct Shown {
   int role, step;
 };
 std::vector<Shown> g_pending;  // main thread only
+
+int64_t SteadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 }  // namespace
 
 FrameLog::~FrameLog() { Shutdown(); }
@@ -59,11 +65,13 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
   return true;
 }
 
+void FrameLog::PollInput() { _began = SteadyUs(); }
+
 void FrameLog::AfterRender() {
   if (!_f) return;
   const long long frame = engine::Time::frameCount();
   const std::string at = " " + std::to_string(frame) + " " + std::to_string(_renderer ? _renderer->presentedUs() : 0);
-  Line("present" + at);
+  Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0));
   for (const Shown& s : g_pending) Line("thrust " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
   g_pending.clear();
   UIManger* ui = UIManger::Instance();
@@ -73,6 +81,8 @@ void FrameLog::AfterRender() {
     _screen = screen;
     Line("screen " + (screen.empty() ? std::string("none") : screen) + at);
     Flush();  // a benchmark waiting for a screen reads the file while the game runs
+  } else if (frame % 60 == 0) {
+    Flush();  // and one that counts what it has so far: one write a second
   }
 }
 

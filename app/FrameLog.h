@@ -1,13 +1,15 @@
 // A record of when each frame reached the screen, for the frame-pacing and input-latency
 // benchmarks (--frame-log FILE). One line per event, times in microseconds of the steady clock
 // (CLOCK_MONOTONIC on Linux, so another process on the machine can compare its own readings):
-//   present FRAME US          frame FRAME was presented (offscreen: finished drawing)
+//   present FRAME US BEGAN DRAWN  frame FRAME was presented (offscreen: finished drawing) at
+//                             US; it began (its input was read) at BEGAN and was drawn, ready
+//                             to present, at DRAWN
 //   screen NAME FRAME US      the screen NAME was first drawn in frame FRAME, presented at US
 //   thrust ROLE STEP FRAME US the logic step STEP moved a player's role ROLE by a thrust it had
 //                             not moved by before; FRAME (presented at US) is the first frame
 //                             that shows that step
-// Lines are buffered and written when a screen changes and at the end, so the log costs the
-// frames it measures next to nothing.
+// Lines are buffered and written once a second, when a screen changes and at the end, so the
+// log costs the frames it measures next to nothing.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -26,6 +28,7 @@ class FrameLog : public engine::System {
   const char* Name() const override { return "frame-log"; }
   // False (and a log line) when the file cannot be written.
   bool Open(const std::string& path, engine::Renderer* renderer);
+  void PollInput() override;
   void AfterRender() override;
   void Shutdown() override;
 
@@ -35,6 +38,7 @@ class FrameLog : public engine::System {
   std::FILE* _f = nullptr;
   engine::Renderer* _renderer = nullptr;
   std::string _buf, _screen;
+  int64_t _began = 0;
 };
 
 }  // namespace app

@@ -2,6 +2,7 @@
 #include "engine/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "engine/Input.h"
@@ -49,18 +50,34 @@ void Engine::RunFrame() {
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterRender(); });
 }
 
+// Sleeps until the real clock reads `until`. The OS wakes a sleeper late by up to a timer slice,
+// so the last moment is waited out by yielding instead.
+static void SleepUntil(double until) {
+  constexpr double kSpin = 0.001;
+  const double left = until - Time::Now();
+  if (left > kSpin) std::this_thread::sleep_for(std::chrono::duration<double>(left - kSpin));
+  while (Time::Now() < until) std::this_thread::yield();
+}
+
 int Engine::Run() {
   long long frames = 0;
+  double due = -1;  // when the next frame is to start
   while (!_quit) {
-    double frameStart = Time::Now();
     RunFrame();
     ++frames;
     if (_opts.maxFrames >= 0 && frames >= _opts.maxFrames) break;
     if (_opts.maxSeconds >= 0 && Time::time() - _startTime >= _opts.maxSeconds) break;
     if (Time::clock().IsReal()) {
-      double budget = 1.0 / _targetFps;
-      double left = budget - (Time::Now() - frameStart);
-      if (left > 0) std::this_thread::sleep_for(std::chrono::duration<double>(left));
+      // Frames start on a fixed schedule, not a fixed gap after the last one: a gap would add the
+      // frame's work and each sleep's overshoot to every interval. A frame that ran late makes
+      // the next one start at once, to stay on the schedule; one late by more than a whole
+      // period moves the schedule to now, so the lag never grows and a stall is not followed
+      // by a run of hurried frames.
+      const double period = 1.0 / _targetFps;
+      const double now = Time::Now();
+      due = due < 0 ? now + period : due + period;
+      if (now - due > period) due = now;
+      SleepUntil(due);
     }
   }
   for (auto& f : onQuit) Guard("quit", f);

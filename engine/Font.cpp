@@ -24,16 +24,10 @@ std::map<std::string, std::unique_ptr<FontInstance>>& Instances() {
   static std::map<std::string, std::unique_ptr<FontInstance>> m;
   return m;
 }
-// The instances whose face is open, and the frame count that dates their use.
-// Never destroyed: the instances close their faces from the static map's destructor at exit.
-std::vector<const FontInstance*>& OpenList() {
-  static auto* v = new std::vector<const FontInstance*>;
-  return *v;
-}
 long long g_fontFrame = 0;
 // A face unused this many frames is closed, and no more than the budget are open at once (the
 // least recently used goes first). Laying out a steady label needs no face at all once its
-// glyphs' metrics are cached, so the budget only bounds what new text and size sweeps open.
+// glyphs' metrics are cached, so the budget only bounds what new text opens.
 constexpr long long kFontIdleFrames = 120;
 constexpr size_t kOpenFaceBudget = 8;
 
@@ -78,6 +72,46 @@ FontFace Match(const std::string& family, const std::string& lang, bool bold) {
   return f;
 }
 }  // namespace
+
+// A face of one font file, shared by the instances of every size drawn from it.
+struct SharedFace {
+  std::string file;
+  int index = 0;
+  TTF_Font* font = nullptr;
+  int size = 0;  // the size the face is set to now
+  long long lastUse = 0;
+  void Close();
+};
+
+namespace {
+// The faces open now. Never destroyed: the table below closes its faces at exit.
+std::vector<SharedFace*>& OpenList() {
+  static auto* v = new std::vector<SharedFace*>;
+  return *v;
+}
+struct FaceTable {
+  std::map<std::string, SharedFace> faces;  // by file and index; entries stay (instances point at them)
+  ~FaceTable() {
+    for (auto& [k, f] : faces)
+      if (f.font && TTF_WasInit()) TTF_CloseFont(f.font);
+  }
+};
+SharedFace& FaceFor(const std::string& file, int index) {
+  static FaceTable table;
+  SharedFace& f = table.faces[file + "#" + std::to_string(index)];
+  f.file = file;
+  f.index = index;
+  return f;
+}
+}  // namespace
+
+void SharedFace::Close() {
+  if (!font) return;
+  if (TTF_WasInit()) TTF_CloseFont(font);
+  font = nullptr;
+  auto& open = OpenList();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+}
 
 bool Fonts::Init() {
   static int state = 0;  // 0 unknown, 1 ok, -1 failed
@@ -133,7 +167,7 @@ FontInstance* Fonts::Open(const FontFace& face, int px) {
     m[key] = nullptr;
     return nullptr;
   }
-  TTF_Font* f = inst->_font;
+  TTF_Font* f = inst->_face->font;  // at the instance's size: just opened for it
   inst->_ascent = TTF_FontAscent(f);
   inst->_lineHeight = TTF_FontHeight(f);
   inst->_kerning = TTF_GetFontKerning(f) != 0;
@@ -144,41 +178,44 @@ FontInstance* Fonts::Open(const FontFace& face, int px) {
 
 bool FontInstance::OpenFace() const {
   _lastUse = g_fontFrame;
-  if (_font) return true;
-  // The budget holds within a frame too: fitting a label tries a dozen sizes in one go. Callers
-  // hold a face only for the call that asked for it, and the caches above keep a closed face's
-  // answers, so closing the least recently used one here is safe and rarely reopened.
-  auto& open = OpenList();
-  if (open.size() >= kOpenFaceBudget) {
-    auto oldest = std::min_element(open.begin(), open.end(), [](auto* a, auto* b) { return a->_lastUse < b->_lastUse; });
-    (*oldest)->CloseFace();
+  if (!_face) _face = &FaceFor(_file, _index);
+  SharedFace& f = *_face;
+  f.lastUse = g_fontFrame;
+  if (!f.font) {
+    // The budget holds within a frame too. Callers hold a face only for the call that asked
+    // for it, and the instances' caches keep a closed face's answers, so closing the least
+    // recently used one here is safe and rarely reopened.
+    auto& open = OpenList();
+    if (open.size() >= kOpenFaceBudget) {
+      auto oldest = std::min_element(open.begin(), open.end(), [](auto* a, auto* b) { return a->lastUse < b->lastUse; });
+      (*oldest)->Close();
+    }
+    f.font = TTF_OpenFontIndex(f.file.c_str(), _size, f.index);
+    if (!f.font) return false;
+    TTF_SetFontHinting(f.font, TTF_HINTING_LIGHT);
+    f.size = _size;
+    open.push_back(&f);
   }
-  _font = TTF_OpenFontIndex(_file.c_str(), _size, _index);
-  if (!_font) return false;
-  TTF_SetFontHinting(_font, TTF_HINTING_LIGHT);
-  open.push_back(this);
+  if (f.size != _size) {
+    if (TTF_SetFontSize(f.font, _size) != 0) return false;
+    f.size = _size;
+  }
   return true;
 }
 
-void FontInstance::CloseFace() const {
-  if (!_font) return;
-  if (TTF_WasInit()) TTF_CloseFont(_font);
-  _font = nullptr;
-  auto& open = OpenList();
-  open.erase(std::remove(open.begin(), open.end(), this), open.end());
-}
+bool FontInstance::isOpen() const { return _face && _face->font; }
 
-TTF_Font* FontInstance::ttf() const { return OpenFace() ? _font : nullptr; }
+TTF_Font* FontInstance::ttf() const { return OpenFace() ? _face->font : nullptr; }
 
 int Fonts::OpenFaces() { return static_cast<int>(OpenList().size()); }
 
 int Fonts::Trim() {
   ++g_fontFrame;
   auto& open = OpenList();
-  std::vector<const FontInstance*> idle;
-  for (const FontInstance* f : open)
-    if (g_fontFrame - f->_lastUse > kFontIdleFrames) idle.push_back(f);
-  for (const FontInstance* f : idle) f->CloseFace();
+  std::vector<SharedFace*> idle;
+  for (SharedFace* f : open)
+    if (g_fontFrame - f->lastUse > kFontIdleFrames) idle.push_back(f);
+  for (SharedFace* f : idle) f->Close();
   return static_cast<int>(open.size());
 }
 
@@ -198,7 +235,7 @@ std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int p
   return out;
 }
 
-FontInstance::~FontInstance() { CloseFace(); }
+FontInstance::~FontInstance() = default;
 
 bool FontInstance::HasGlyph(uint32_t cp) const {
   auto it = _hasCache.find(cp);

@@ -31,7 +31,9 @@ struct FontFace {
 // One font at one pixel size, with its glyph metrics cached. The instance lives as long as the
 // app (layouts and glyph pages refer to it), but the FreeType face behind it is opened on demand
 // and closed again by Fonts::Trim once it goes unused: a face of the CJK collection holds about
-// half a megabyte, and animated labels touch dozens of sizes.
+// half a megabyte. Every size of one file shares one face, switched to the size asked for when
+// something new is measured or rasterised: opening the CJK collection takes milliseconds, and a
+// screen's labels, or one label growing, want a new size every few frames.
 class FontInstance {
  public:
   ~FontInstance();
@@ -46,15 +48,14 @@ class FontInstance {
   };
   const Metrics& GlyphMetrics(uint32_t cp) const;
   int Kerning(uint32_t prev, uint32_t cp) const;
-  bool isOpen() const { return _font != nullptr; }
+  bool isOpen() const;
 
  private:
   friend class Fonts;
   bool OpenFace() const;
-  void CloseFace() const;
   std::string _file;
   int _index = 0;
-  mutable TTF_Font* _font = nullptr;
+  mutable struct SharedFace* _face = nullptr;
   mutable long long _lastUse = 0;
   int _size = 0, _ascent = 0, _lineHeight = 0;
   bool _kerning = false;

@@ -1139,6 +1139,10 @@ bool Renderer::CreateOffscreen(int w, int h) {
   return true;
 }
 
+static int64_t SteadyUs() {
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 static bool GeometryWorks(SDL_Renderer* r) {
   SDL_Vertex v[3] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}}, {{1, 0}, {0, 0, 0, 0}, {0, 0}}, {{0, 1}, {0, 0, 0, 0}, {0, 0}}};
   return SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0) == 0;
@@ -1280,8 +1284,9 @@ void Renderer::Render() {
     SDL_RenderClear(_r);
     SDL_RenderCopy(_r, _target, nullptr, nullptr);
   }
+  _drawnUs = SteadyUs();
   if (_window) SDL_RenderPresent(_r);
-  _presentedUs = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  _presentedUs = SteadyUs();
 }
 
 bool Renderer::SavePNG(const std::string& path) {

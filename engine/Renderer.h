@@ -56,6 +56,8 @@ class Renderer : public System {
   // Steady-clock microseconds (CLOCK_MONOTONIC) at which Render last returned from presenting
   // (offscreen: from drawing); 0 before the first frame. Frame-pacing figures read it.
   int64_t presentedUs() const { return _presentedUs; }
+  // ... and at which the frame was drawn, ready to present.
+  int64_t drawnUs() const { return _drawnUs; }
   void Shutdown() override;
   // Draws the frame without presenting (benchmarks, screenshots).
   void DrawFrame();
@@ -99,7 +101,7 @@ class Renderer : public System {
   int _outW = 0, _outH = 0;
   int _renderH = 0;
   Stats _stats;
-  int64_t _presentedUs = 0;
+  int64_t _presentedUs = 0, _drawnUs = 0;
   friend struct RendererAccess;
 };
 

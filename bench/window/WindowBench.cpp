@@ -218,52 +218,86 @@ double Seconds(const benchmark::State& state) {
 
 // ---- frame pacing ----
 
+// The intervals between presents, split by the screen they end on: those that end within a
+// second of a screen's first present count as its opening (the worst is kept); the rest of the
+// match's make the match's figures.
+struct Pacing {
+  std::vector<double> match, seats;
+  double matchSeconds = 0;
+  std::map<std::string, double> openWorst;
+};
+Pacing Intervals(const FrameLog& log) {
+  Pacing out;
+  size_t si = 0;
+  std::string screen = "none";
+  int64_t openedAt = 0;
+  for (size_t i = 1; i < log.presents.size(); ++i) {
+    const Present& p = log.presents[i];
+    while (si < log.screens.size() && log.screens[si].frame <= p.frame) {
+      screen = log.screens[si].name;
+      openedAt = log.screens[si].us;
+      ++si;
+    }
+    const double ms = (p.us - log.presents[i - 1].us) / 1000.0;
+    if (p.us - openedAt <= 1000000) {
+      double& w = out.openWorst[screen];
+      w = std::max(w, ms);
+    } else if (screen == "PanelGameCtrl") {
+      out.match.push_back(ms);
+      out.matchSeconds += ms / 1000.0;
+    }
+    if (screen == "PanelPlayerSelect") out.seats.push_back(ms);
+  }
+  return out;
+}
+
 void BM_FramePacing(benchmark::State& state) {
   Xvfb x;
   if (!x.ready()) return state.SkipWithError("no Xvfb (scripts/install-deps installs it)");
   const double seconds = Seconds(state);
   for (auto _ : state) {
-    Run r = RunGame(x, "pacing", "pacing.txt", seconds, seconds + 120, [](const fs::path&, pid_t) {});
-    if (!r.error.empty()) return state.SkipWithError(r.error.c_str());
+    // Rounds end when the player's vehicle is out; the script plays round after round until
+    // the match frames add up to the time asked for.
+    Run r = RunGame(x, "pacing", "pacing.txt", seconds, seconds * 6 + 120, [&](const fs::path& logPath, pid_t game) {
+      const auto until = Clock::now() + std::chrono::duration<double>(seconds * 6 + 100);
+      while (Clock::now() < until && waitpid(game, nullptr, WNOHANG) != game) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (Intervals(ReadLog(logPath)).matchSeconds >= seconds) break;
+      }
+      kill(game, SIGTERM);  // SDL makes it a quit: the run ends and the log is complete
+    });
+    if (r.code < 0) return state.SkipWithError(r.error.c_str());
     const FrameLog log = ReadLog(r.home / "frames.log");
-    if (log.presents.size() < 100) return state.SkipWithError("too few frames in the log");
-    // Which screen each present belongs to, and when that screen opened.
-    std::map<std::string, double> openWorst;
-    std::vector<double> match, seats;
-    double matchSeconds = 0;
-    size_t si = 0;
-    std::string screen = "none";
-    int64_t openedAt = 0;
-    for (size_t i = 1; i < log.presents.size(); ++i) {
-      const Present& p = log.presents[i];
-      while (si < log.screens.size() && log.screens[si].frame <= p.frame) {
-        screen = log.screens[si].name;
-        openedAt = log.screens[si].us;
-        ++si;
-      }
-      const double ms = (p.us - log.presents[i - 1].us) / 1000.0;
-      // The interval that ends at a screen's first present holds the work of opening it.
-      if (p.us - openedAt <= 1000000) {
-        double& w = openWorst[screen];
-        w = std::max(w, ms);
-      } else if (screen == "PanelGameCtrl") {
-        match.push_back(ms);
-        matchSeconds += ms / 1000.0;
-      }
-      if (screen == "PanelPlayerSelect") seats.push_back(ms);
-    }
-    if (match.empty()) return state.SkipWithError("no match frames in the log");
-    state.counters["match_s"] = matchSeconds;
-    state.counters["p50_ms"] = Quantile(match, 0.50);
-    state.counters["p99_ms"] = Quantile(match, 0.99);
-    state.counters["max_ms"] = match.back();
-    state.counters["seats_p50_ms"] = Quantile(seats, 0.50);
-    for (auto& [name, worst] : openWorst)
+    Pacing p = Intervals(log);
+    if (p.match.empty()) return state.SkipWithError("no match frames in the log");
+    state.counters["match_s"] = p.matchSeconds;
+    state.counters["p50_ms"] = Quantile(p.match, 0.50);
+    state.counters["p99_ms"] = Quantile(p.match, 0.99);
+    state.counters["max_ms"] = p.match.back();
+    state.counters["seats_p50_ms"] = Quantile(p.seats, 0.50);
+    for (auto& [name, worst] : p.openWorst)
       if (name != "none") state.counters["open_" + name + "_ms"] = worst;
   }
 }
 
 // ---- key to thrust ----
+
+// Each thrust of seat 1's role belongs to the last key pressed before it. A press that came
+// while the vehicle still moved, or between matches, starts none.
+std::vector<double> Latencies(const FrameLog& log, const std::vector<int64_t>& keys, int& unmatched) {
+  std::vector<double> lat;
+  unmatched = 0;
+  for (const Thrust& t : log.thrusts) {
+    if (t.role != 1) continue;
+    auto it = std::upper_bound(keys.begin(), keys.end(), t.us);
+    const double ms = it == keys.begin() ? 1e9 : (t.us - *(it - 1)) / 1000.0;
+    if (ms > 300)
+      ++unmatched;
+    else
+      lat.push_back(ms);
+  }
+  return lat;
+}
 
 void BM_KeyToThrust(benchmark::State& state) {
   Xvfb x;
@@ -277,63 +311,41 @@ void BM_KeyToThrust(benchmark::State& state) {
       int ev = 0, err = 0, major = 0, minor = 0;
       if (!d || !XTestQueryExtension(d, &ev, &err, &major, &minor)) {
         injectError = "no XTest on the X server";
-        if (d) XCloseDisplay(d);
-        return;
-      }
-      if (!WaitForScreen(logPath, "PanelGameCtrl", 60, game)) {
+      } else if (!WaitForScreen(logPath, "PanelGameCtrl", 60, game)) {
         injectError = "the match did not start";
-        XCloseDisplay(d);
-        return;
-      }
-      // The keyboard follows the pointer: keep it over the game's window.
-      XTestFakeMotionEvent(d, 0, 640, 360, CurrentTime);
-      XFlush(d);
-      const KeyCode go = XKeysymToKeycode(d, XK_q);
-      // Presses at moments unrelated to the game's frames and steps; held long enough to be a
-      // press (a tap shorter than a frame would be lost by any game), spaced so the vehicle has
-      // mostly come to rest again, when a press starts a thrust.
-      std::mt19937 rng(static_cast<uint32_t>(NowUs()));
-      std::uniform_int_distribution<int> gapUs(350000, 900000), holdUs(60000, 110000);
-      const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-      while (Clock::now() < end && waitpid(game, nullptr, WNOHANG) != game) {
-        std::this_thread::sleep_for(std::chrono::microseconds(gapUs(rng)));
-        keys.push_back(NowUs());
-        XTestFakeKeyEvent(d, go, True, CurrentTime);
+      } else {
+        // The keyboard follows the pointer: keep it over the game's window.
+        XTestFakeMotionEvent(d, 0, 640, 360, CurrentTime);
         XFlush(d);
-        std::this_thread::sleep_for(std::chrono::microseconds(holdUs(rng)));
-        XTestFakeKeyEvent(d, go, False, CurrentTime);
-        XFlush(d);
+        const KeyCode go = XKeysymToKeycode(d, XK_q);
+        // Presses at moments unrelated to the game's frames and steps, held like a short press
+        // (longer than a few frames) and spaced so the vehicle has come to rest again, when a
+        // press starts a thrust.
+        std::mt19937 rng(static_cast<uint32_t>(NowUs()));
+        std::uniform_int_distribution<int> gapUs(350000, 900000), holdUs(60000, 110000);
+        const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+        while (Clock::now() < end && waitpid(game, nullptr, WNOHANG) != game) {
+          std::this_thread::sleep_for(std::chrono::microseconds(gapUs(rng)));
+          keys.push_back(NowUs());
+          XTestFakeKeyEvent(d, go, True, CurrentTime);
+          XFlush(d);
+          std::this_thread::sleep_for(std::chrono::microseconds(holdUs(rng)));
+          XTestFakeKeyEvent(d, go, False, CurrentTime);
+          XFlush(d);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the last press reaches the screen
       }
-      XCloseDisplay(d);
-      // The game ends its run when asked to quit (SDL turns SIGTERM into a quit event).
-      kill(game, SIGTERM);
+      if (d) XCloseDisplay(d);
+      kill(game, SIGTERM);  // SDL makes it a quit: the run ends and the log is complete
     });
     if (!injectError.empty()) return state.SkipWithError(injectError.c_str());
-    // SIGTERM ends the run: an exit code other than 0 is then expected.
     if (r.code < 0) return state.SkipWithError(r.error.c_str());
-    const FrameLog log = ReadLog(r.home / "frames.log");
-    // Each thrust of seat 1's role belongs to the last key pressed before it. A press that came
-    // while the vehicle still moved, or between matches, starts none.
-    std::vector<double> lat;
-    int orphans = 0;
-    for (const Thrust& t : log.thrusts) {
-      if (t.role != 1) continue;
-      auto it = std::upper_bound(keys.begin(), keys.end(), t.us);
-      if (it == keys.begin()) {
-        ++orphans;
-        continue;
-      }
-      const double ms = (t.us - *(it - 1)) / 1000.0;
-      if (ms > 300) {
-        ++orphans;
-        continue;
-      }
-      lat.push_back(ms);
-    }
+    int unmatched = 0;
+    std::vector<double> lat = Latencies(ReadLog(r.home / "frames.log"), keys, unmatched);
     if (lat.size() < 10) return state.SkipWithError("fewer than 10 presses moved the vehicle");
     state.counters["keys"] = static_cast<double>(keys.size());
     state.counters["thrusts"] = static_cast<double>(lat.size());
-    state.counters["unmatched"] = orphans;
+    state.counters["unmatched"] = unmatched;
     state.counters["p50_ms"] = Quantile(lat, 0.50);
     state.counters["p99_ms"] = Quantile(lat, 0.99);
     state.counters["max_ms"] = lat.back();
@@ -344,4 +356,4 @@ void BM_KeyToThrust(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FramePacing)->Arg(30)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_KeyToThrust)->Arg(60)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_KeyToThrust)->Arg(120)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
