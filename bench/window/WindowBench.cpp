@@ -342,7 +342,9 @@ void BM_KeyToThrust(benchmark::State& state) {
     if (r.code < 0) return state.SkipWithError(r.error.c_str());
     int unmatched = 0;
     std::vector<double> lat = Latencies(ReadLog(r.home / "frames.log"), keys, unmatched);
-    if (lat.size() < 10) return state.SkipWithError("fewer than 10 presses moved the vehicle");
+    // A press about every 0.7 s, most of them moving the vehicle: a sixth of that at the least.
+    if (lat.size() < std::max<size_t>(3, static_cast<size_t>(seconds / 6)))
+      return state.SkipWithError("too few presses moved the vehicle");
     state.counters["keys"] = static_cast<double>(keys.size());
     state.counters["thrusts"] = static_cast<double>(lat.size());
     state.counters["unmatched"] = unmatched;
