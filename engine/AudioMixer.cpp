@@ -91,6 +91,18 @@ Mix_Chunk* AudioMixer::ChunkFor(const AudioClip& clip) {
     return nullptr;
   }
   size_t bytes = clip.samples.size() * sizeof(short);
+  // A registered clip already in the device's format plays from its own samples: the music is
+  // megabytes, and a copy of it would double what it holds. The clip is kept alive as long as
+  // its chunk is.
+  if (!cvt.needed) {
+    if (auto shared = AudioClips::Get(clip.name); shared && shared.get() == &clip) {
+      c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<short*>(clip.samples.data())), Uint32(bytes));
+      Mix_Chunk* raw = c->chunk;
+      _chunks[&clip] = std::move(c);
+      _keep[&clip] = shared;
+      return raw;
+    }
+  }
   cvt.len = int(bytes);
   c->data.resize(bytes * std::max(1, cvt.len_mult));
   std::memcpy(c->data.data(), clip.samples.data(), bytes);

@@ -1161,6 +1161,12 @@ bool Renderer::CreateForWindow(SDL_Window* window, const std::string& kind) {
     if (!_r && kind == "hardware") Log::Warning("no hardware renderer: ", SDL_GetError());
   }
   if (!_r) {
+    // Without this, SDL presents the software renderer's surface through an OpenGL texture,
+    // which loads the whole GL driver (under Mesa's software rasteriser, its LLVM compiler and
+    // a thread per core: about 95 MB) only to copy one picture a frame. X11's shared-memory
+    // image does the same copy for 3.5 MB. The player's own SDL_FRAMEBUFFER_ACCELERATION still
+    // wins: a hint set by the environment outranks this one.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     _r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     _software = true;
   }
