@@ -474,6 +474,7 @@ struct Renderer::Impl {
   bool GrowPage(Atlas& a, uint32_t rgb, bool wider) {
     int w = a.surf->w, h = a.surf->h;
     if (wider ? w >= kAtlasMax : h >= kAtlasMax) return false;
+    MakeRoomForPage(size_t(w) * h * 4 * 2 * 2);
     SDL_Surface* bigger = NewPage(wider ? w * 2 : w, wider ? h : h * 2, rgb);
     if (!bigger) return false;
     SDL_BlitSurface(a.surf, nullptr, bigger, nullptr);
@@ -490,6 +491,7 @@ struct Renderer::Impl {
     Atlas& a = atlases[key];
     a.lastUsed = frameNo;
     if (!a.surf) {
+      MakeRoomForPage(size_t(kAtlasStart) * kAtlasStart * 4 * 2);
       a.surf = NewPage(kAtlasStart, kAtlasStart, key.rgb);
       if (!a.surf) return nullptr;
     }
@@ -566,29 +568,42 @@ struct Renderer::Impl {
     a.surf = nullptr;
   }
 
-  void EvictAtlases() {
-    size_t total = 0;
-    for (auto it = atlases.begin(); it != atlases.end();) {
-      if (frameNo - it->second.lastUsed > kAtlasIdleFrames) {
-        FreeAtlas(it->second);
-        it = atlases.erase(it);
-      } else {
-        total += it->second.Bytes();
-        ++it;
+  void EvictAtlases(bool expire) {
+    if (expire)
+      for (auto it = atlases.begin(); it != atlases.end();) {
+        if (frameNo - it->second.lastUsed > kAtlasIdleFrames) {
+          FreeAtlas(it->second);
+          it = atlases.erase(it);
+        } else {
+          ++it;
+        }
       }
-    }
-    if (total <= kAtlasBudget) return;
+    TrimAtlases(kAtlasBudget, frameNo - 1);
+  }
+
+  // Frees the least recently used pages until the rest fit in `limit`, never one used in frame
+  // `keepFrom` or later.
+  void TrimAtlases(size_t limit, long long keepFrom) {
+    size_t total = 0;
+    for (auto& [k, a] : atlases) total += a.Bytes();
+    if (total <= limit) return;
     std::vector<std::pair<long long, AtlasKey>> byAge;
     for (auto& [k, a] : atlases) byAge.push_back({a.lastUsed, k});
     std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
     for (auto& [used, k] : byAge) {
-      if (total <= kAtlasBudget || frameNo - used < 2) break;
-      Atlas& a = atlases[k];
-      total -= a.Bytes();
-      FreeAtlas(a);
-      atlases.erase(k);
+      if (total <= limit || used >= keepFrom) break;
+      auto it = atlases.find(k);
+      total -= it->second.Bytes();
+      FreeAtlas(it->second);
+      atlases.erase(it);
     }
   }
+
+  // Room for `bytes` more of pages within the budget, made before they are allocated: what a
+  // closed screen left goes first, so its pages and the next screen's are never held together.
+  // What the last frame and this one drew stays, or a screen that needs more than the budget
+  // would rasterise again every frame.
+  void MakeRoomForPage(size_t bytes) { TrimAtlases(kAtlasBudget - std::min(kAtlasBudget, bytes), frameNo - 1); }
 
   // Labels whose colour is changing: every step of a colour tween would otherwise fill a glyph
   // page of its own. Steady labels keep the pre-coloured pages, the software blitter's fast path.
@@ -834,6 +849,9 @@ struct Renderer::Impl {
       it->second.lastUsed = frameNo;
       return it->second.tex;
     }
+    // Room first, as for glyph pages: a closed screen's bakes go before the next one's are made.
+    const size_t need = size_t(w) * h * 4;
+    TrimBakes(kBakeBudget - std::min(kBakeBudget, need), frameNo - 1);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sp.pixels.data()), sp.width, sp.height, 32,
                                                           sp.width * 4, SDL_PIXELFORMAT_RGBA8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -882,29 +900,41 @@ struct Renderer::Impl {
   void EvictBakes() {
     ++frameNo;
     Fonts::Trim();
-    if (frameNo % 10) return;
-    EvictAtlases();
-    for (auto it = textSeen.begin(); it != textSeen.end();)
-      it = frameNo - it->second.seen > 600 ? textSeen.erase(it) : std::next(it);
-    // Images not drawn for ten seconds are forgotten (their steadiness starts again).
-    for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
-      it = frameNo - it->second.drawn > 600 ? alphaSeen.erase(it) : std::next(it);
-    size_t total = 0;
-    for (auto it = baked.begin(); it != baked.end();) {
-      if (frameNo - it->second.lastUsed > kBakeIdleFrames) {
-        if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-        it = baked.erase(it);
-      } else {
-        total += size_t(it->first.w) * it->first.h * 4;
-        ++it;
-      }
+    // The budgets hold after every frame. Checked only now and then, a slow machine would
+    // overrun them: each of its frames lands on new sizes of whatever is animating (a panel
+    // scaling in makes pages and bakes per size), so the frames between two checks leave more
+    // behind than on a fast one. Idle expiry can wait; it only frees what is quiet anyway.
+    const bool expire = frameNo % 10 == 0;
+    EvictAtlases(expire);
+    if (expire) {
+      for (auto it = textSeen.begin(); it != textSeen.end();)
+        it = frameNo - it->second.seen > 600 ? textSeen.erase(it) : std::next(it);
+      // Images not drawn for ten seconds are forgotten (their steadiness starts again).
+      for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
+        it = frameNo - it->second.drawn > 600 ? alphaSeen.erase(it) : std::next(it);
     }
-    if (total <= kBakeBudget) return;
+    if (expire)
+      for (auto it = baked.begin(); it != baked.end();) {
+        if (frameNo - it->second.lastUsed > kBakeIdleFrames) {
+          if (it->second.tex) SDL_DestroyTexture(it->second.tex);
+          it = baked.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    TrimBakes(kBakeBudget, frameNo - 1);
+  }
+
+  // As TrimAtlases, for bakes.
+  void TrimBakes(size_t limit, long long keepFrom) {
+    size_t total = 0;
+    for (auto& [k, b] : baked) total += size_t(k.w) * k.h * 4;
+    if (total <= limit) return;
     std::vector<std::pair<long long, BakeKey>> byAge;
     for (auto& [k, b] : baked) byAge.push_back({b.lastUsed, k});
     std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
     for (auto& [used, k] : byAge) {
-      if (total <= kBakeBudget || frameNo - used < 2) break;
+      if (total <= limit || used >= keepFrom) break;
       auto it = baked.find(k);
       total -= size_t(k.w) * k.h * 4;
       if (it->second.tex) SDL_DestroyTexture(it->second.tex);
