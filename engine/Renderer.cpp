@@ -686,9 +686,11 @@ struct Renderer::Impl {
       // modulate instead, so a fade does not make a page per step.
       // A label whose colour is changing draws from the white page, tinted at draw time, so a
       // colour tween does not make a page per step.
-      bool bake = alpha >= 0.999f && !motion.recolouring;
+      // A GPU tints for nothing, so there every label shares the white page of its font.
+      const bool tint = motion.recolouring || !self->_software;
+      bool bake = alpha >= 0.999f && !tint;
       Uint8 a8 = bake ? U8(pass.c.a) : 255;
-      uint32_t rgb = motion.recolouring ? 0xFFFFFFFFu
+      uint32_t rgb = tint ? 0xFFFFFFFFu
                                         : (uint32_t(a8) << 24) | (uint32_t(U8(pass.c.r)) << 16) |
                                               (uint32_t(U8(pass.c.g)) << 8) | U8(pass.c.b);
       for (FontInstance* f : fonts) {
@@ -703,7 +705,7 @@ struct Renderer::Impl {
         if (todo.empty()) continue;
         SDL_Texture* atlasTex = AtlasTexture(key);
         if (!atlasTex) continue;
-        if (motion.recolouring) SDL_SetTextureColorMod(atlasTex, U8(pass.c.r), U8(pass.c.g), U8(pass.c.b));
+        if (tint) SDL_SetTextureColorMod(atlasTex, U8(pass.c.r), U8(pass.c.g), U8(pass.c.b));
         else SDL_SetTextureColorMod(atlasTex, 255, 255, 255);
         SDL_SetTextureAlphaMod(atlasTex, bake ? 255 : U8(pass.c.a));
         SDL_SetTextureBlendMode(atlasTex, SDL_BLENDMODE_BLEND);
@@ -955,6 +957,9 @@ struct Renderer::Impl {
 
   // Draws a baked image at whole pixels; false when it could not be baked.
   bool DrawBaked(const void* who, const ui::Sprite& sp, const ui::Rect& rect, float scale, Color c, bool sliced) {
+    // Bakes are for the software blitter, whose unscaled copy is its fast path. A GPU scales
+    // and tints as it draws, and a bake there is only a second texture in the driver.
+    if (!self->_software) return false;
     int x0 = int(std::lround(rect.x)), y0 = int(std::lround(rect.y));
     int x1 = int(std::lround(rect.x + rect.w)), y1 = int(std::lround(rect.y + rect.h));
     Uint8 a8 = U8(c.a);
