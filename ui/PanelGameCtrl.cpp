@@ -75,7 +75,14 @@ void PanelGameCtrl::SetGoColor(const std::map<int, Color>& colors) {
   };
   // The rings show the seats' own colour family (the match's role colours stay its own).
   if (colors.size() == 1) {
-    viewbits::SetColor(imageOf(2), rolepalette::Main(colors.begin()->first));
+    const int id = colors.begin()->first;
+    viewbits::SetColor(imageOf(2), rolepalette::Main(id));
+    // Its badge names that role too: the group drives the device's own role in a LAN match,
+    // whatever its number, and a "3" on an orange ring told player 2 the wrong vehicle.
+    if (goBtnGroup.size() > 2 && goBtnGroup[2]) {
+      viewbits::SetColor(goBtnGroup[2]->Find("Mark"), rolepalette::Main(id));
+      viewbits::SetText(goBtnGroup[2]->Find("Mark/Number"), rolepalette::Mark(id));
+    }
     return;
   }
   for (auto& [id, c] : colors) viewbits::SetColor(imageOf(id - 1), rolepalette::Main(id));
@@ -198,6 +205,13 @@ void PanelGameCtrl::ReadSeatKeys(bool paused) {
     int padGo = KeyCode::Joystick(pad, seatkeys::PadGo);
     int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);
     int padAuto = KeyCode::Joystick(pad, seatkeys::PadAuto);
+    if (!_padCaptions[seat] && seatkeys::PadUsed(pad)) {
+      _padCaptions[seat] = true;
+      const seatkeys::Captions c = seatkeys::CaptionsFor(seat, pad);
+      viewbits::SetText(group->Find("Go/KeyHint/Key"), c.go);
+      viewbits::SetText(group->Find("Roate/KeyHint/Key"), c.reverse);
+      viewbits::SetText(group->Find("Auto/KeyHint/Key"), c.autopilot);
+    }
     ++pad;
     // Key -> action -> role: the controls of seat n drive role n (a LAN device's own controls
     // are seat 3's; the match sends its own role's input whatever the path).

@@ -52,5 +52,6 @@ class PanelGameCtrl : public engine::Component {
   Subscription _subEnergy;
   bool _keyHeld[7] = {};
   double _keyGoSentAt[7] = {};  // application clock, seconds
+  bool _padCaptions[7] = {};    // the group's key hints name its controller's buttons
   bool _hostSilentShown = false;
 };

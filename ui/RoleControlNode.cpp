@@ -5,6 +5,7 @@
 
 #include "engine/Clock.h"
 #include "engine/Input.h"
+#include "engine/Log.h"
 #include "engine/Tween.h"
 #include "engine/ui/Button.h"
 #include "match/RolePalette.h"
@@ -54,8 +55,16 @@ void RoleControlNode::Update() {
   // Desktop keys and controllers take and leave seats as the buttons do: Go takes a free seat,
   // autopilot switches a taken one, reverse frees it. Controller n sits at seat n + 1.
   seatkeys::Keys k = seatkeys::ForSeat(RoleIndex);
-  if (!k.go || !_isShow) return;
   int pad = RoleIndex - 1;
+  // Once this seat's controller is used its caps name the pad's buttons, not desktop keys.
+  if (k.go && !_padCaptions && seatkeys::PadUsed(pad)) {
+    _padCaptions = true;
+    const seatkeys::Captions c = seatkeys::CaptionsFor(RoleIndex, pad);
+    const std::string caps[3] = {c.go, c.reverse, c.autopilot};
+    for (int i = 0; i < 3; ++i) viewbits::SetText(gameObject()->Find("Keys/Key" + std::to_string(i) + "/Cap/Key"), caps[i]);
+    Log::Info("seat ", RoleIndex, ": controller ", pad + 1, "'s buttons shown");
+  }
+  if (!k.go || !_isShow) return;
   auto pressed = [](int key, int padCode) { return Input::GetKeyDown(key) || Input::GetKeyDown(padCode); };
   int padGo = KeyCode::Joystick(pad, seatkeys::PadGo);
   int padRe = KeyCode::Joystick(pad, seatkeys::PadReverse);

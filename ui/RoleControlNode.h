@@ -24,6 +24,7 @@ class RoleControlNode : public engine::Component {
   long long _keyFreedFrame = -1;
   // The same for a seat taken by its Go key or a controller's A (which is a confirm too).
   long long _keyTakenFrame = -1;
+  bool _padCaptions = false;  // the key caps name this seat's controller buttons
 
   void AddRoleEvent();
   void DelRoleEvent();

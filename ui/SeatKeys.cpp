@@ -30,4 +30,29 @@ bool PadAChanged(bool up) {
   return false;
 }
 
+namespace {
+unsigned& UsedPads() {
+  static unsigned used = 0;
+  return used;
+}
+}  // namespace
+
+bool PadUsed(int pad) {
+  using namespace engine;
+  if (pad < 0 || pad >= 8) return false;
+  unsigned& used = UsedPads();
+  if (!(used & (1u << pad)))
+    for (int code : Input::KeysDownThisFrame())
+      if (code >= KeyCode::Joystick(pad, 0) && code < KeyCode::Joystick(pad + 1, 0)) used |= 1u << pad;
+  return used & (1u << pad);
+}
+
+Captions CaptionsFor(int seat, int pad) {
+  Keys k = ForSeat(seat);
+  if (PadUsed(pad)) return {"A", "B", "Y", true};
+  return {engine::KeyName(k.go), engine::KeyName(k.reverse), engine::KeyName(k.autopilot), false};
+}
+
+void ForgetPadsForTests() { UsedPads() = 0; }
+
 }  // namespace seatkeys

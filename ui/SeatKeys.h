@@ -21,4 +21,17 @@ constexpr int MaxPads = 4;
 // of that frame belong to the controller, not to a remote.
 bool PadAChanged(bool up);
 
+// Controller `pad` (0-based) has been used in this run: one of its buttons went down, this frame
+// or before. The key hints of the seat it drives then name its buttons instead of desktop keys,
+// which a player holding a controller does not have under the hand.
+bool PadUsed(int pad);
+// The hints of a seat's Go, reverse and autopilot controls driven also by `pad`: "A", "B", "Y"
+// once that pad was used, else the seat's desktop keys.
+struct Captions {
+  std::string go, reverse, autopilot;
+  bool pad = false;
+};
+Captions CaptionsFor(int seat, int pad);
+void ForgetPadsForTests();
+
 }  // namespace seatkeys

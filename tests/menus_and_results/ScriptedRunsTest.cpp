@@ -263,6 +263,18 @@ TEST_F(ScriptedRun, PairOnOneKeyboardFromLaunchToRematchWithPause) {
   EXPECT_EQ(text.find("script error"), std::string::npos) << text;
 }
 
+// One controller alone through the same-screen flow and the menu's panels. Seat 1 stays idle and
+// seat 3's autopilot wins: the autopilot was given by the controller.
+TEST_F(ScriptedRun, OneControllerAloneFromLaunchToRematchAndThroughThePanels) {
+  Run("controller_flow.txt", 45000);
+  EXPECT_TRUE(fs::exists(out / "g07_home.png"));
+  ExpectInOrder({"UIManger: screen PanelPlayerSelect", "seat 1: controller 1's buttons shown",
+                 "UIManger: screen PanelGameCtrl", "PanelPause: open, match paused", "PanelPause: resume",
+                 "hud: winner P3", "UIManger: screen PanelResult", "results reached", "UIManger: screen PanelPlayerSelect",
+                 "UIManger: screen PanelGameCtrl", "rematch reached", "PanelPause: open", "PanelPause: leave the match",
+                 "UIManger: screen PanelMain_new", "PanelGameModel: mode 1", "PanelGameModel: mode 2"});
+}
+
 TEST_F(ScriptedRun, MissionPausedByTheRemoteStandsStill) {
   Run("mission_pause.txt", 47000);
   EXPECT_TRUE(fs::exists(out / "q02_home.png"));

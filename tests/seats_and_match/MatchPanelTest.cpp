@@ -51,12 +51,19 @@ TEST_F(UiTest, SetGoColorWithOneEntryColoursSeatThree) {
   p->SetGoColor({{5, red}});  // a LAN client alone: whatever the id, seat 3's group
   EXPECT_EQ(colour(3), rolepalette::Main(5));
   EXPECT_EQ(colour(5), before5);
+  // Its badge carries the number and colour of the role it drives, not the seat's.
+  auto badge = [&] {
+    auto* t = Find("Group_3/Mark/Number")->GetComponent<engine::ui::Text>();
+    return std::make_pair(t->text, viewbits::GetColor(Find("Group_3/Mark")));
+  };
+  EXPECT_EQ(badge(), std::make_pair(rolepalette::Mark(5), rolepalette::Main(5)));
   p->SetGoColor({{1, blue}, {6, red}, {12, blue}});
   EXPECT_EQ(colour(1), rolepalette::Main(1));
   EXPECT_EQ(colour(6), rolepalette::Main(6));
   // Through the UI manager, as the LAN client calls it.
   ui->SetPlaneGameCtrl({3}, {{2, blue}}, true);
   EXPECT_EQ(colour(3), rolepalette::Main(2));
+  EXPECT_EQ(badge(), std::make_pair(rolepalette::Mark(2), rolepalette::Main(2)));
   EXPECT_TRUE(Find("Button_Start")->activeSelf());
   EXPECT_TRUE(Ctrl(Panel())->isHost);
 }

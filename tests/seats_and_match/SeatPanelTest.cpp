@@ -348,3 +348,33 @@ TEST_F(UiTest, BackKeyLeavesTheSeatPanelUnlessAControllerFreesItsSeat) {
     Frame();
   }
 }
+
+// A controller used at a seat: that seat's key caps on the panel and its controls in the match
+// name the pad's buttons (A go, B reverse, Y autopilot); the other seats keep their desktop keys.
+TEST_F(UiTest, ASeatTakenByAControllerNamesThePadsButtons) {
+  auto caps = [this](const std::string& card) {
+    std::string s;
+    for (int i = 0; i < 3; ++i)
+      s += Find("Seats/" + card + "/Keys/Key" + std::to_string(i) + "/Cap/Key")->GetComponent<engine::ui::Text>()->text + " ";
+    return s;
+  };
+  ui->StartMultiGame();
+  Frame();
+  EXPECT_EQ(caps("Seat_2"), "Z X C ");
+  Tap(KeyCode::Joystick(1, seatkeys::PadGo));  // controller 2 takes seat 2
+  Tap(seatkeys::ForSeat(1).go);
+  EXPECT_TRUE(Seat(Panel(), 2)->_isExisit);
+  EXPECT_EQ(caps("Seat_2"), "A B Y ");
+  EXPECT_EQ(caps("Seat_1"), "Q W E ");
+  // In the match, and on a seat panel opened again in this run.
+  ui->OpenPlaneGameCtrl({1, 2});
+  Frame();
+  auto hint = [this](int group, const char* control) {
+    return Find("Group_" + std::to_string(group) + "/" + control + "/KeyHint/Key")->GetComponent<engine::ui::Text>()->text;
+  };
+  EXPECT_EQ(hint(2, "Go") + hint(2, "Roate") + hint(2, "Auto"), "ABY");
+  EXPECT_EQ(hint(1, "Go") + hint(1, "Roate") + hint(1, "Auto"), "QWE");
+  ui->StartMultiGame();
+  Frame();
+  EXPECT_EQ(caps("Seat_2"), "A B Y ");
+}

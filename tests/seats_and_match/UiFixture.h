@@ -23,6 +23,7 @@
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
 #include "ui/RoleManage.h"
+#include "ui/SeatKeys.h"
 #include "ui/State_Main.h"
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
@@ -62,6 +63,7 @@ class UiTest : public ::testing::Test {
     State_RoleCtrl::ResetForTests();
     State_Main::ResetForTests();
     RoleManage::ForgetSeatsForTests();
+    seatkeys::ForgetPadsForTests();
     PopupManager::ClearHistory();
     UIManger::backKeyPlatform = false;
 
