@@ -142,6 +142,33 @@ void RoleManage::Start() {
   KeepRemoteSelection();
 }
 
+// The arrows choose by distance, and a taken seat's leave button, up in its corner where the up
+// arrow leaves the panel, was out of their reach: a remote could take a seat but never free it.
+// From a seat's button, left and right walk the seats' buttons in reading order instead (a taken
+// seat offers its autopilot, then its leave button) and down goes to Start.
+void RoleManage::SteerSeatSelection() {
+  const bool right = Input::GetKeyDown(KeyCode::RightArrow), left = Input::GetKeyDown(KeyCode::LeftArrow);
+  const bool down = Input::GetKeyDown(KeyCode::DownArrow);
+  GameObject* before = _selectedBefore.lock().get();
+  if (!(right || left || down) || !before) return;
+  std::vector<GameObject*> order;
+  for (GameObject* seat : AddBtnGroup) {
+    if (!seat) continue;
+    for (const char* name : {"ButtonAdd", "ButtonOn", "ButtonOff", "ButtonDel"})
+      if (GameObject* b = seat->Find(name); b && b->activeInHierarchy()) order.push_back(b);
+  }
+  auto it = std::find(order.begin(), order.end(), before);
+  if (it == order.end()) return;  // not on a seat: the arrows' own choice stands
+  auto& sys = ui::UISystem::Instance();
+  if (down) {
+    if (goBtnStart && goBtnStart->activeInHierarchy()) sys.SetSelected(goBtnStart);
+    return;
+  }
+  const long at = (it - order.begin()) + (right ? 1 : -1);
+  // Past the first or the last seat the arrows' own choice stands (the recording strip, Start).
+  if (at >= 0 && at < static_cast<long>(order.size())) sys.SetSelected(order[at]);
+}
+
 void RoleManage::KeepRemoteSelection() {
   // A television remote has only arrows and confirm: keep a button of the panel selected so
   // they always reach one. When the selected button hides (a seat was taken or freed), stay on
@@ -194,7 +221,9 @@ void RoleManage::Update() {
         if (countingDown()) return;
       }
     }
+    SteerSeatSelection();
     KeepRemoteSelection();
+    _selectedBefore = sys.selected() ? sys.selected()->Weak() : GameObjectWeak();
     return;
   }
   double elapsed = Time::Now() - _stepStart;

@@ -58,6 +58,7 @@ class RoleManage : public engine::Component {
   void SetLabel(const std::string& text);
   void SetLabelScale(float s);
   void KeepRemoteSelection();
+  void SteerSeatSelection();
   void RememberSeats();
   void RetakeRememberedSeats();
   // This frame's back key came from a controller's B that freed (or frees) its own seat.
@@ -66,6 +67,7 @@ class RoleManage : public engine::Component {
   bool ConfirmTookASeat() const;
   int _navSeat = 0;
   bool _focusStart = false;
+  engine::GameObjectWeak _selectedBefore;  // the selection as the last frame left it
   Subscription _subNumber, _subAdd;
   // Countdown timeline: step k of 0..3 is one pulse; the label grows from 1 to 1.5 over the
   // second of the step, then resetTime runs and it snaps back. -1: no countdown.

@@ -378,3 +378,36 @@ TEST_F(UiTest, ASeatTakenByAControllerNamesThePadsButtons) {
   Frame();
   EXPECT_EQ(caps("Seat_2"), "A B Y ");
 }
+
+// A remote frees a seat it took: from a seat's buttons left and right walk them in reading order,
+// a taken seat's autopilot and then its leave button, which the up arrow (it leaves the panel)
+// never reached; down goes to Start.
+TEST_F(UiTest, RemoteArrowsReachATakenSeatsLeaveButtonAndFreeIt) {
+  auto& sys = engine::ui::UISystem::Instance();
+  ui->StartMultiGame();
+  Frame();
+  Frame();
+  for (int seat : {1, 2, 3}) Tap(seatkeys::ForSeat(seat).go);  // one seat too many
+  ASSERT_TRUE(Seat(Panel(), 3)->_isExisit);
+  sys.SetSelected(Find("Seats/Seat_1/ButtonOn"));
+  Frame();
+  const char* walk[] = {"Seat_1/ButtonDel", "Seat_2/ButtonOn", "Seat_2/ButtonDel", "Seat_3/ButtonOn", "Seat_3/ButtonDel",
+                        "Seat_4/ButtonAdd"};
+  for (const char* want : walk) {
+    Tap(KeyCode::RightArrow);
+    EXPECT_EQ(sys.selected(), Find(std::string("Seats/") + want)) << want;
+  }
+  // Down from the far seat goes to Start, not to the recording strip beside it.
+  Tap(KeyCode::DownArrow);
+  EXPECT_EQ(sys.selected(), Find("ButtonStart"));
+  sys.SetSelected(Find("Seats/Seat_4/ButtonAdd"));
+  Frame();
+  Tap(KeyCode::LeftArrow);
+  Tap(KeyCode::Confirm);  // seat 3's leave button
+  EXPECT_FALSE(Seat(Panel(), 3)->_isExisit);
+  EXPECT_EQ(Panel()->name(), "PanelPlayerSelect");
+  // Two seats are left: the focus goes to Start, and confirm starts.
+  EXPECT_EQ(sys.selected(), Find("ButtonStart"));
+  Tap(KeyCode::Confirm);
+  EXPECT_TRUE(Panel()->GetComponent<RoleManage>()->countingDown());
+}
