@@ -186,6 +186,12 @@ GameObjectPtr Build() {
   Place(start, {0.5f, 0}, {0, 28});
   start->AddComponent<OnButtonPressed>();
   KeyLabel(start, "Label", "seat.start", 38, Ink(), true);
+  // A remote's or a controller's way to start is the down arrow (their confirm is Go): named on
+  // the button, as each control names its key.
+  GameObject* startKey = CreateUIObject("KeyHint", start, {40, 34});
+  Place(startKey, {1, 0.5f}, {-22, 0});
+  AddImage(startKey, "Seat/Key", Color(1, 1, 1, 0.85f))->raycastTarget = false;
+  Label(startKey, "Key", "\xE2\x86\x93", 24, Ink(), true);  // down arrow
   start->SetActive(false);
 
   // Pause (Esc, a controller's Start or a remote's menu key too): in the middle of the right
