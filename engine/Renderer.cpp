@@ -545,6 +545,17 @@ struct Renderer::Impl {
     return &(a.slots[cp] = slot);
   }
 
+  // A GPU driver that still draws from a page must finish those draws before the page can
+  // change: a page updated between the labels of one frame stalls the frame once per update
+  // (a screen's first frame rasterises dozens of glyphs into pages already drawn from). So on a
+  // GPU every label's missing glyphs are rasterised first (`preparing`: nothing is drawn), the
+  // pages changed are uploaded once, and only then is anything drawn from them.
+  bool preparing = false;
+  void UploadChangedPages() {
+    for (auto& [key, a] : atlases)
+      if (a.surf && a.dirty) AtlasTexture(key);
+  }
+
   SDL_Texture* AtlasTexture(const AtlasKey& key) {
     Atlas& a = atlases[key];
     if (!a.surf) return nullptr;
@@ -702,7 +713,7 @@ struct Renderer::Impl {
           const GlyphSlot* s = Glyph(key, g.codepoint);
           if (s && s->ok) todo.push_back({&g, s});
         }
-        if (todo.empty()) continue;
+        if (todo.empty() || preparing) continue;
         SDL_Texture* atlasTex = AtlasTexture(key);
         if (!atlasTex) continue;
         if (tint) SDL_SetTextureColorMod(atlasTex, U8(pass.c.r), U8(pass.c.g), U8(pass.c.b));
@@ -738,6 +749,7 @@ struct Renderer::Impl {
   }
 
   void DrawImage(ui::Image& img, ui::Rect rect, float scale) {
+    if (preparing) return;
     Color c = img.color * img.stateTint;
     c.a = img.DrawAlpha() * img.stateTint.a;
     if (c.a <= 0.003f || rect.w <= 0 || rect.h <= 0) return;
@@ -1104,10 +1116,10 @@ struct Renderer::Impl {
       if (clip) SDL_IntersectRect(clip, &mine, &childClip);
       else childClip = mine;
       cc = &childClip;
-      SDL_RenderSetClipRect(self->_r, cc);
+      if (!preparing) SDL_RenderSetClipRect(self->_r, cc);
     }
     for (auto& ch : std::vector<GameObjectPtr>(o->children())) DrawNode(ch.get(), cc);
-    if (cc != clip) SDL_RenderSetClipRect(self->_r, clip);
+    if (cc != clip && !preparing) SDL_RenderSetClipRect(self->_r, clip);
   }
 
   void DrawSelection() {
@@ -1299,7 +1311,15 @@ void Renderer::DrawFrame() {
   }
   for (auto* c : cams) _impl->DrawCamera(*c, light);
   SDL_SetRenderDrawBlendMode(_r, SDL_BLENDMODE_BLEND);
-  for (GameObject* canvas : ui::UISystem::Instance().Canvases()) _impl->DrawNode(canvas, nullptr);
+  const auto canvases = ui::UISystem::Instance().Canvases();
+  if (!_software) {
+    // The software blitter reads a page as it is when it draws, so there one pass does.
+    _impl->preparing = true;
+    for (GameObject* canvas : canvases) _impl->DrawNode(canvas, nullptr);
+    _impl->preparing = false;
+    _impl->UploadChangedPages();
+  }
+  for (GameObject* canvas : canvases) _impl->DrawNode(canvas, nullptr);
   _impl->DrawSelection();
   SDL_RenderSetClipRect(_r, nullptr);
   _impl->EvictBakes();
