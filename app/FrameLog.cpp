@@ -74,6 +74,17 @@ void FrameLog::AfterRender() {
   Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0));
   for (const Shown& s : g_pending) Line("thrust " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
   g_pending.clear();
+  {
+    GameLogic& gl = GameLogic::Instance();
+    std::lock_guard<std::recursive_mutex> g(gl.MatchLock());
+    for (Role* r : gl._roleList) {
+      const int id = r->GetId();
+      if (id < 1 || id > GameLogic::MaxPlayer) continue;
+      const bool going = r->IsFireGo && !r->IsAutoGo && !r->isDead();
+      if (going && !_going[id]) Line("go " + std::to_string(id) + at);
+      _going[id] = going;
+    }
+  }
   UIManger* ui = UIManger::Instance();
   engine::GameObject* panel = ui ? ui->CurrentPanel() : nullptr;
   const std::string screen = panel ? panel->name() : "";

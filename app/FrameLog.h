@@ -5,6 +5,8 @@
 //                             US; it began (its input was read) at BEGAN and was drawn, ready
 //                             to present, at DRAWN
 //   screen NAME FRAME US      the screen NAME was first drawn in frame FRAME, presented at US
+//   go ROLE FRAME US          a press started a thrust of a player's role ROLE in frame FRAME
+//                             (presented at US): the match took the input
 //   thrust ROLE STEP FRAME US the logic step STEP moved a player's role ROLE by a thrust it had
 //                             not moved by before; FRAME (presented at US) is the first frame
 //                             that shows that step
@@ -39,6 +41,7 @@ class FrameLog : public engine::System {
   engine::Renderer* _renderer = nullptr;
   std::string _buf, _screen;
   int64_t _began = 0;
+  bool _going[8] = {};  // a player's role thrusting at the last frame's end, by id
 };
 
 }  // namespace app

@@ -230,7 +230,9 @@ std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int p
   std::string lang = FcLang(tag.empty() ? g_defaultLang : tag);
   if (auto* b = Open(FaceFor(IsCjkLang(lang) ? tag : "zh-Hans", bold), px); b && std::find(out.begin(), out.end(), b) == out.end())
     out.push_back(b);
-  if (auto* c = Open(Match("DejaVu Sans", "", bold), px); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  // The last resort is the same face at every size: asked of fontconfig once, not once a size.
+  static const FontFace lastResort[2] = {Match("DejaVu Sans", "", false), Match("DejaVu Sans", "", true)};
+  if (auto* c = Open(lastResort[bold ? 1 : 0], px); c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
   cache[key] = out;
   return out;
 }

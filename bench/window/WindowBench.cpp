@@ -340,6 +340,10 @@ void BM_KeyToThrust(benchmark::State& state) {
     });
     if (!injectError.empty()) return state.SkipWithError(injectError.c_str());
     if (r.code < 0) return state.SkipWithError(r.error.c_str());
+    {
+      std::ofstream out(r.home / "keys.log");  // beside the frame log, for a closer look
+      for (int64_t k : keys) out << "key " << k << "\n";
+    }
     int unmatched = 0;
     std::vector<double> lat = Latencies(ReadLog(r.home / "frames.log"), keys, unmatched);
     // A press about every 0.7 s, most of them moving the vehicle: a sixth of that at the least.
