@@ -316,13 +316,26 @@ bool NoLineEnd(uint32_t cp) {
 }
 }  // namespace
 
+bool Fonts::IsCjkLanguage(const std::string& tag) { return IsCjkLang(FcLang(tag.empty() ? g_defaultLang : tag)); }
+
 TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontInstance*>& chain, float wrapWidth,
-                               float lineSpacing) {
+                               float lineSpacing, const std::string& languageTag) {
   TextLayoutResult r;
   if (chain.empty()) return r;
   FontInstance* main = chain[0];
   float lineH = main->lineHeight() * lineSpacing;
   auto cps = DecodeUtf8(utf8);
+  if (!IsCjkLanguage(languageTag)) {
+    // The faces that draw every language of the game carry the CJK ellipsis, dots centred in a
+    // full em. Latin-script text sets it as its own face's full stops on the baseline, which is
+    // the form of a Latin face's ellipsis and keeps the weight of the letters around it.
+    for (size_t i = 0; i < cps.size(); ++i)
+      if (cps[i] == 0x2026) {
+        cps[i] = '.';
+        cps.insert(cps.begin() + long(i), 2, uint32_t('.'));
+        i += 2;
+      }
+  }
   float x = 0, y = 0;
   size_t lineStart = 0;          // index into r.glyphs
   int breakGlyph = -1;           // glyph index after which a line may break
@@ -407,7 +420,7 @@ TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontIn
 Vec2 Fonts::Measure(const std::string& utf8, const std::string& tag, bool bold, int px, float wrapWidth) {
   auto chain = Chain(tag, bold, px);
   if (chain.empty()) return {0, 0};
-  auto r = Layout(utf8, chain, wrapWidth);
+  auto r = Layout(utf8, chain, wrapWidth, 1.0f, tag);
   return {r.width, r.height};
 }
 

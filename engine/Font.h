@@ -91,9 +91,12 @@ class Fonts {
   static const std::string& DefaultLanguage();
 
   // Lays out UTF-8 text in pixels. wrapWidth > 0 breaks lines at spaces (and between CJK
-  // characters) to fit; '\n' always breaks.
+  // characters) to fit; '\n' always breaks. languageTag (empty: the default language) picks the
+  // script's forms: Latin-script text draws the ellipsis on the baseline, CJK text centred.
   static TextLayoutResult Layout(const std::string& utf8, const std::vector<FontInstance*>& chain,
-                                 float wrapWidth = 0, float lineSpacing = 1.0f);
+                                 float wrapWidth = 0, float lineSpacing = 1.0f, const std::string& languageTag = "");
+  // True for the languages written in Chinese, Japanese or Korean script.
+  static bool IsCjkLanguage(const std::string& languageTag);
   // Width and height in pixels of text at a size (one line unless wrapWidth > 0).
   static Vec2 Measure(const std::string& utf8, const std::string& languageTag, bool bold, int pixelSize,
                       float wrapWidth = 0);

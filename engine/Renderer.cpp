@@ -646,6 +646,25 @@ struct Renderer::Impl {
     return (p + 2) / 4 * 4;
   }
 
+  // Small sizes are rasterised at the whole pixel size nearest the one asked for, and their
+  // glyphs are blitted as they were rasterised: scaling a 1-pixel hyphen, dot or arrow shaft by
+  // 0.96 leaves it no row at all once the renderer cuts the rectangle to whole pixels. Only the
+  // pen positions follow the exact size, so a line keeps the width it was measured at.
+  static bool NativeGlyphs(int px) { return px <= 32; }
+
+  struct GlyphBox {
+    float x, y, w, h;
+  };
+  // Where a glyph's ink lands: whole pixels on both edges (the renderers truncate fractions, which
+  // drops glyphs thinner than a pixel and spaces the rest unevenly), never less than one pixel.
+  static GlyphBox PlaceGlyph(float lineLeft, float top, const GlyphPlacement& g, const GlyphSlot& s, float k, float dx,
+                             float dy, bool native) {
+    const float x = lineLeft + (g.x + s.ox) * k + dx, y = top + (g.y + s.oy) * k + dy;
+    if (native) return {std::round(x), std::round(y), float(s.w), float(s.h)};
+    const float l = std::round(x), t = std::round(y);
+    return {l, t, std::max(1.0f, std::round(x + s.w * k) - l), std::max(1.0f, std::round(y + s.h * k) - t)};
+  }
+
   void DrawText(ui::Text& t, const ui::Rect& rect, float scale, const SDL_Rect* clip) {
     if (t.text.empty()) return;
     float alpha = t.DrawAlpha() * t.stateTint.a;
@@ -655,10 +674,11 @@ struct Renderer::Impl {
     const TextMotion motion = Motion(&t, t.color * t.stateTint);
     int px = QuantizeSize(wantPx);
     float k = wantPx / px;  // layout pixels to screen pixels
+    const bool native = NativeGlyphs(px);
     auto chain = Fonts::Chain(t.language, t.bold, px, t.family);
     if (chain.empty()) return;
     float wrap = t.horizontalOverflow == ui::HorizontalWrap::Wrap ? rect.w / k : 0;
-    TextLayoutResult L = Fonts::Layout(t.text, chain, wrap, t.lineSpacing);
+    TextLayoutResult L = Fonts::Layout(t.text, chain, wrap, t.lineSpacing, t.language);
     int col = int(t.alignment) % 3, row = int(t.alignment) / 3;
     float blockH = L.height * k;
     float top = row == 0 ? rect.y : row == 1 ? rect.y + (rect.h - blockH) * 0.5f : rect.y + rect.h - blockH;
@@ -724,16 +744,10 @@ struct Renderer::Impl {
           const GlyphPlacement& g = *gp;
           size_t line = lineH > 0 ? size_t(std::max(0.0f, (g.y + 0.5f * lineH) / lineH)) : 0;
           if (line >= L.lineWidths.size()) line = L.lineWidths.size() - 1;
-          float x0 = lineX(line) + (g.x + s->ox) * k + pass.dx, y0 = top + (g.y + s->oy) * k + pass.dy;
-          float w = s->w * k, h = s->h * k;
-          if (clip && (x0 + w < clip->x || x0 > clip->x + clip->w || y0 + h < clip->y || y0 > clip->y + clip->h)) continue;
-          if (k > 0.999f && k < 1.001f) {
-            // Whole pixels keep glyphs sharp and take the unscaled blit path.
-            x0 = std::round(x0);
-            y0 = std::round(y0);
-          }
+          const GlyphBox b = PlaceGlyph(lineX(line), top, g, *s, k, pass.dx, pass.dy, native);
+          if (clip && (b.x + b.w < clip->x || b.x > clip->x + clip->w || b.y + b.h < clip->y || b.y > clip->y + clip->h)) continue;
           SDL_Rect src{s->x, s->y, s->w, s->h};
-          SDL_FRect dst{x0, y0, w, h};
+          SDL_FRect dst{b.x, b.y, b.w, b.h};
           SDL_RenderCopyF(self->_r, atlasTex, &src, &dst);
           self->_stats.uiQuads++;
         }
