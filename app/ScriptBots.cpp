@@ -16,6 +16,19 @@
 //   hudcheck                  an error unless the in-match panel leaves every pixel of the
 //                             arena's square as the world drew it and every vehicle in play
 //                             has its name tag drawn just above it
+//   glyphcheck PATH...        an error unless every glyph of every label under the named UI
+//                             nodes shows its ink on screen (comparing the frame with and
+//                             without those labels: every row and column its solid ink reaches,
+//                             half its solid pixels at least), every full stop sits on its
+//                             baseline and Latin-script text shows no centred CJK ellipsis; the
+//                             log line counts the dots, hyphens, arrows and ellipses it saw
+//   textaudit PATH...         an error unless every label on screen under the named UI nodes
+//                             shows a text of the current language's table (placeholders filled
+//                             in), line by line, or nothing that needs a language: digits, signs,
+//                             single letters with numbers (P1, R2), key names, the game's name,
+//                             the languages' own names, this device's name (a LAN player's) and
+//                             the top list's player names; texts side by side (apart by two
+//                             spaces or " · ") are checked one by one
 #include "app/ScriptBots.h"
 
 #include <SDL_pixels.h>
@@ -30,9 +43,13 @@
 #include <string>
 #include <vector>
 
+#include "data/AdventureConfigManager.h"
 #include "data/DataCenter.h"
+#include "data/GameConfig.h"
+#include "data/LanguageData.h"
 #include "engine/Clock.h"
 #include "engine/Engine.h"
+#include "engine/Font.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Object.h"
@@ -345,6 +362,226 @@ void HudCheck(engine::ScriptDriver::Control& ctl) {
   if (drawn < inPlay) ctl.error("only " + std::to_string(drawn) + " of " + std::to_string(inPlay) + " name tags drawn");
 }
 
+void GlyphCheck(const std::vector<std::string>& words, engine::ScriptDriver::Control& ctl) {
+  using namespace engine;
+  Renderer* r = Renderer::Current();
+  if (!r) return ctl.error("glyphcheck needs a renderer");
+  if (words.size() < 2) return ctl.error("glyphcheck needs one or more UI paths");
+  std::vector<ui::Text*> labels;
+  for (size_t i = 1; i < words.size(); ++i) {
+    GameObject* root = Scene::Find(words[i]);
+    if (!root || !root->activeInHierarchy()) return ctl.error("glyphcheck: " + words[i] + " is not on screen");
+    std::vector<ui::Text*> found;
+    root->GetComponentsInChildren(found, false);
+    for (auto* t : found)
+      if (t->enabled && !t->text.empty() && std::find(labels.begin(), labels.end(), t) == labels.end()) labels.push_back(t);
+  }
+  std::vector<Renderer::DrawnGlyph> drawn;
+  r->RecordGlyphs(&drawn);
+  std::vector<uint32_t> with = DrawAndRead(*r);
+  r->RecordGlyphs(nullptr);
+  for (auto* t : labels) t->enabled = false;
+  std::vector<uint32_t> without = DrawAndRead(*r);
+  for (auto* t : labels) t->enabled = true;
+
+  const int w = r->width(), h = r->height();
+  int glyphs = 0, inkless = 0, dots = 0, dotsOnBaseline = 0, hyphens = 0, arrows = 0, latinEllipses = 0, cjkEllipses = 0;
+  std::vector<std::string> faults;
+  auto name = [](const ui::Text* t) { return t->gameObject()->Path() + " \"" + t->text + "\""; };
+  for (const auto& g : drawn) {
+    auto* t = static_cast<const ui::Text*>(g.text);
+    if (std::find(labels.begin(), labels.end(), t) == labels.end()) continue;
+    ++glyphs;
+    const int x0 = std::max(0, g.x), x1 = std::min(w, g.x + g.w), y0 = std::max(0, g.y), y1 = std::min(h, g.y + g.h);
+    auto changed = [&](int x, int y) { return with[size_t(y) * w + x] != without[size_t(y) * w + x]; };
+    int differ = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) differ += changed(x, y);
+    // Every row and column its solid ink reaches shows on screen: a hyphen, the dot of an i or an
+    // arrow's shaft is a row or a column of its own, and is what goes missing first.
+    int rowsLost = 0, colsLost = 0;
+    for (int y : g.inkRows) {
+      bool any = false;
+      for (int x = x0; x < x1 && !any; ++x) any = y >= 0 && y < h && changed(x, y);
+      rowsLost += !any;
+    }
+    for (int x : g.inkCols) {
+      bool any = false;
+      for (int y = y0; y < y1 && !any; ++y) any = x >= 0 && x < w && changed(x, y);
+      colsLost += !any;
+    }
+    char cp[16];
+    std::snprintf(cp, sizeof cp, "U+%04X", unsigned(g.codepoint));
+    if (differ == 0 || differ * 2 < g.solid || rowsLost > 0 || colsLost > 0) {
+      ++inkless;
+      if (faults.size() < 8) faults.push_back(std::string(cp) + " lost " + std::to_string(rowsLost) + " rows and " + std::to_string(colsLost) +
+                        " columns of ink (" + std::to_string(differ) + " of " + std::to_string(g.solid) + " pixels shown) in " + name(t));
+    }
+    const bool latin = !Fonts::IsCjkLanguage(t->language);
+    if (g.codepoint == '.') {
+      ++dots;
+      // The ink's last row is the baseline's row or the one above it.
+      if (std::abs(g.y + g.h - 1 - g.baseline) <= 1) ++dotsOnBaseline;
+      else if (faults.size() < 8) faults.push_back("a full stop off its baseline in " + name(t));
+    }
+    if (g.codepoint == '-') ++hyphens;
+    if (g.codepoint >= 0x2190 && g.codepoint <= 0x21FF) ++arrows;
+    if (g.codepoint == 0x2026) {
+      ++cjkEllipses;
+      if (latin && faults.size() < 8) faults.push_back("a centred ellipsis in Latin-script text " + name(t));
+    }
+  }
+  for (auto* t : labels)
+    if (!Fonts::IsCjkLanguage(t->language))
+      for (size_t at = t->text.find("\xE2\x80\xA6"); at != std::string::npos; at = t->text.find("\xE2\x80\xA6", at + 3)) ++latinEllipses;
+  std::string report = "glyphcheck: " + std::to_string(w) + "x" + std::to_string(h) + ", " + std::to_string(labels.size()) +
+                       " labels, " + std::to_string(glyphs) + " glyphs, " + std::to_string(inkless) + " with ink lost; dots " +
+                       std::to_string(dots) + " (" + std::to_string(dotsOnBaseline) + " on the baseline), hyphens " +
+                       std::to_string(hyphens) + ", arrows " + std::to_string(arrows) + ", ellipses " +
+                       std::to_string(latinEllipses) + " as baseline dots and " + std::to_string(cjkEllipses) + " in the CJK form";
+  Log::Info(report);
+  for (auto& f : faults) Log::Info("glyphcheck: ", f);
+  if (glyphs == 0) ctl.error("glyphcheck saw no glyph under the paths given");
+  if (!faults.empty()) ctl.error("glyphcheck: " + faults.front());
+}
+
+// Texts that read the same in every language: key names on the keyboard and the game's name.
+bool SameInEveryLanguage(const std::string& word) {
+  static const char* kWords[] = {"Esc", "Enter", "Space", "F9", "WHIRLBUMP", "II"};
+  for (const char* k : kWords)
+    if (word == k) return true;
+  return false;
+}
+
+// A line needs a language when it holds a word of two or more letters (any script) that is not
+// the same in every language.
+bool NeedsLanguage(const std::string& line) {
+  auto cps = engine::Fonts::DecodeUtf8(line);
+  std::string word;
+  int letters = 0;
+  auto isLetter = [](uint32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= 0xC0 && c <= 0x24F) || (c >= 0x3040 && c <= 0x30FF) ||
+           (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF);
+  };
+  auto flush = [&]() {
+    bool needs = letters >= 2 && !SameInEveryLanguage(word);
+    word.clear();
+    letters = 0;
+    return needs;
+  };
+  for (uint32_t c : cps) {
+    if (isLetter(c) || (c >= '0' && c <= '9')) {
+      letters += isLetter(c);
+      // Re-encode: the word is compared with the list above.
+      if (c < 0x80) word += char(c);
+      else word += "?";
+    } else if (flush()) {
+      return true;
+    }
+  }
+  return flush();
+}
+
+// Matches `line` against a table text whose {n} and {n:000} placeholders stand for anything.
+bool MatchesTableText(const std::string& line, const std::string& pattern) {
+  // Split the pattern into literal pieces around placeholders.
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '{') {
+      size_t close = pattern.find('}', i);
+      if (close != std::string::npos && close > i + 1 && std::isdigit(static_cast<unsigned char>(pattern[i + 1]))) {
+        pieces.emplace_back();
+        i = close;
+        continue;
+      }
+    }
+    pieces.back() += pattern[i];
+  }
+  if (pieces.size() == 1) return line == pattern;
+  if (line.compare(0, pieces.front().size(), pieces.front()) != 0) return false;
+  size_t at = pieces.front().size();
+  for (size_t k = 1; k + 1 < pieces.size(); ++k) {
+    if (pieces[k].empty()) continue;
+    size_t p = line.find(pieces[k], at);
+    if (p == std::string::npos) return false;
+    at = p + pieces[k].size();
+  }
+  const std::string& last = pieces.back();
+  return line.size() >= at + last.size() && line.compare(line.size() - last.size(), last.size(), last) == 0;
+}
+
+void TextAudit(const std::vector<std::string>& words, engine::ScriptDriver::Control& ctl) {
+  using namespace engine;
+  if (words.size() < 2) return ctl.error("textaudit needs one or more UI paths");
+  auto& lang = LanguageData::Instance();
+  const auto it = lang.textData.languages.find(lang.languageType);
+  if (it == lang.textData.languages.end()) return ctl.error("textaudit: no table for " + lang.languageType);
+  std::vector<ui::Text*> labels;
+  for (size_t i = 1; i < words.size(); ++i) {
+    GameObject* root = Scene::Find(words[i]);
+    if (!root || !root->activeInHierarchy()) return ctl.error("textaudit: " + words[i] + " is not on screen");
+    std::vector<ui::Text*> found;
+    root->GetComponentsInChildren(found, false);
+    for (auto* t : found)
+      if (t->enabled && !t->text.empty() && t->DrawAlpha() > 0.01f && std::find(labels.begin(), labels.end(), t) == labels.end())
+        labels.push_back(t);
+  }
+  // Player names are names: this device's own (a LAN player's name) is shown as the system gives it.
+  const std::string device = GameConfig::Instance().SystemInfo_deviceModel;
+  // ... and so are the named players of the top list.
+  std::vector<std::string> names;
+  for (const auto& e : AdventureConfigManager::Instance().topListConfig().getTopData(1000)) names.push_back(e.playerName);
+  int checked = 0;
+  std::vector<std::string> strays;
+  for (auto* t : labels) {
+    ++checked;
+    // A label may stack texts line by line (a record under a title).
+    std::vector<std::string> lines{t->text};
+    if (t->text.find('\n') != std::string::npos) {
+      lines.clear();
+      size_t from = 0;
+      for (size_t nl; (nl = t->text.find('\n', from)) != std::string::npos; from = nl + 1) lines.push_back(t->text.substr(from, nl - from));
+      lines.push_back(t->text.substr(from));
+    }
+    auto known = [&](const std::string& part) {
+      if (!NeedsLanguage(part) || part == device || std::find(names.begin(), names.end(), part) != names.end()) return true;
+      // The languages offer themselves under their own names.
+      const auto names = lang.textData.languages.find("languageType");
+      if (names != lang.textData.languages.end())
+        for (const auto& d : names->second)
+          if (d.text == part) return true;
+      return std::any_of(it->second.begin(), it->second.end(), [&](const LanguageData::data& d) {
+        return MatchesTableText(part, d.text) || MatchesTableText(t->text, d.text);
+      });
+    };
+    for (const auto& line : lines) {
+      if (known(line)) continue;
+      // Texts set side by side: apart by two spaces or more ("Waiting for players…   Players: 1")
+      // or by a middle dot ("Replay · Same Screen").
+      std::vector<std::string> parts;
+      std::string cur;
+      for (size_t i = 0; i < line.size(); ++i) {
+        const bool dot = line.compare(i, 4, " \xC2\xB7 ") == 0, gap = line.compare(i, 2, "  ") == 0;
+        if (dot || gap) {
+          parts.push_back(cur);
+          cur.clear();
+          i += dot ? 3 : 1;
+          while (i + 1 < line.size() && line[i + 1] == ' ') ++i;
+          continue;
+        }
+        cur += line[i];
+      }
+      parts.push_back(cur);
+      bool all = parts.size() > 1;
+      for (auto& part : parts) all = all && known(part);
+      if (!all) strays.push_back(t->gameObject()->Path() + " \"" + line + "\"");
+    }
+  }
+  Log::Info("textaudit: ", lang.languageType, ", ", checked, " labels, ", strays.size(), " not from the language table");
+  for (auto& s : strays) Log::Info("textaudit: not in the table: ", s);
+  if (!strays.empty()) ctl.error("textaudit: " + std::to_string(strays.size()) + " labels not from the language table, first " + strays.front());
+}
+
 int KeyArg(const std::vector<std::string>& w, size_t i) { return i < w.size() ? engine::KeyFromName(w[i]) : 0; }
 
 }  // namespace
@@ -372,6 +609,8 @@ void RegisterScriptBots() {
   });
   ScriptDriver::RegisterCommand("bots", [](const std::vector<std::string>&, ScriptDriver::Control&) { Bots().Stop(); });
   ScriptDriver::RegisterCommand("hudcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { HudCheck(ctl); });
+  ScriptDriver::RegisterCommand("textaudit", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { TextAudit(w, ctl); });
+  ScriptDriver::RegisterCommand("glyphcheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { GlyphCheck(w, ctl); });
   // The match's step digest: "digest mark" keeps it, "digest same" is an error unless no step
   // ran since (a paused match), "digest moved" unless one did.
   ScriptDriver::RegisterCommand("digest", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {

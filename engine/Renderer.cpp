@@ -86,6 +86,7 @@ struct Renderer::Impl {
   };
   std::unordered_map<uint64_t, Tex> textures;
   std::unordered_map<AtlasKey, Atlas, AtlasKeyHash> atlases;
+  std::vector<Renderer::DrawnGlyph>* glyphLog = nullptr;
   SDL_Texture* glow = nullptr;   // soft round spot (particles, shadows)
   SDL_Texture* white = nullptr;
   std::vector<Tri> tris;
@@ -665,6 +666,36 @@ struct Renderer::Impl {
     return {l, t, std::max(1.0f, std::round(x + s.w * k) - l), std::max(1.0f, std::round(y + s.h * k) - t)};
   }
 
+  // The glyph's place on screen, and the rows and columns there that its solid ink (at least half
+  // cover) must reach, read from its page.
+  void LogGlyph(const ui::Text& t, const GlyphPlacement& g, const GlyphSlot& s, const SDL_Surface* page, const GlyphBox& b,
+                float top, float lineH, float ascent, float k, const SDL_Rect* clip) {
+    SDL_Rect box{int(std::floor(b.x)), int(std::floor(b.y)), 0, 0};
+    box.w = int(std::ceil(b.x + b.w)) - box.x;
+    box.h = int(std::ceil(b.y + b.h)) - box.y;
+    if (clip && !SDL_IntersectRect(&box, clip, &box)) return;
+    const float line = lineH > 0 ? std::floor((g.y + 0.5f * lineH) / lineH) : 0;
+    Renderer::DrawnGlyph d{&t, g.codepoint, box.x, box.y, box.w, box.h, int(std::lround(top + (line * lineH + ascent) * k))};
+    const float sx = b.w / float(std::max(1, s.w)), sy = b.h / float(std::max(1, s.h));
+    std::vector<bool> rows(size_t(s.h), false), cols(size_t(s.w), false);
+    for (int y = 0; y < s.h; ++y) {
+      auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(page->pixels) + (s.y + y) * page->pitch) + s.x;
+      for (int x = 0; x < s.w; ++x)
+        if ((row[x] >> 24) >= 128) rows[size_t(y)] = cols[size_t(x)] = true, ++d.solid;
+    }
+    d.solid = int(std::lround(d.solid * sx * sy));
+    auto place = [](const std::vector<bool>& used, float from, float step, int lo, int hi, std::vector<int>& out) {
+      for (size_t i = 0; i < used.size(); ++i)
+        if (used[i]) {
+          const int at = int(std::floor(from + (float(i) + 0.5f) * step));
+          if (at >= lo && at < hi && (out.empty() || out.back() != at)) out.push_back(at);
+        }
+    };
+    place(rows, b.y, sy, box.y, box.y + box.h, d.inkRows);
+    place(cols, b.x, sx, box.x, box.x + box.w, d.inkCols);
+    glyphLog->push_back(std::move(d));
+  }
+
   void DrawText(ui::Text& t, const ui::Rect& rect, float scale, const SDL_Rect* clip) {
     if (t.text.empty()) return;
     float alpha = t.DrawAlpha() * t.stateTint.a;
@@ -746,6 +777,7 @@ struct Renderer::Impl {
           if (line >= L.lineWidths.size()) line = L.lineWidths.size() - 1;
           const GlyphBox b = PlaceGlyph(lineX(line), top, g, *s, k, pass.dx, pass.dy, native);
           if (clip && (b.x + b.w < clip->x || b.x > clip->x + clip->w || b.y + b.h < clip->y || b.y > clip->y + clip->h)) continue;
+          if (glyphLog && &pass == &passes.back()) LogGlyph(t, g, *s, atlases[key].surf, b, top, lineH, float(chain[0]->ascent()), k, clip);
           SDL_Rect src{s->x, s->y, s->w, s->h};
           SDL_FRect dst{b.x, b.y, b.w, b.h};
           SDL_RenderCopyF(self->_r, atlasTex, &src, &dst);
@@ -1338,6 +1370,8 @@ void Renderer::DrawFrame() {
   SDL_RenderSetClipRect(_r, nullptr);
   _impl->EvictBakes();
 }
+
+void Renderer::RecordGlyphs(std::vector<DrawnGlyph>* into) { _impl->glyphLog = into; }
 
 Renderer::CacheUse Renderer::cacheUse() const {
   CacheUse u;

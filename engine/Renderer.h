@@ -84,6 +84,20 @@ class Renderer : public System {
   };
   CacheUse cacheUse() const;
 
+  // Where the face of each glyph of the labels lands, for checks that the screen shows every
+  // glyph (tests, the glyphcheck script command): while `into` is set, every drawn frame appends
+  // the glyphs with ink, in output pixels (the box covers the glyph's exact rectangle), clipped
+  // to the label's mask; baseline is the line's baseline row. nullptr stops.
+  struct DrawnGlyph {
+    const void* text = nullptr;  // the ui::Text drawn
+    uint32_t codepoint = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    int baseline = 0;
+    int solid = 0;                  // pixels its ink covers at least half, at this size
+    std::vector<int> inkRows, inkCols;  // output rows and columns that solid ink reaches
+  };
+  void RecordGlyphs(std::vector<DrawnGlyph>* into);
+
   static Renderer* Current();
   // Screen pixel of a world point seen by a camera on a w x h output (false: behind it).
   // Floating labels over roles use it.

@@ -1,6 +1,7 @@
 // Leaderboard and achievements panels: built when created, shown through the menu hub.
 #include "services/PanelTopList.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,12 +71,18 @@ void PanelTopList::Fill() {
     if (best <= 0) continue;
     std::string mission = text("misson.00", "Level {0}");
     if (auto at = mission.find("{0}"); at != std::string::npos) mission.replace(at, 3, std::to_string(level + 1));
-    char time[32];
-    std::snprintf(time, sizeof time, "%d.%03ds", best / 1000, best % 1000);
-    rows.push_back({text("name.you", "You"), mission, time});
+    rows.push_back({text("name.you", "You"), mission,
+                    LanguageData::FormatArgs(text("time.seconds", "{0}.{1:000}s"), best / 1000, best % 1000)});
   }
+  // The table names its rank titles in English; the screen shows them in the player's language.
+  auto rank = [&](const std::string& title) {
+    std::string key = "toplist.rank.";
+    for (char c : title)
+      if (c != ' ') key += char(std::tolower(static_cast<unsigned char>(c)));
+    return text(key, title);
+  };
   for (const auto& e : AdventureConfigManager::Instance().topListConfig().getTopData(EntryCount - static_cast<int>(rows.size())))
-    rows.push_back({e.playerName, e.danName, std::to_string(e.num)});
+    rows.push_back({e.playerName, rank(e.danName), std::to_string(e.num)});
   if (UguiScrollView* view = ScrollViewOf(gameObject())) {
     // Filled again at each opening: the rows of the last one are reused, or replaced.
     if (view->itemArray.size() != rows.size()) {

@@ -54,7 +54,7 @@ void PanelMain_new::showGameModel(bool isShow) {
 void PanelMain_new::setInfoData() {
   auto& dc = DataCenter::Instance();
   int cur = dc.GetCurExp(), max = dc.GetMaxExp();
-  viewbits::SetLabel(levelText, "Lv" + std::to_string(dc.GetLevel()));
+  viewbits::SetLabel(levelText, LanguageData::FormatArgs(viewbits::TextOr("progress.level", "Lv{0}"), dc.GetLevel()));
   viewbits::SetLabel(expText, std::to_string(cur) + "/" + std::to_string(max));
   viewbits::SetLabel(goldText, std::to_string(dc.GetGold()));
   if (fillBar)
@@ -62,4 +62,7 @@ void PanelMain_new::setInfoData() {
       img->fillAmount = max > 0 ? static_cast<float>(cur) / static_cast<float>(max) : 0.0f;
 }
 
-void PanelMain_new::ApplyLanguage() { viewbits::ApplyLanguageTags(gameObject()); }
+void PanelMain_new::ApplyLanguage() {
+  viewbits::ApplyLanguageTags(gameObject());
+  setInfoData();
+}

@@ -78,7 +78,7 @@ void PanelReplay::Leave() {
 
 std::string PanelReplay::TimeText() const {
   auto& p = ReplayPlayback::Instance();
-  return Seconds(p.Target()) + " / " + Seconds(p.LastStep()) + " s";
+  return LanguageData::FormatArgs(viewbits::TextOr("replay.time", "{0} / {1} s"), Seconds(p.Target()), Seconds(p.LastStep()));
 }
 
 std::string PanelReplay::StateText() const {

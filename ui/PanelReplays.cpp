@@ -58,16 +58,15 @@ std::string PanelReplays::RowText(const ReplayStore::Entry& e) {
   const Replay& r = e.replay;
   std::string winner = "\xE2\x80\x94";
   for (const ReplayRole& role : r.roles)
-    if (role.id == r.winner) winner = role.name;
+    if (role.id == r.winner) winner = viewbits::TextOr("hero." + std::to_string(role.model), role.name);
   std::string s = LocalDate(r.started) + " \xC2\xB7 " + ModeText(r) + " \xC2\xB7 " + std::to_string(r.roles.size()) + " " +
                   viewbits::TextOr("replay.players", "players") + " \xC2\xB7 ";
   if (!r.finished)
     s += viewbits::TextOr("replay.left", "left before the end");
   else
     s += viewbits::TextOr("replay.winner", "winner") + " " + winner;
-  char secs[32];
-  std::snprintf(secs, sizeof secs, " \xC2\xB7 %d.%d s", r.steps / 50, (r.steps % 50) / 5);
-  return s + secs;
+  return s + " \xC2\xB7 " +
+         LanguageData::FormatArgs(viewbits::TextOr("replay.seconds", "{0}.{1} s"), r.steps / 50, (r.steps % 50) / 5);
 }
 
 void PanelReplays::Awake() {

@@ -16,9 +16,8 @@ void ResaultTitle::Awake() {
 }
 
 std::string ResaultTitle::FormatTime(int tm) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%d.%03ds", tm / 1000, tm % 1000);
-  return buf;
+  // Seconds with three decimals; the unit is the language's own ("s", "秒", "초").
+  return FormatText(TextOr("time.seconds", "{0}.{1:000}s"), {tm / 1000, tm % 1000});
 }
 
 std::string ResaultTitle::TextOr(const std::string& key, const std::string& fallback) {
