@@ -203,8 +203,8 @@ TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
 
 // Four seats at a desktop, a TV and a 4:3 size: the panel keeps every pixel of the arena's square
 // as the world drew it and each vehicle's name tag is drawn above it (the game's own hudcheck
-// compares the frame with and without the panel), also once a vehicle is out and its notice
-// and dimmed controls show.
+// compares the frame with and without the panel) and every glyph of the panel's labels shows its
+// ink (glyphcheck), also once a vehicle is out and its notice and dimmed controls show.
 TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) {
   struct Size {
     int w, h;
@@ -216,8 +216,8 @@ TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) 
     Run("hud_four_seats.txt", port, "--set display.width=" + std::to_string(s.w) + " --set display.height=" + std::to_string(s.h), name);
     port += 200;
     const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
-    ExpectInOrder({"hudcheck: " + size, "0 pixels of it covered; name tags drawn over 4 of 4 vehicles", " is out",
-                   "hudcheck: " + size, "0 pixels of it covered"});
+    ExpectInOrder({"hudcheck: " + size, "0 pixels of it covered; name tags drawn over 4 of 4 vehicles",
+                   "glyphcheck: " + size + ", ", " 0 with ink lost", " is out", "hudcheck: " + size, "0 pixels of it covered"});
     EXPECT_TRUE(fs::exists(out / "hud_02_match.png")) << name;
     EXPECT_TRUE(fs::exists(out / "hud_03_out.png")) << name;
   }
@@ -358,4 +358,36 @@ TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
   EXPECT_EQ(text.find("not an address"), std::string::npos) << text;
   // Still on the list to try again: not sent to the menu with a word about a host that left.
   EXPECT_EQ(text.find("the host left"), std::string::npos) << text;
+}
+
+// Small text at 800x600 (a 0.83 scale): the game's glyphcheck compares the frame with and without
+// the labels of each screen and fails on any glyph that lost a row or a column of its ink (the
+// match's HUD is checked so at every size by the four-seat run); the
+// LAN list's texts hold the dots of "e.g. 192.168.1.20", the hyphen of "Wi-Fi", the hint line's
+// arrows and the searching line's ellipsis, which English draws as baseline dots.
+TEST_F(ScriptedRun, SmallTextAt800x600DrawsEveryGlyphOnEveryScreen) {
+  Run("small_text_800x600.txt", 50000, "--set display.width=800 --set display.height=600");
+  ExpectInOrder({"glyphcheck: 800x600, ", " 0 with ink lost; dots 0 (0 on the baseline), hyphens 0, arrows 4",
+                 "glyphcheck: 800x600, ", " 0 with ink lost; dots 10 (10 on the baseline), hyphens 1, arrows 4, ellipses 1 as baseline dots and 0 in the CJK form",
+                 "glyphcheck: 800x600, ", " 0 with ink lost", "glyphcheck: 800x600, ", " 0 with ink lost",
+                 "glyphcheck: 800x600, ", " 0 with ink lost"});
+  EXPECT_EQ(text.find("glyphcheck: U+"), std::string::npos) << text;
+  for (const char* shot : {"s01_menu.png", "s02_lan.png", "s03_pad.png", "s04_shop.png", "s05_seats.png"})
+    EXPECT_TRUE(fs::exists(out / shot)) << shot;
+}
+
+// Every screen in Japanese, from the menu through a same-screen match, its replay, a mission, the
+// LAN list and its pad, a hosted game, the shop, settings, the rewarded video, the replays, the
+// leaderboard and the achievements: textaudit finds no label whose text is not one of the
+// language table's (an English word left in the code shows up here). The LAN list's ellipsis
+// keeps the CJK form.
+TEST_F(ScriptedRun, EveryScreenInJapaneseShowsOnlyTextsOfTheLanguageTable) {
+  Run("every_screen_ja.txt", 51000, "--set display.width=800 --set display.height=600", "", "LANGUAGE=ja");
+  ExpectInOrder({"textaudit: ja, ", "UIManger: screen PanelPlayerSelect", "textaudit: ja, ", "UIManger: screen PanelGameCtrl",
+                 "textaudit: ja, ", "UIManger: screen PanelResult", "textaudit: ja, ", "textaudit: ja, ", "PanelGameModel: mode 1",
+                 "textaudit: ja, ", "glyphcheck: 800x600, ", "ellipses 0 as baseline dots and 1 in the CJK form",
+                 "PanelGameModel: mode 4", "textaudit: ja, ", "PanelGameModel: mode 7", "textaudit: ja, ",
+                 "UIManger: screen PanelReplays", "textaudit: ja, ", "PanelGameModel: mode 11", "textaudit: ja, "});
+  EXPECT_EQ(text.find("not in the table"), std::string::npos) << text;
+  EXPECT_TRUE(fs::exists(out / "j19_achievements.png"));
 }
