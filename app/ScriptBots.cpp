@@ -376,46 +376,22 @@ void GlyphCheck(const std::vector<std::string>& words, engine::ScriptDriver::Con
     for (auto* t : found)
       if (t->enabled && !t->text.empty() && std::find(labels.begin(), labels.end(), t) == labels.end()) labels.push_back(t);
   }
-  std::vector<Renderer::DrawnGlyph> drawn;
-  r->RecordGlyphs(&drawn);
-  std::vector<uint32_t> with = DrawAndRead(*r);
-  r->RecordGlyphs(nullptr);
-  for (auto* t : labels) t->enabled = false;
-  std::vector<uint32_t> without = DrawAndRead(*r);
-  for (auto* t : labels) t->enabled = true;
-
+  const std::vector<Renderer::GlyphInk> drawn = r->CheckGlyphInk(labels);
   const int w = r->width(), h = r->height();
   int glyphs = 0, inkless = 0, dots = 0, dotsOnBaseline = 0, hyphens = 0, arrows = 0, latinEllipses = 0, cjkEllipses = 0;
   std::vector<std::string> faults;
   auto name = [](const ui::Text* t) { return t->gameObject()->Path() + " \"" + t->text + "\""; };
   for (const auto& g : drawn) {
-    auto* t = static_cast<const ui::Text*>(g.text);
-    if (std::find(labels.begin(), labels.end(), t) == labels.end()) continue;
+    const ui::Text* t = g.text;
     ++glyphs;
-    const int x0 = std::max(0, g.x), x1 = std::min(w, g.x + g.w), y0 = std::max(0, g.y), y1 = std::min(h, g.y + g.h);
-    auto changed = [&](int x, int y) { return with[size_t(y) * w + x] != without[size_t(y) * w + x]; };
-    int differ = 0;
-    for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) differ += changed(x, y);
-    // Every row and column its solid ink reaches shows on screen: a hyphen, the dot of an i or an
-    // arrow's shaft is a row or a column of its own, and is what goes missing first.
-    int rowsLost = 0, colsLost = 0;
-    for (int y : g.inkRows) {
-      bool any = false;
-      for (int x = x0; x < x1 && !any; ++x) any = y >= 0 && y < h && changed(x, y);
-      rowsLost += !any;
-    }
-    for (int x : g.inkCols) {
-      bool any = false;
-      for (int y = y0; y < y1 && !any; ++y) any = x >= 0 && x < w && changed(x, y);
-      colsLost += !any;
-    }
     char cp[16];
     std::snprintf(cp, sizeof cp, "U+%04X", unsigned(g.codepoint));
-    if (differ == 0 || differ * 2 < g.solid || rowsLost > 0 || colsLost > 0) {
+    if (g.lost()) {
       ++inkless;
-      if (faults.size() < 8) faults.push_back(std::string(cp) + " lost " + std::to_string(rowsLost) + " rows and " + std::to_string(colsLost) +
-                        " columns of ink (" + std::to_string(differ) + " of " + std::to_string(g.solid) + " pixels shown) in " + name(t));
+      if (faults.size() < 8)
+        faults.push_back(std::string(cp) + " lost " + std::to_string(g.rowsLost) + " rows and " + std::to_string(g.colsLost) +
+                         " columns of ink (" + std::to_string(g.shown) + " of " + std::to_string(g.solid) + " pixels shown) in " +
+                         name(t));
     }
     const bool latin = !Fonts::IsCjkLanguage(t->language);
     if (g.codepoint == '.') {

@@ -86,7 +86,15 @@ struct Renderer::Impl {
   };
   std::unordered_map<uint64_t, Tex> textures;
   std::unordered_map<AtlasKey, Atlas, AtlasKeyHash> atlases;
-  std::vector<Renderer::DrawnGlyph>* glyphLog = nullptr;
+  // The glyphs drawn while a check records them: box, baseline, and the output rows and columns
+  // their solid ink reaches.
+  struct DrawnGlyph {
+    const ui::Text* text = nullptr;
+    uint32_t codepoint = 0;
+    int x = 0, y = 0, w = 0, h = 0, baseline = 0, solid = 0;
+    std::vector<int> inkRows, inkCols;
+  };
+  std::vector<DrawnGlyph>* glyphLog = nullptr;
   SDL_Texture* glow = nullptr;   // soft round spot (particles, shadows)
   SDL_Texture* white = nullptr;
   std::vector<Tri> tris;
@@ -660,8 +668,14 @@ struct Renderer::Impl {
   // drops glyphs thinner than a pixel and spaces the rest unevenly), never less than one pixel.
   static GlyphBox PlaceGlyph(float lineLeft, float top, const GlyphPlacement& g, const GlyphSlot& s, float k, float dx,
                              float dy, bool native) {
+    if (native) {
+      // The pen and the baseline land on whole pixels and the ink keeps its rasterised offsets
+      // from them, so the letters of a line share one baseline row.
+      const float ascent = float(g.font->ascent());
+      const float penX = std::round(lineLeft + g.x * k + dx), baseY = std::round(top + (g.y + ascent) * k + dy);
+      return {penX + float(s.ox), baseY - ascent + float(s.oy), float(s.w), float(s.h)};
+    }
     const float x = lineLeft + (g.x + s.ox) * k + dx, y = top + (g.y + s.oy) * k + dy;
-    if (native) return {std::round(x), std::round(y), float(s.w), float(s.h)};
     const float l = std::round(x), t = std::round(y);
     return {l, t, std::max(1.0f, std::round(x + s.w * k) - l), std::max(1.0f, std::round(y + s.h * k) - t)};
   }
@@ -675,7 +689,7 @@ struct Renderer::Impl {
     box.h = int(std::ceil(b.y + b.h)) - box.y;
     if (clip && !SDL_IntersectRect(&box, clip, &box)) return;
     const float line = lineH > 0 ? std::floor((g.y + 0.5f * lineH) / lineH) : 0;
-    Renderer::DrawnGlyph d{&t, g.codepoint, box.x, box.y, box.w, box.h, int(std::lround(top + (line * lineH + ascent) * k))};
+    DrawnGlyph d{&t, g.codepoint, box.x, box.y, box.w, box.h, int(std::lround(top + (line * lineH + ascent) * k))};
     const float sx = b.w / float(std::max(1, s.w)), sy = b.h / float(std::max(1, s.h));
     std::vector<bool> rows(size_t(s.h), false), cols(size_t(s.w), false);
     for (int y = 0; y < s.h; ++y) {
@@ -1371,7 +1385,46 @@ void Renderer::DrawFrame() {
   _impl->EvictBakes();
 }
 
-void Renderer::RecordGlyphs(std::vector<DrawnGlyph>* into) { _impl->glyphLog = into; }
+std::vector<Renderer::GlyphInk> Renderer::CheckGlyphInk(const std::vector<ui::Text*>& labels) {
+  std::vector<GlyphInk> out;
+  if (!_r) return out;
+  auto drawAndRead = [this] {
+    DrawFrame();
+    std::vector<uint32_t> px(static_cast<size_t>(_w) * _h);
+    ReadFrame(px.data(), _w * 4, SDL_PIXELFORMAT_ARGB8888);
+    return px;
+  };
+  std::vector<Impl::DrawnGlyph> drawn;
+  _impl->glyphLog = &drawn;
+  const std::vector<uint32_t> with = drawAndRead();
+  _impl->glyphLog = nullptr;
+  std::vector<bool> was;
+  for (auto* t : labels) was.push_back(t->enabled), t->enabled = false;
+  const std::vector<uint32_t> without = drawAndRead();
+  for (size_t i = 0; i < labels.size(); ++i) labels[i]->enabled = was[i];
+  const int w = _w, h = _h;
+  auto changed = [&](int x, int y) { return x >= 0 && x < w && y >= 0 && y < h && with[size_t(y) * w + x] != without[size_t(y) * w + x]; };
+  for (const auto& g : drawn) {
+    if (std::find(labels.begin(), labels.end(), g.text) == labels.end()) continue;
+    GlyphInk r{g.text, g.codepoint, g.x, g.y, g.w, g.h, g.baseline, g.solid};
+    for (int y = g.y; y < g.y + g.h; ++y)
+      for (int x = g.x; x < g.x + g.w; ++x) r.shown += changed(x, y);
+    // A hyphen, the dot of an i or an arrow's shaft is a row or a column of its own, and is what
+    // goes missing first.
+    for (int y : g.inkRows) {
+      bool any = false;
+      for (int x = g.x; x < g.x + g.w && !any; ++x) any = changed(x, y);
+      r.rowsLost += !any;
+    }
+    for (int x : g.inkCols) {
+      bool any = false;
+      for (int y = g.y; y < g.y + g.h && !any; ++y) any = changed(x, y);
+      r.colsLost += !any;
+    }
+    out.push_back(r);
+  }
+  return out;
+}
 
 Renderer::CacheUse Renderer::cacheUse() const {
   CacheUse u;

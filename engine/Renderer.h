@@ -22,6 +22,9 @@ namespace engine {
 class GameObject;
 class Camera;
 class FontInstance;
+namespace ui {
+class Text;
+}
 
 class Renderer : public System {
  public:
@@ -84,19 +87,20 @@ class Renderer : public System {
   };
   CacheUse cacheUse() const;
 
-  // Where the face of each glyph of the labels lands, for checks that the screen shows every
-  // glyph (tests, the glyphcheck script command): while `into` is set, every drawn frame appends
-  // the glyphs with ink, in output pixels (the box covers the glyph's exact rectangle), clipped
-  // to the label's mask; baseline is the line's baseline row. nullptr stops.
-  struct DrawnGlyph {
-    const void* text = nullptr;  // the ui::Text drawn
+  // How much of each glyph of these labels reaches the screen (tests, the glyphcheck script
+  // command): the frame is drawn with and without the labels, and for every glyph with ink the
+  // report gives its box in output pixels (clipped to its label's mask), its line's baseline row,
+  // the pixels its ink covers at least half at this size (solid), the pixels of its box that
+  // changed (shown), and how many of the rows and columns its solid ink reaches showed no change.
+  struct GlyphInk {
+    const ui::Text* text = nullptr;
     uint32_t codepoint = 0;
     int x = 0, y = 0, w = 0, h = 0;
     int baseline = 0;
-    int solid = 0;                  // pixels its ink covers at least half, at this size
-    std::vector<int> inkRows, inkCols;  // output rows and columns that solid ink reaches
+    int solid = 0, shown = 0, rowsLost = 0, colsLost = 0;
+    bool lost() const { return shown == 0 || shown * 2 < solid || rowsLost > 0 || colsLost > 0; }
   };
-  void RecordGlyphs(std::vector<DrawnGlyph>* into);
+  std::vector<GlyphInk> CheckGlyphInk(const std::vector<ui::Text*>& labels);
 
   static Renderer* Current();
   // Screen pixel of a world point seen by a camera on a w x h output (false: behind it).
