@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "data/LanguageData.h"
 #include "engine/Clock.h"
 #include "engine/Input.h"
 #include "engine/ui/Button.h"
@@ -106,10 +107,10 @@ void VideoRECManage::RefreshMarker() {
   int s = static_cast<int>(engine::Time::Now() - _recordingSince);
   if (s == _markerSeconds) return;
   _markerSeconds = s;
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "\xE2\x97\x8F REC %d:%02d", s / 60, s % 60);
+  std::string mark = LanguageData::Instance().GetText("rec.marker");
+  if (mark == LanguageData::Missing) mark = "\xE2\x97\x8F REC {0}:{1:00}";
   if (engine::GameObject* t = marker->Find("Text"))
-    if (auto* text = t->GetComponent<engine::ui::Text>()) text->text = buf;
+    if (auto* text = t->GetComponent<engine::ui::Text>()) text->text = LanguageData::FormatArgs(mark, s / 60, s % 60);
 }
 
 void VideoRECManage::OnRecordingStarted() {
