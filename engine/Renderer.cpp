@@ -687,7 +687,7 @@ struct Renderer::Impl {
     SDL_Rect box{int(std::floor(b.x)), int(std::floor(b.y)), 0, 0};
     box.w = int(std::ceil(b.x + b.w)) - box.x;
     box.h = int(std::ceil(b.y + b.h)) - box.y;
-    if (clip && !SDL_IntersectRect(&box, clip, &box)) return;
+    if (!page || (clip && !SDL_IntersectRect(&box, clip, &box))) return;
     const float line = lineH > 0 ? std::floor((g.y + 0.5f * lineH) / lineH) : 0;
     DrawnGlyph d{&t, g.codepoint, box.x, box.y, box.w, box.h, int(std::lround(top + (line * lineH + ascent) * k))};
     const float sx = b.w / float(std::max(1, s.w)), sy = b.h / float(std::max(1, s.h));
