@@ -107,6 +107,9 @@ bool MatchHud::EndWith(int winnerId, std::function<void()> open) {
   hud->_winnerId = winnerId;
   hud->_phase = 1;
   hud->_endStart = Time::time();
+  // Under load the last crash and the end arrive in one frame: the crash's notice comes first,
+  // as it would have a frame earlier.
+  hud->WatchOuts();
   Log::Info("hud: the end, held", winnerId > 0 ? " before the winner " + playernames::Of(winnerId) : std::string());
   return true;
 }
