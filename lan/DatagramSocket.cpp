@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -87,6 +88,11 @@ class UdpSocket final : public DatagramSocket {
     return true;
   }
 
+  void Wake() override {
+    // One wake-up waiting is enough, however many sends asked for it.
+    if (!_woken.exchange(true)) asio::post(_io, [this] { _woken = false; });
+  }
+
   IPEndPoint LocalEndPoint() const override {
     asio::error_code ec;
     auto ep = _sock.local_endpoint(ec);
@@ -117,6 +123,7 @@ class UdpSocket final : public DatagramSocket {
   std::vector<uint8_t> _buf = std::vector<uint8_t>(65536);
   asio::ip::udp::endpoint _sender;
   bool _pending = false, _ready = false;
+  std::atomic<bool> _woken{false};
   asio::error_code _readyError;
   size_t _readyLen = 0;
 };

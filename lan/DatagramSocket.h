@@ -18,6 +18,9 @@ class DatagramSocket {
   virtual bool SendTo(const IPEndPoint& to, const uint8_t* data, size_t size, std::string& error) = 0;
   // Waits at most timeoutMs (0: only looks) for one datagram. False when none came.
   virtual bool Receive(std::vector<uint8_t>& data, IPEndPoint& from, int timeoutMs) = 0;
+  // From another thread: ends a Receive that is waiting (or the next one) early, without a
+  // datagram, so the waiting thread can look at what changed.
+  virtual void Wake() {}
   virtual IPEndPoint LocalEndPoint() const = 0;
 };
 

@@ -174,7 +174,7 @@ bool LocalClientLogic::SelectServerByAddress(const std::string& address) {
   return true;
 }
 
-void LocalClientLogic::SendToHost(MessageBuffer& mb) {
+void LocalClientLogic::SendToHost(MessageBuffer& mb, bool urgent) {
   lan::IPEndPoint ep;
   {
     std::lock_guard<std::recursive_mutex> g(_lock);
@@ -189,7 +189,7 @@ void LocalClientLogic::SendToHost(MessageBuffer& mb) {
   }
   // The client's own lock is released before the stream's is taken: handlers run under the
   // stream's lock and take the client's, so the other order would deadlock.
-  _msgStreamCtrl->sendMessageBuffer(ep, mb);
+  _msgStreamCtrl->sendMessageBuffer(ep, mb, urgent);
 }
 
 void LocalClientLogic::JoinServer() {
@@ -210,7 +210,8 @@ void LocalClientLogic::c2sKeyAction(int playerId, KeyAction act) {
   mb.WriteInt(clientKey());
   mb.WriteByte(playerId - 1);
   mb.WriteKeyAction(act);
-  SendToHost(mb);
+  // Every device plays it only once the host has it: a loss here is latency for everyone.
+  SendToHost(mb, true);
 }
 
 void LocalClientLogic::udpPing() {

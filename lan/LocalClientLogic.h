@@ -107,7 +107,7 @@ class LocalClientLogic : public engine::Component {
   void OnUdpPing(MessageBuffer& msgBuf);
   bool FromChosenHost(const lan::IPEndPoint& from) const;
   void OnPeerGone(const lan::IPEndPoint& ep);
-  void SendToHost(MessageBuffer& mb);
+  void SendToHost(MessageBuffer& mb, bool urgent = false);
 
   std::unique_ptr<MsgStreamCtrl> _msgStreamCtrl;
   mutable std::mutex _serverListLock;

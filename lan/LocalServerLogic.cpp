@@ -125,14 +125,14 @@ void LocalServerLogic::sendMessage(const lan::IPEndPoint& ep, MsgType mt, ErrorC
   _msgStreamCtrl->sendMessageBuffer(ep, mb);
 }
 
-void LocalServerLogic::sendToAllPlayer(MessageBuffer& msgBuf) {
+void LocalServerLogic::sendToAllPlayer(MessageBuffer& msgBuf, bool urgent) {
   std::vector<lan::IPEndPoint> eps;
   {
     std::lock_guard<std::mutex> g(_playerLock);
     for (auto& p : _logicPlayeList)
       if (p && p->hasEndPoint) eps.push_back(p->udpEndPoint);
   }
-  for (auto& ep : eps) _msgStreamCtrl->sendMessageBuffer(ep, msgBuf);
+  for (auto& ep : eps) _msgStreamCtrl->sendMessageBuffer(ep, msgBuf, urgent);
 }
 
 void LocalServerLogic::sendToOtherPlayer(MessageBuffer& msgBuf, int noKey) {
@@ -380,7 +380,9 @@ bool LocalServerLogic::Tick() {
     }
   }
   // The host's lock is released before the stream's is taken (lock order: stream, then host).
-  if (msg) sendToAllPlayer(*msg);
+  // A device that misses it waits for it (the next message, with the same frames, is 60 ms
+  // away): urgent.
+  if (msg) sendToAllPlayer(*msg, true);
   return msg.has_value();
 }
 

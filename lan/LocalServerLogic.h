@@ -82,7 +82,7 @@ class LocalServerLogic : public engine::Component {
   bool IsSeatEndpoint(int key, const lan::IPEndPoint& from) const;
   void OnPeerGone(const lan::IPEndPoint& ep);
   void sendMessage(const lan::IPEndPoint& ep, MsgType mt, ErrorCode ec);
-  void sendToAllPlayer(MessageBuffer& msgBuf);
+  void sendToAllPlayer(MessageBuffer& msgBuf, bool urgent = false);
   void sendToOtherPlayer(MessageBuffer& msgBuf, int noKey);
   void setPlayerUdpEndPointByKey(int key, const lan::IPEndPoint& udpEP);
   void NotifyUpdatePlayerList();

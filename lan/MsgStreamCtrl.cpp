@@ -41,7 +41,8 @@ MsgSendPackageList& MsgSendPackageCtrl::list(const lan::IPEndPoint& ep) {
   return it->second;
 }
 
-const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs) {
+const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs,
+                                              bool urgent) {
   auto& l = list(ep);
   mb.setId(l.lastId);
   MsgSendPackage p;
@@ -53,11 +54,13 @@ const MsgSendPackage& MsgSendPackageCtrl::add(const lan::IPEndPoint& ep, Message
   p.endPoint = ep;
   p.msg = mb.Bytes();
   p.lastSentMs = nowMs;
+  p.firstSentMs = nowMs;
   // Twice the round trip and a little, within the limits: on a quiet LAN a lost datagram is
   // re-sent after a few ms rather than 10.
-  p.gapMs = l.srttMs < 0 ? _limits.firstResendMs
-                         : std::clamp<int64_t>(2 * l.srttMs + 3, _limits.minResendMs, _limits.firstResendMs);
-  p.nextDueMs = nowMs + p.gapMs;
+  p.gapMs = l.rttMs < 0 ? _limits.firstResendMs
+                        : std::clamp<int64_t>(2 * l.rttMs + 3, _limits.minResendMs, _limits.firstResendMs);
+  // The early copy stands for the first of the two quick re-sends.
+  p.nextDueMs = nowMs + (urgent && !p.control ? std::min(_limits.copyAfterMs, p.gapMs) : p.gapMs);
   ++l.lastId;
   if (!p.control) {
     // A peer that acknowledges nothing for this long is gone long before; the oldest goes.
@@ -84,11 +87,15 @@ bool MsgSendPackageCtrl::hit(const lan::IPEndPoint& ep, MessageBuffer& mb, int64
   for (auto p = pl.rbegin(); p != pl.rend(); ++p)
     if (p->id == id) {
       bool data = !p->control;
-      // Only a message sent once gives a clean sample: with copies, which one was answered is
-      // unknown.
-      if (data && p->resends == 0 && nowMs >= p->lastSentMs) {
-        int64_t sample = nowMs - p->lastSentMs;
-        l.srttMs = l.srttMs < 0 ? sample : (7 * l.srttMs + sample + 4) / 8;
+      // Timed from the first transmission: when a copy was the one answered the sample is too
+      // long, never too short, and the shortest of the recent ones is what is kept.
+      if (data && nowMs >= p->firstSentMs) {
+        const int64_t sample = nowMs - p->firstSentMs;
+        constexpr int kKept = static_cast<int>(std::size(MsgSendPackageList{}.rttSamples));
+        l.rttSamples[l.rttNext] = sample;
+        l.rttNext = (l.rttNext + 1) % kKept;
+        l.rttCount = std::min(l.rttCount + 1, kKept);
+        l.rttMs = *std::min_element(l.rttSamples, l.rttSamples + l.rttCount);
       }
       pl.erase(std::next(p).base());
       return data;
@@ -564,20 +571,28 @@ void MsgStreamCtrl::Transmit(const lan::IPEndPoint& ep, const std::vector<uint8_
   ++_datagramsSent;
 }
 
-void MsgStreamCtrl::sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& msgBuf) {
+void MsgStreamCtrl::sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& msgBuf, bool urgent) {
   std::lock_guard<std::recursive_mutex> g(_lock);
   if (!_udpClient || !_msgSendCtrl) return;
   if (msgBuf.Size() < MessageBuffer::HeadSize) {
     Report(_logTag, "refused to send a message without a head");
     return;
   }
+  // From another thread (the main thread's inputs, the host's frame thread) the worker's clock
+  // may be up to a wait old: the message is stamped with the time it really leaves, or its
+  // re-send would be due too soon and the round trip measured from it too long.
+  const bool fromWorker = _msgPackageCtrlThread.IsCurrent();
+  if (!fromWorker && _msgPackageCtrlThread.Joinable() && engine::Time::clock().IsReal())
+    _nowMs = std::max(_nowMs, engine::Time::clock().NowMs());
   // A peer only sent to still gets a liveness entry, so a host that never answers is given up.
   if (!_peers.count(ep.ToString()) && !Touch(ep, _nowMs, false)) {
     Dropped("to " + ep.ToString() + ": the peer table is full");
     return;
   }
-  const auto& stored = _msgSendCtrl->add(ep, msgBuf, _nowMs);
+  const auto& stored = _msgSendCtrl->add(ep, msgBuf, _nowMs, urgent);
   Transmit(ep, stored.msg);
+  // The worker may be waiting on the socket past this message's first re-send: it looks again.
+  if (!fromWorker && _msgPackageCtrlThread.Joinable()) _udpClient->Wake();
 }
 
 void MsgStreamCtrl::SendControl(const lan::IPEndPoint& ep, MsgType t, int body, int seqId) {

@@ -34,6 +34,7 @@ struct StreamLimits {
   int64_t firstResendMs = 10;      // the first re-send of an unacknowledged message (at most)
   int64_t minResendMs = 4;         // ... and at least, for a peer whose round trip is short
   int64_t maxResendMs = 400;       // the longest gap between re-sends
+  int64_t copyAfterMs = 2;         // the early second copy of a message that holds up play
   int controlCopies = 3;           // transmissions of an acknowledgement or a request
   int unprovenCopies = 4;          // transmissions to a peer that never acknowledged anything
 };
@@ -48,15 +49,21 @@ struct MsgSendPackage {
   int64_t nextDueMs = 0;  // when it goes out again
   int64_t gapMs = 0;      // the current gap between re-sends (doubles up to the limit)
   int64_t lastSentMs = 0;
+  int64_t firstSentMs = 0;
   lan::IPEndPoint endPoint;
   std::vector<uint8_t> msg;  // the bytes of the first transmission, repeated unchanged
 };
 
 struct MsgSendPackageList {
   int lastId = 0;  // the next sequence id for this peer
-  // Smoothed round trip in ms from acknowledgements of first transmissions (-1 before the first):
-  // a close peer's losses are re-sent sooner than the 10 ms a slow one needs.
-  int64_t srttMs = -1;
+  // The shortest of the last few round trips in ms, each from a message's first transmission to
+  // its acknowledgement (-1 before the first): a close peer's losses are re-sent sooner than the
+  // 10 ms a slow one needs. The shortest, because a sample is only ever too long (an answer to a
+  // copy, a busy moment, the first exchange of a join); a mean of them would keep the re-sends of
+  // a quiet LAN slow for many messages after one slow answer.
+  int64_t rttMs = -1;
+  int64_t rttSamples[8] = {};
+  int rttCount = 0, rttNext = 0;
   std::vector<MsgSendPackage> packageList;  // oldest first
 };
 
@@ -67,8 +74,10 @@ class MsgSendPackageCtrl {
  public:
   explicit MsgSendPackageCtrl(std::string tag, StreamLimits limits = {})
       : _logTag(std::move(tag)), _limits(limits) {}
-  // Gives the message the peer's next id (written into it) and stores a snapshot.
-  const MsgSendPackage& add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
+  // Gives the message the peer's next id (written into it) and stores a snapshot. An urgent one
+  // (it holds up play on the other side) goes out a second time after copyAfterMs unless it is
+  // acknowledged first: one random loss then costs a couple of ms, not a re-send gap.
+  const MsgSendPackage& add(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0, bool urgent = false);
   // Read an int id at the cursor: hit drops that stored message; lost has it go out again at the
   // next pass (at most once per few ms). lost returns false for an id it does not hold.
   bool hit(const lan::IPEndPoint& ep, MessageBuffer& mb, int64_t nowMs = 0);
@@ -183,7 +192,8 @@ class MsgStreamCtrl {
   // unless called from the worker itself.
   void close();
 
-  void sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& msgBuf);
+  // Reliable sending; urgent for what holds up play at the peer (inputs, frames): see add.
+  void sendMessageBuffer(const lan::IPEndPoint& ep, MessageBuffer& msgBuf, bool urgent = false);
   void sendTo(const lan::IPEndPoint& ep, MessageBuffer& msgBuf);
   // A host on this same device: loopback with the host port.
   std::optional<lan::IPEndPoint> getUdpServerIPEndPoint() const;

@@ -391,7 +391,7 @@ void GameLogic::OnAddLogicFrames(const std::vector<LogicFrame>& frames) {
   constexpr int kAhead = 512;
   for (const LogicFrame& f : frames)
     if (f.id >= _logicFrameNum && f.id - _logicFrameNum < kAhead)
-      _logicFrameList.emplace(f.id, f);  // a stored id keeps its first copy
+      if (_logicFrameList.emplace(f.id, f).second) _framesArrived = true;  // a stored id keeps its first copy
 }
 
 void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
@@ -516,6 +516,7 @@ void GameLogic::Clear() {
     _srandItem.Hide();
     _logicFrameList.clear();
     _logicFrameNum = 0;
+    _framesArrived = false;
     _manualStarted = false;
   }
   // The LAN host and client take their own locks: never under the match lock.
@@ -633,9 +634,16 @@ int GameLogic::LogicTurn() {
     _t1 = now;  // the next step comes a whole step after the pause ends
     return 0;
   }
-  if (now - _t1 < frameTimeLen || !startGame) return 0;
+  if (!startGame) return 0;
+  // The frame after the one in play is here before its sub-steps are all played: this device is
+  // behind the host (an earlier frame came late, or this clock runs slow). The steps still owed
+  // are played now rather than 20 ms apart, or the delay would stay with every later input. A
+  // frame never arrives before the host closed it, so this never plays ahead of the host.
+  const bool early = now - _t1 < frameTimeLen;
+  if (early && !(_hasServer && _framesArrived.exchange(false))) return 0;
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   if (!startGame) return 0;
+  if (early && !_logicFrameList.count(_logicFrameNum)) return 0;
   _t1 = now;
   const int before = xframe;
   try {

@@ -70,6 +70,8 @@ class GameLogic {
   MissionTally roundTally;
   int64_t _t1 = 0;
   bool _waitingForFrame = false;  // logic thread only: the last firing found no frame to play
+  // Set when a frame is stored, taken by the logic thread: the next frame may be here early.
+  std::atomic<bool> _framesArrived{false};
   std::map<int, engine::Color> roleColors;
   std::map<int, engine::GameObjectWeak> dictRoleGo;
   std::vector<Role*> _roleScoreList;  // lost order, winner last
