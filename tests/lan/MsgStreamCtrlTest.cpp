@@ -165,6 +165,47 @@ TEST_F(StreamPair, FirstArrivalIsHandedOnOnceAndEveryCopyAcknowledgedAFewTimes) 
   EXPECT_EQ(acks, copies * 3);
 }
 
+// What holds up play at the peer (an input, a frame message) goes out again 2 ms after a lost first
+// copy, where anything else waits for the re-send gap; an acknowledged one is not copied. The gap
+// follows the quickest recent answer: one slow answer (a busy moment) does not slow the re-sends.
+TEST_F(StreamPair, UrgentMessagesAreCopiedSoonAndOneSlowAnswerDoesNotSlowReSends) {
+  // One slow answer first: B does not look at its socket for 8 ms.
+  auto slow = Numbered(1);
+  a.sendMessageBuffer(epB, slow);
+  for (int i = 0; i < 8; ++i) a.Pump(++now);
+  Run(3);
+  auto quick = Numbered(2);
+  a.sendMessageBuffer(epB, quick);
+  Run(3);
+  ASSERT_EQ(gotB.size(), 2u);
+
+  struct Case {
+    bool urgent, firstLost;
+    int copies;        // transmissions of the message
+    int64_t arrivesBy;  // ms after the send; B's answers took 2 ms (one pump each way)
+  } cases[] = {{true, false, 1, 1}, {true, true, 2, 2}, {false, true, 2, 2 * 2 + 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "urgent " << c.urgent << " first lost " << c.firstLost);
+    int copies = 0;
+    net->SetTap([&](const lan::TestNetwork::Datagram& d) {
+      if (d.to != epB || TypeOf(MessageBuffer(d.data)) != MsgType::CS_ACTION) return true;
+      return ++copies > 1 || !c.firstLost;
+    });
+    const size_t before = gotB.size();
+    const int64_t sent = now;
+    auto m = Numbered(3);
+    a.sendMessageBuffer(epB, m, c.urgent);
+    int64_t arrived = -1;
+    for (int i = 0; i < 30; ++i) {
+      if (arrived < 0 && gotB.size() > before) arrived = now - sent;
+      Run(1);
+    }
+    ASSERT_EQ(gotB.size(), before + 1);
+    EXPECT_EQ(copies, c.copies);
+    EXPECT_EQ(arrived, c.arrivesBy);
+  }
+}
+
 // A peer this side chose to talk to and never heard (a client's host that lost its join) is tried
 // until it is gone, not parked: nothing else would ever make the join go out again.
 TEST_F(StreamPair, APeerNeverHeardIsTriedUntilGone) {

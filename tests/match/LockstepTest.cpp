@@ -106,6 +106,39 @@ TEST_F(LockstepTest, OutOfOrderFramesPlayInIdOrderAndAGapStops) {
   EXPECT_EQ(gl().LogicTurn(), 7);  // frame 1, frame 2, frame 3 sub-step 0
 }
 
+// A frame that came late must not make every later frame late: once the frame after it is in, the
+// sub-steps still owed are played at once instead of 20 ms apart. A frame past a gap changes
+// nothing, and a device that is not behind keeps the 20 ms pace.
+TEST_F(LockstepTest, ADeviceBehindTheHostCatchesUpWhenTheNextFrameIsIn) {
+  gl().CreateAsLanClient();
+  gl().addRoleInScene(1);
+  gl().addRoleInScene(2);
+  Frame();
+  StartManual();
+  std::vector<LogicFrame> f = MakeFrames(6, {1, 2}, 5);
+  gl().OnAddLogicFrames({f[0]});
+  clock.AdvanceMs(20);
+  EXPECT_EQ(gl().LogicTurn(), 1);  // frame 0 sub-step 0
+  clock.AdvanceMs(5);
+  EXPECT_EQ(gl().LogicTurn(), 0);  // on pace: sub-step 1 is 15 ms away
+  gl().OnAddLogicFrames({f[2]});   // past a gap: still on pace
+  clock.AdvanceMs(5);
+  EXPECT_EQ(gl().LogicTurn(), 0);
+  gl().OnAddLogicFrames({f[1]});   // frame 1 is in while sub-steps 1 and 2 of frame 0 are owed
+  clock.AdvanceMs(1);
+  EXPECT_EQ(gl().LogicTurn(), 6);  // sub-steps 1, 2 of 0, all of 1, sub-step 0 of 2
+  EXPECT_EQ(gl().nowFrame(), 7);
+  // Then the pace again from here: frame 2's own sub-steps 20 ms apart, and no frame 3 yet.
+  struct Turn {
+    int advanceMs, steps;
+  } turns[] = {{19, 0}, {1, 1}, {20, 1}, {20, 0}};
+  for (const auto& t : turns) {
+    clock.AdvanceMs(t.advanceMs);
+    EXPECT_EQ(gl().LogicTurn(), t.steps) << "after +" << t.advanceMs;
+  }
+  Drain();
+}
+
 TEST_F(LockstepTest, FrameActionsApplyInSlotOrderAndUnknownSlotsPopUp) {
   gl().CreateAsLanClient();
   gl().addRoleInScene(1);
