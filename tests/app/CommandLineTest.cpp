@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "tests/common/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,12 +24,7 @@ struct Outcome {
   std::string out, err;
 };
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadAll;
 
 // Runs the binary in a scratch folder with its own homes, so even a wrongly started game could
 // not touch anything real; a wrong line must end at once, so 20 s is a hang.

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/Files.h"
 #include "tests/common/Picture.h"
 
 extern char** environ;
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadAll;
 
 // One X server for the suite, on a display number of its own, reachable only by its socket.
 class RealWindow : public ::testing::Test {

@@ -17,17 +17,13 @@
 #include "engine/Log.h"
 #include "engine/Prefs.h"
 #include "engine/Settings.h"
+#include "tests/common/Files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadAll;
 
 fs::path Scratch() {
   static const fs::path dir = fs::temp_directory_path() / ("wb-settings-files-" + std::to_string(getpid()));
@@ -35,13 +31,13 @@ fs::path Scratch() {
   return dir;
 }
 
-struct Outcome {
+struct GameOutcome {
   int code = -1;
   std::string out, err, log;
 };
 
 // The binary in the scratch folder with homes of its own (h/), which start empty every run.
-Outcome Game(const std::string& args) {
+GameOutcome Game(const std::string& args) {
   const fs::path dir = Scratch();
   fs::remove_all(dir / "h");
   const std::string h = (dir / "h").string();  // absolute: relative XDG folders are ignored
@@ -49,7 +45,7 @@ Outcome Game(const std::string& args) {
                           "/d XDG_STATE_HOME=" + h + "/s " +
                           "SDL_AUDIODRIVER=dummy timeout 60 '" + WB_BIN_DIR + "/whirlbump' " + args + " >out 2>err";
   const int rc = std::system(cmd.c_str());
-  return Outcome{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadAll(dir / "out"), ReadAll(dir / "err"),
+  return GameOutcome{WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, ReadAll(dir / "out"), ReadAll(dir / "err"),
                  ReadAll(dir / "h/s/whirlbump/whirlbump.log")};
 }
 
@@ -89,7 +85,7 @@ TEST(SettingsOnTheCommandLine, BadFilesNamesAndValuesExitTwoNamingThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
-    const Outcome o = Game(c.args);
+    const GameOutcome o = Game(c.args);
     EXPECT_EQ(o.code, 2) << o.err;
     EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
     EXPECT_EQ(o.out, "");
@@ -104,7 +100,7 @@ TEST(SettingsOnTheCommandLine, BadValuesInAFileAreWarnedAboutOnceEachAndReplaced
     "audio.music": "1e400", "audio.effects": "nan", "lan.hostPort": 70000, "lan.clientPort": -1,
     "display.width": 100000, "display.height": 100, "display.widht": 800, "lan.trace": "maybe"
   })";
-  const Outcome o = Game("--headless --fixed-step --frames 150 --settings bad.json");
+  const GameOutcome o = Game("--headless --fixed-step --frames 150 --settings bad.json");
   ASSERT_EQ(o.code, 0) << o.err;
   const struct {
     const char* line;
@@ -127,7 +123,7 @@ TEST(SettingsOnTheCommandLine, BadValuesInAFileAreWarnedAboutOnceEachAndReplaced
 TEST(SettingsOnTheCommandLine, AScriptWithFailedLinesFailsEvenWhenItEndsWithQuitZero) {
   std::ofstream(Scratch() / "fails.txt") << "frames 3\nstorecheck gold 999999\nquit 0\n";
   std::ofstream(Scratch() / "passes.txt") << "frames 3\nstorecheck gold 0\nquit 0\n";
-  const Outcome bad = Game("--headless --fixed-step --script fails.txt");
+  const GameOutcome bad = Game("--headless --fixed-step --script fails.txt");
   EXPECT_EQ(bad.code, 3) << bad.err;
   EXPECT_NE(bad.log.find("1 line(s) failed"), std::string::npos) << bad.log;
   EXPECT_EQ(Game("--headless --fixed-step --script passes.txt").code, 0);

@@ -14,10 +14,10 @@ using namespace engine;
 
 namespace {
 
-struct Rgb {
+struct SplitRgb {
   int r, g, b;
 };
-Rgb Split(uint32_t rgba) { return {int(rgba >> 24), int((rgba >> 16) & 255), int((rgba >> 8) & 255)}; }
+SplitRgb Split(uint32_t rgba) { return {int(rgba >> 24), int((rgba >> 16) & 255), int((rgba >> 8) & 255)}; }
 
 class DemoRender : public ::testing::Test {
  protected:
@@ -47,7 +47,7 @@ class DemoRender : public ::testing::Test {
     int bright = 0, total = 0;
     for (int y = int(r.y); y < int(r.y + r.h); y += 1)
       for (int x = int(r.x); x < int(r.x + r.w); x += 1) {
-        Rgb c = Split(renderer.ReadPixel(x, y));
+        SplitRgb c = Split(renderer.ReadPixel(x, y));
         ++total;
         if (c.r > 170 && c.g > 170 && c.b > 170) ++bright;
       }
@@ -65,7 +65,7 @@ TEST_F(DemoRender, DiscsLabelsAndBarAreWhereTheyBelong) {
     Vec3 top = demo::StillDiscPosition(i) + Vec3(0, 0.33f, -0.6f);
     Vec2 s;
     ASSERT_TRUE(Renderer::WorldToScreen(*cam, top, 1280, 720, s));
-    Rgb px = Split(renderer.ReadPixel(int(s.x), int(s.y)));
+    SplitRgb px = Split(renderer.ReadPixel(int(s.x), int(s.y)));
     Color want = demo::DiscColor(i);
     // Dominant channels agree: the brightest channel of the colour is bright on screen.
     float mx = std::max({want.r, want.g, want.b});
@@ -85,8 +85,8 @@ TEST_F(DemoRender, DiscsLabelsAndBarAreWhereTheyBelong) {
   ui::Rect gap{bar.x, bar.y + bar.h + 4, bar.w, 8};
   EXPECT_LT(BrightShare(gap), 0.001);
   // The half-filled bar: green at a quarter, dark at three quarters.
-  Rgb q1 = Split(renderer.ReadPixel(int(bar.x + bar.w * 0.25f), int(bar.y + bar.h / 2)));
-  Rgb q3 = Split(renderer.ReadPixel(int(bar.x + bar.w * 0.75f), int(bar.y + bar.h / 2)));
+  SplitRgb q1 = Split(renderer.ReadPixel(int(bar.x + bar.w * 0.25f), int(bar.y + bar.h / 2)));
+  SplitRgb q3 = Split(renderer.ReadPixel(int(bar.x + bar.w * 0.75f), int(bar.y + bar.h / 2)));
   EXPECT_GT(q1.g, 200);
   EXPECT_LT(q1.r, 140);
   EXPECT_LT(q3.g, 60);

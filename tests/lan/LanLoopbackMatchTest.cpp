@@ -46,7 +46,7 @@ bool WaitFor(F done, double seconds = 10) {
   return true;
 }
 
-constexpr int kHostKey = 190000007;
+constexpr int kLoopbackHostKey = 190000007;
 
 }  // namespace
 
@@ -84,7 +84,7 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
     hostPort = p;
   }
   ASSERT_TRUE(host);
-  host->SetHostKey(kHostKey);
+  host->SetHostKey(kLoopbackHostKey);
   host->SetHostPlayerKey(111111111);  // the hosting device's own client
   ASSERT_EQ(host->stream()->localEndPoint().ToString(), "127.0.0.1:" + std::to_string(hostPort));
 
@@ -103,7 +103,7 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
   ASSERT_TRUE(WaitFor([&] { return !a->ServerListCopy().empty(); })) << "no announcement heard";
   auto listed = a->ServerListCopy().front();
   EXPECT_EQ(listed.hostId, "127.0.0.1:" + std::to_string(hostPort));
-  EXPECT_EQ(listed.hostKey, kHostKey);
+  EXPECT_EQ(listed.hostKey, kLoopbackHostKey);
   EXPECT_EQ(listed.hostName, "loopback box");
   a->SelectServer(listed.hostId);
   ASSERT_TRUE(WaitFor([&] { return host->GetPlayerCount() == 1; }));
@@ -114,7 +114,7 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
   ASSERT_TRUE(b->isWork());
   ASSERT_TRUE(b->SelectServerByAddress("127.0.0.1"));
   ASSERT_TRUE(WaitFor([&] { return host->GetPlayerCount() == 2; }));
-  ASSERT_TRUE(WaitFor([&] { return b->chosenHostKey() == kHostKey; }));
+  ASSERT_TRUE(WaitFor([&] { return b->chosenHostKey() == kLoopbackHostKey; }));
 
   b->StartGame();  // not the host player: ignored
   a->StartGame();

@@ -17,7 +17,7 @@
 
 namespace {
 
-nlohmann::json Probe(const std::string& path) {
+nlohmann::json ProbeJson(const std::string& path) {
   std::string cmd = "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                     "stream=width,height,codec_name,nb_read_frames:format=duration -of json '" + path + "' 2>/dev/null";
   FILE* f = popen(cmd.c_str(), "r");
@@ -51,7 +51,7 @@ TEST(RecorderDemoTest, ThreeSecondsOfTheHeadlessDemoSceneArePlayable) {
     ASSERT_TRUE(recorder.WaitUntilFinished(60));
     std::string file = recorder.lastRecording();
     ASSERT_FALSE(file.empty());
-    auto j = Probe(file);
+    auto j = ProbeJson(file);
     ASSERT_TRUE(j.is_object() && !j["streams"].empty()) << "ffprobe cannot read " << file;
     // The headless target is the default window size.
     EXPECT_EQ(engine::Renderer::Current()->width(), 1280);
