@@ -14,6 +14,8 @@ if(WB_TESTS AND TARGET whirlbump)
       PASS_REGULAR_EXPRESSION "p99_ms="
       FAIL_REGULAR_EXPRESSION "ERROR OCCURRED"
       SKIP_REGULAR_EXPRESSION "no Xvfb"
-      TIMEOUT 240)
+      TIMEOUT 240
+      # The window's software OpenGL draws on threads: two cores, and started early (seconds on two).
+      PROCESSORS 2 COST 18)
   endforeach()
 endif()
