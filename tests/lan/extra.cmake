@@ -7,8 +7,9 @@ if(TARGET whirlbump)
     set_tests_properties(lan_netns_match_loss${loss} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120 RUN_SERIAL TRUE)
   endforeach()
   # Real networks and hostile neighbours, each run in namespaces of its own, so they share the
-  # machine with the rest of the tests (a device is a light process; the flood's bystander
-  # takes about half a core for its 20 s).
+  # machine with the rest of the tests: a device is a light process (a run takes about a third
+  # of a core), so each counts as one processor for ctest, except the flood, whose bystander
+  # takes about half a core more for its 20 s.
   set(wb_troubles
       "outage_client_300ms\;--outage\;client:1000:300"
       "stopped_client_3s\;--stop\;2:800:3000"
@@ -21,7 +22,11 @@ if(TARGET whirlbump)
     list(SUBLIST t 1 -1 opts)
     add_test(NAME lan_netns_${name}
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/netns-match $<TARGET_FILE:whirlbump> --timeout 70 ${opts})
-    set_tests_properties(lan_netns_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 150 PROCESSORS 2)
+    set(cores 1)
+    if(name MATCHES "flood")
+      set(cores 2)
+    endif()
+    set_tests_properties(lan_netns_${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 150 PROCESSORS ${cores})
   endforeach()
 endif()
 if(TARGET whirlbump)
