@@ -911,17 +911,18 @@ struct Renderer::Impl {
   struct Baked {
     SDL_Texture* tex = nullptr;
     long long lastUsed = 0;
+    bool opaque = false;  // no alpha channel: copied outright, or blended at one alpha for all
   };
   std::unordered_map<BakeKey, Baked, BakeKeyHash> baked;
   long long frameNo = 0;
 
-  SDL_Texture* Bake(const ui::Sprite& sp, int w, int h, float scale, uint32_t rgb, bool sliced) {
+  const Baked* Bake(const ui::Sprite& sp, int w, int h, float scale, uint32_t rgb, bool sliced) {
     if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || sp.pixels.size() < size_t(sp.width) * sp.height) return nullptr;
     BakeKey key{sp.id, sp.version, rgb, w, h, int(std::lround(scale * 100)), sliced};
     auto it = baked.find(key);
     if (it != baked.end()) {
       it->second.lastUsed = frameNo;
-      return it->second.tex;
+      return &it->second;
     }
     // Room first, as for glyph pages: a closed screen's bakes go before the next one's are made.
     const size_t need = size_t(w) * h * 4;
@@ -930,6 +931,7 @@ struct Renderer::Impl {
                                                           sp.width * 4, SDL_PIXELFORMAT_RGBA8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* tex = nullptr;
+    bool opaque = false;
     if (src && dst) {
       SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
       SDL_FillRect(dst, nullptr, 0);
@@ -948,6 +950,15 @@ struct Renderer::Impl {
         blit(SDL_Rect{0, 0, sp.width, sp.height}, SDL_Rect{0, 0, w, h});
       }
       uint32_t r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255, a = rgb >> 24;
+      // Fully covered at full alpha: the blitter copies it, or blends it at the one alpha it is
+      // drawn with, both much cheaper than weighing every pixel by its own alpha (the menu's
+      // full-screen sky is a third of its frame that way).
+      opaque = a == 255;
+      for (int y = 0; y < h && opaque; ++y) {
+        auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch);
+        for (int x = 0; x < w; ++x)
+          if ((row[x] >> 24) != 255) { opaque = false; break; }
+      }
       if (rgb != 0xFFFFFFFFu)
         for (int y = 0; y < h; ++y) {
           auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
@@ -957,13 +968,31 @@ struct Renderer::Impl {
                      ((px & 255) * b / 255);
           }
         }
-      tex = SDL_CreateTextureFromSurface(self->_r, dst);
+      if (opaque) {
+        // The same bytes read without their alpha.
+        tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (tex) SDL_UpdateTexture(tex, nullptr, dst->pixels, dst->pitch);
+      } else {
+        tex = SDL_CreateTextureFromSurface(self->_r, dst);
+      }
       if (tex) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     }
     if (src) SDL_FreeSurface(src);
     if (dst) SDL_FreeSurface(dst);
-    baked[key] = {tex, frameNo};
-    return tex;
+    Baked& made = baked[key];
+    made = {tex, frameNo, opaque && tex};
+    return &made;
+  }
+
+  // Whether every pixel of a sprite is opaque (cached per sprite).
+  std::unordered_map<uint64_t, std::pair<uint32_t, bool>> opaqueSprites;
+  bool OpaqueSprite(const ui::Sprite& sp) {
+    auto [it, fresh] = opaqueSprites.try_emplace(sp.id, ~sp.version, false);
+    if (!fresh && it->second.first == sp.version) return it->second.second;
+    bool all = sp.width > 0 && sp.height > 0 && sp.pixels.size() >= size_t(sp.width) * sp.height;
+    for (size_t i = 0; all && i < size_t(sp.width) * sp.height; ++i) all = (sp.pixels[i] & 255u) == 255u;
+    it->second = {sp.version, all};
+    return all;
   }
 
   // Bakes are drawn-size copies (a full-screen panel is 3.6 MB), so they have a budget too.
@@ -1058,11 +1087,17 @@ struct Renderer::Impl {
     // every screen once before they hide, and a bake used once is memory and time for nothing.
     if (!drawnLastFrame) return false;
     bool steady = frameNo - seen.changed > 10 || a8 == 255;
-    uint32_t rgb = (uint32_t(steady ? a8 : 255) << 24) | (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
-    SDL_Texture* tex = Bake(sp, x1 - x0, y1 - y0, scale, rgb, sliced);
-    if (!tex) return false;
+    // An opaque picture keeps its alpha out of the bake: the blitter applies it at draw time for
+    // free, and a fade then needs no bake of its own either.
+    const Uint8 keyAlpha = steady && !OpaqueSprite(sp) ? a8 : 255;
+    uint32_t rgb = (uint32_t(keyAlpha) << 24) | (uint32_t(U8(c.r)) << 16) | (uint32_t(U8(c.g)) << 8) | U8(c.b);
+    const Baked* b = Bake(sp, x1 - x0, y1 - y0, scale, rgb, sliced);
+    if (!b || !b->tex) return false;
+    SDL_Texture* tex = b->tex;
+    const Uint8 mod = keyAlpha == a8 ? 255 : a8;  // what the bake does not hold
     SDL_SetTextureColorMod(tex, 255, 255, 255);
-    SDL_SetTextureAlphaMod(tex, steady ? 255 : a8);
+    SDL_SetTextureAlphaMod(tex, mod);
+    SDL_SetTextureBlendMode(tex, b->opaque && mod == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
     SDL_RenderCopy(self->_r, tex, nullptr, &d);
     self->_stats.drawCalls++;
