@@ -912,8 +912,10 @@ struct Renderer::Impl {
     SDL_Texture* tex = nullptr;
     long long lastUsed = 0;
     bool opaque = false;  // no alpha channel: copied outright, or blended at one alpha for all
+    int solidY0 = 0, solidY1 = 0;  // the longest run of rows with no see-through pixel
   };
   std::unordered_map<BakeKey, Baked, BakeKeyHash> baked;
+  size_t bakePeak = 0;
   long long frameNo = 0;
 
   const Baked* Bake(const ui::Sprite& sp, int w, int h, float scale, uint32_t rgb, bool sliced) {
@@ -932,6 +934,7 @@ struct Renderer::Impl {
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* tex = nullptr;
     bool opaque = false;
+    int solidY0 = 0, solidY1 = 0;
     if (src && dst) {
       SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
       SDL_FillRect(dst, nullptr, 0);
@@ -968,6 +971,19 @@ struct Renderer::Impl {
                      ((px & 255) * b / 255);
           }
         }
+      // A rounded panel is see-through only at its corners: its middle rows can be copied
+      // outright, and only the bands above and below need blending.
+      int runY = 0;
+      for (int y = 0; y <= h && !opaque; ++y) {
+        bool solid = y < h;
+        if (solid) {
+          auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch);
+          for (int x = 0; x < w && solid; ++x) solid = (row[x] >> 24) == 255;
+        }
+        if (solid) continue;
+        if (y - runY > solidY1 - solidY0) solidY0 = runY, solidY1 = y;
+        runY = y + 1;
+      }
       if (opaque) {
         // The same bytes read without their alpha.
         tex = SDL_CreateTexture(self->_r, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -980,7 +996,10 @@ struct Renderer::Impl {
     if (src) SDL_FreeSurface(src);
     if (dst) SDL_FreeSurface(dst);
     Baked& made = baked[key];
-    made = {tex, frameNo, opaque && tex};
+    made = {tex, frameNo, opaque && tex, solidY0, solidY1};
+    size_t held = 0;
+    for (auto& [k, b] : baked) held += size_t(k.w) * k.h * 4;
+    bakePeak = std::max(bakePeak, held);
     return &made;
   }
 
@@ -1099,8 +1118,22 @@ struct Renderer::Impl {
     SDL_SetTextureAlphaMod(tex, mod);
     SDL_SetTextureBlendMode(tex, b->opaque && mod == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_Rect d{x0, y0, x1 - x0, y1 - y0};
-    SDL_RenderCopy(self->_r, tex, nullptr, &d);
-    self->_stats.drawCalls++;
+    if (b->opaque || mod != 255 || b->solidY1 - b->solidY0 < 8) {
+      SDL_RenderCopy(self->_r, tex, nullptr, &d);
+      self->_stats.drawCalls++;
+      self->_stats.uiQuads++;
+      return true;
+    }
+    // The solid middle band copied, the rest blended (the renderer keeps each copy's mode).
+    const int w = x1 - x0, bands[4] = {0, b->solidY0, b->solidY1, y1 - y0};
+    for (int i = 0; i < 3; ++i) {
+      if (bands[i + 1] <= bands[i]) continue;
+      SDL_SetTextureBlendMode(tex, i == 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_Rect sr{0, bands[i], w, bands[i + 1] - bands[i]}, dr{x0, y0 + bands[i], w, bands[i + 1] - bands[i]};
+      SDL_RenderCopy(self->_r, tex, &sr, &dr);
+      self->_stats.drawCalls++;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
     self->_stats.uiQuads++;
     return true;
   }
@@ -1467,8 +1500,11 @@ Renderer::CacheUse Renderer::cacheUse() const {
     if (a.surf) u.glyphPageBytes += a.Bytes(), ++u.glyphPages;
   for (auto& [k, b] : _impl->baked)
     if (b.tex) u.bakeBytes += size_t(k.w) * k.h * 4, ++u.bakes;
+  u.bakePeakBytes = _impl->bakePeak;
   return u;
 }
+
+void Renderer::ResetCachePeak() { _impl->bakePeak = 0; }
 
 void Renderer::Render() {
   if (!_r) return;

@@ -84,8 +84,10 @@ class Renderer : public System {
   struct CacheUse {
     size_t glyphPageBytes = 0, bakeBytes = 0;
     int glyphPages = 0, bakes = 0;
+    size_t bakePeakBytes = 0;  // the most bakes held at once since ResetCachePeak, within frames too
   };
   CacheUse cacheUse() const;
+  void ResetCachePeak();
 
   // How much of each glyph of these labels reaches the screen (tests, the glyphcheck script
   // command): the frame is drawn with and without the labels, and for every glyph with ink the

@@ -73,8 +73,8 @@ TEST_F(RendererCache, MotionStaysWithinBudgetAndAClosedScreenGivesEverythingBack
     peakBakes = std::max(peakBakes, use.bakeBytes);
     peakFaces = std::max(peakFaces, Fonts::OpenFaces());
   }
-  // Budgets: 4 MB of pages and 8 MB of bakes, checked every ten frames, plus what those ten
-  // frames added; before, this run held hundreds of megabytes.
+  // Budgets: 4 MB of pages and 8 MB of bakes, held after every frame and before each new page
+  // or bake, beyond what the last two frames drew; before, this run held hundreds of megabytes.
   EXPECT_LT(peakPages, size_t(10) << 20);
   EXPECT_LT(peakBakes, size_t(16) << 20);
   EXPECT_LE(peakFaces, 8);
@@ -93,4 +93,81 @@ TEST_F(RendererCache, MotionStaysWithinBudgetAndAClosedScreenGivesEverythingBack
   EXPECT_EQ(closed.glyphPages, 0);
   EXPECT_EQ(closed.bakes, 0);
   EXPECT_EQ(Fonts::OpenFaces(), 0);
+}
+
+// A screen change: the screen that closed leaves bakes within the budget, and the next one's are
+// made as soon as it holds still. Its leftovers go before those are made, so the two screens'
+// bakes are never held together.
+TEST_F(RendererCache, TheNextScreensBakesReplaceTheClosedOnesInsteadOfJoiningThem) {
+  auto screenOf = [&](const char* name, float shade) {
+    GameObject* screen = ui::CreateUIObject(name, canvas.get(), {960, 540});
+    for (int i = 0; i < 6; ++i) {
+      GameObject* panel = ui::CreateUIObject("Panel", screen, {900, 500});
+      auto* img = panel->AddComponent<ui::Image>();
+      img->sprite = ui::sprites::FromFunction(std::string(name) + std::to_string(i), 64, 64,
+                                              [=](float x, float y) { return Color(shade, x, y, 1); });
+      img->sprite->borderLeft = img->sprite->borderRight = img->sprite->borderTop = img->sprite->borderBottom = 16;
+      img->type = ui::ImageType::Sliced;
+      img->color = Color(1, 1, 1, 0.3f + 0.1f * i);
+    }
+    return screen;
+  };
+  GameObject* a = screenOf("A", 0.2f);
+  Frames(5);
+  const size_t held = renderer.cacheUse().bakeBytes;
+  ASSERT_GT(held, size_t(4) << 20) << "six screen-sized panels are baked";
+  a->SetActive(false);
+  screenOf("B", 0.8f);
+  renderer.ResetCachePeak();
+  Frames(12);
+  EXPECT_GE(renderer.cacheUse().bakes, 6) << "the new screen is baked";
+  const size_t peak = renderer.cacheUse().bakePeakBytes;
+  // Both screens at once would be twice what one holds.
+  EXPECT_LE(peak, std::max(held, size_t(8) << 20) + (size_t(2) << 20));
+}
+
+// The cheaper ways of drawing a bake (a picture without see-through pixels blended at one alpha,
+// the solid rows of a rounded panel copied) give the colours blending gives, on the unbaked
+// first frame and once baked.
+TEST_F(RendererCache, BakesDrawnTheCheapWayBlendLikeTheImageDrawnDirectly) {
+  GameObject* back = ui::CreateUIObject("Back", canvas.get(), {2000, 2000});
+  const Color bgc(0.9f, 0.5f, 0.1f, 1), solidc(0.1f, 0.2f, 0.9f, 1), roundc(0.1f, 0.7f, 0.3f, 1);
+  back->AddComponent<ui::Image>()->color = bgc;
+  auto add = [&](const char* name, ui::SpritePtr sp, float alpha, Vec2 at) {
+    GameObject* o = ui::CreateUIObject(name, canvas.get(), {400, 300});
+    ui::RT(o)->SetAnchoredPosition(at);
+    auto* img = o->AddComponent<ui::Image>();
+    img->sprite = sp;
+    img->color = Color(1, 1, 1, alpha);
+    return ui::RT(o);
+  };
+  auto* solid = add("solid", ui::sprites::Solid("cheap-solid", 32, 32, solidc), 0.5f, {-260, 0});
+  auto* round = add("round", ui::sprites::RoundedRect("cheap-round", 64, 64, 24, roundc), 1.0f, {260, 0});
+  auto mix = [](Color a, Color b, float k) { return Color(a.r * k + b.r * (1 - k), a.g * k + b.g * (1 - k), a.b * k + b.b * (1 - k), 1); };
+  struct Probe {
+    const char* what;
+    ui::RectTransform* rt;
+    float fx, fy;  // where in the image, 0..1
+    Color want;
+  } probes[] = {
+      {"the solid picture's middle", solid, 0.5f, 0.5f, mix(solidc, bgc, 0.5f)},
+      {"the solid picture near its top", solid, 0.5f, 0.1f, mix(solidc, bgc, 0.5f)},
+      {"the rounded panel's middle band", round, 0.5f, 0.5f, roundc},
+      {"the rounded panel's top band", round, 0.5f, 0.04f, roundc},
+      {"outside the rounded corner", round, 0.01f, 0.01f, bgc},
+  };
+  for (int frame = 0; frame < 4; ++frame) {
+    Frames(1);
+    if (frame == 0) ASSERT_EQ(renderer.cacheUse().bakes, 0) << "an image is not baked the first frame it is drawn";
+    if (frame == 3) ASSERT_GE(renderer.cacheUse().bakes, 2);
+    if (frame == 1 || frame == 2) continue;
+    for (auto& p : probes) {
+      const ui::Rect r = p.rt->ScreenRect();
+      const uint32_t px = renderer.ReadPixel(int(r.x + r.w * p.fx), int(r.y + r.h * p.fy));
+      const int got[3] = {int(px >> 24), int((px >> 16) & 255), int((px >> 8) & 255)};
+      const int want[3] = {int(std::lround(p.want.r * 255)), int(std::lround(p.want.g * 255)), int(std::lround(p.want.b * 255))};
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], want[c], 3) << p.what << (frame ? ", baked" : ", drawn directly") << ", channel " << c;
+    }
+  }
 }
