@@ -640,10 +640,10 @@ int GameLogic::LogicTurn() {
   // are played now rather than 20 ms apart, or the delay would stay with every later input. A
   // frame never arrives before the host closed it, so this never plays ahead of the host.
   const bool early = now - _t1 < frameTimeLen;
-  if (early && !(_hasServer && _framesArrived.exchange(false))) return 0;
+  if (early && !_framesArrived.exchange(false)) return 0;  // only frames of a network match set it
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   if (!startGame) return 0;
-  if (early && !_logicFrameList.count(_logicFrameNum)) return 0;
+  if (early && !(_hasServer && _logicFrameList.count(_logicFrameNum))) return 0;
   _t1 = now;
   const int before = xframe;
   try {
