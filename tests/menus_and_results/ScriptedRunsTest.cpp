@@ -183,7 +183,9 @@ TEST_F(ScriptedRun, RemoteAndKeyboardAloneReachEveryScreen) {
 }
 
 TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
-  Run("mission_from_level_list.txt", 42000);
+  // On the step clock: the player must lose both rounds by holding Go a set time, which a loaded
+  // machine's real clock turns into fewer steps.
+  Run("mission_from_level_list.txt", 42000, "--fixed-step");
   EXPECT_TRUE(fs::exists(out / "m09_levels_again.png"));
   ExpectInOrder({"PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked",
                  "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
