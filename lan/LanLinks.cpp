@@ -23,6 +23,9 @@ void ResetForTests() { ThePort().Restore(); }
 void SetPlayerId(int playerId) { return Fwd<void>("setPlayerId", hooks().setPlayerId, playerId); }
 void AddRoleInScene(int id, const std::string& label) { return Fwd<void>("addRoleLabelled", hooks().addRoleLabelled, id, label); }
 void AddRoleInScene(int id) { return Fwd<void>("addRole", hooks().addRole, id); }
+void PlayerNames(const std::vector<std::pair<int, std::string>>& names) {
+  return Fwd<void>("playerNames", hooks().playerNames, names);
+}
 void OpenControls(bool showBtnStart) { return Fwd<void>("openControls", hooks().openControls, showBtnStart); }
 void UpdateServerList() { return Fwd<void>("updateServerList", hooks().updateServerList); }
 void HostLeft() { return Fwd<void>("hostLeft", hooks().hostLeft); }

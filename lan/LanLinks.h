@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lan/LanTypes.h"
@@ -14,6 +15,8 @@ struct Hooks {
   std::function<void(int playerId)> setPlayerId;
   std::function<void(int id, const std::string& label)> addRoleLabelled;
   std::function<void(int id)> addRole;
+  // The host's player list: each seated role id with the name its device joined with.
+  std::function<void(const std::vector<std::pair<int, std::string>>& names)> playerNames;
   std::function<void(bool showBtnStart)> openControls;
   std::function<void()> startGame;
   std::function<void(const std::vector<LogicFrame>& frames)> addLogicFrames;
@@ -35,6 +38,7 @@ void ResetForTests();
 void SetPlayerId(int playerId);
 void AddRoleInScene(int id, const std::string& label);
 void AddRoleInScene(int id);
+void PlayerNames(const std::vector<std::pair<int, std::string>>& names);
 void OpenControls(bool showBtnStart);
 void UpdateServerList();
 // The chosen host is gone: a device still in its lobby or match leaves with a notice.

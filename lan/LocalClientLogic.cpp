@@ -352,11 +352,14 @@ void LocalClientLogic::OnUpdatePlayerList(MessageBuffer& msgBuf) {
     throw std::out_of_range("SC_UPDATE_PLAYER_LIST: count " + std::to_string(count) + " with " +
                             std::to_string(msgBuf.Remaining()) + " bytes left");
   std::vector<int> ids;
+  // The names the devices joined with: how every device calls the others' roles.
+  std::vector<std::pair<int, std::string>> names;
   for (int i = 0; i < count; ++i) {
     ids.push_back(msgBuf.ReadByte() + 1);
-    msgBuf.ReadString();
+    names.emplace_back(ids.back(), msgBuf.ReadString());
   }
-  engine::PostMain([ids] {
+  engine::PostMain([ids, names] {
+    LanLinks::PlayerNames(names);
     for (int id : ids) LanLinks::AddRoleInScene(id);
   });
 }

@@ -10,6 +10,7 @@
 #include "match/GameLogic.h"
 #include "services/ThirdSdk.h"
 #include "ui/PanelLanServerList.h"
+#include "ui/PlayerNames.h"
 #include "ui/PopupManager.h"
 #include "ui/UIManger.h"
 
@@ -23,6 +24,7 @@ LanLinks::Hooks LanWiring() {
     if (auto* ui = UIManger::Instance()) ui->SetPlaneGameCtrl({3}, GameLogic::Instance().getRoleColors(), showBtnStart);
   };
   h.updateServerList = [] { PanelLanServerList::UpdateList(); };
+  h.playerNames = playernames::SetNetworkNames;
   h.hostLeft = [] {
     GameLogic& gl = GameLogic::Instance();
     if (!gl.isModel(GameModel::LanServer) && !gl.isModel(GameModel::LanClient)) return;

@@ -353,6 +353,11 @@ class ClientFixture : public NetFixture {
     h.setPlayerId = [this](int id) { calls.push_back("player " + std::to_string(id)); };
     h.addRoleLabelled = [this](int id, const std::string& l) { calls.push_back("role " + std::to_string(id) + " " + l); };
     h.addRole = [this](int id) { calls.push_back("role " + std::to_string(id)); };
+    h.playerNames = [this](const std::vector<std::pair<int, std::string>>& names) {
+      std::string c = "names";
+      for (auto& [id, name] : names) c += " " + std::to_string(id) + "=" + name;
+      calls.push_back(c);
+    };
     h.openControls = [this](bool s) { calls.push_back(std::string("controls ") + (s ? "start" : "nostart")); };
     h.startGame = [this] { calls.push_back("start"); };
     h.popupText = [this](const std::string& k) { calls.push_back("popup " + k); };
@@ -486,7 +491,8 @@ TEST_F(ClientFixture, OtherJoinsListsAndStartFromTheChosenHost) {
   MessageBuffer start(MsgType::SC_START, ErrorCode::PLAYER_LOW);  // result codes are not examined
   start.WriteInt(kHostKey);
   Deliver(start, hostEp);
-  EXPECT_EQ(calls, (std::vector<std::string>{"role 5", "role 1", "role 5", "start", "popup popup.06"}));
+  // The list names each seat by the name its device joined with.
+  EXPECT_EQ(calls, (std::vector<std::string>{"role 5", "names 1=a 5=b", "role 1", "role 5", "start", "popup popup.06"}));
 }
 
 // The last joiner hears its seat, the player list and the start in one go when a lost reply is
