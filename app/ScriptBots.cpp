@@ -29,6 +29,9 @@
 //                             the languages' own names, this device's name (a LAN player's) and
 //                             the top list's player names; texts side by side (apart by two
 //                             spaces or " · ") are checked one by one
+//   rowcheck                  an error unless every ranking row of the results screen (or a
+//                             mission's player badge) draws its hero's picture, inside its row
+//                             and the card, clear of the row's names, marks and times
 #include "app/ScriptBots.h"
 
 #include <SDL_pixels.h>
@@ -296,6 +299,72 @@ std::vector<uint32_t> DrawAndRead(engine::Renderer& r) {
   std::vector<uint32_t> px(static_cast<size_t>(r.width()) * r.height());
   r.ReadFrame(px.data(), r.width() * 4, SDL_PIXELFORMAT_ARGB8888);
   return px;
+}
+
+void RowCheck(engine::ScriptDriver::Control& ctl) {
+  using namespace engine;
+  Renderer* r = Renderer::Current();
+  GameObject* panel = Scene::FindDeep("PanelResult");
+  GameObject* card = panel ? panel->Find("Card") : nullptr;
+  if (!r || !card || !panel->activeInHierarchy()) return ctl.error("rowcheck needs the results on screen");
+  // Settled first: the screen pops in from half size.
+  std::vector<GameObject*> rows;
+  if (GameObject* content = card->Find("Content"))
+    for (auto& c : content->children())
+      if (c->activeSelf() && c->name().rfind("Row", 0) == 0) rows.push_back(c.get());
+  if (GameObject* badge = card->Find("Player"); badge && badge->activeSelf()) rows.push_back(badge);
+  const ui::Rect cardRect = ui::RT(card)->ScreenRect();
+  auto inside = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.x >= b.x - 0.5f && a.y >= b.y - 0.5f && a.x + a.w <= b.x + b.w + 0.5f && a.y + a.h <= b.y + b.h + 0.5f;
+  };
+  auto overlap = [](const ui::Rect& a, const ui::Rect& b) {
+    return a.x < b.x + b.w - 0.5f && b.x < a.x + a.w - 0.5f && a.y < b.y + b.h - 0.5f && b.y < a.y + a.h - 0.5f;
+  };
+  const int w = r->width(), h = r->height();
+  int drawn = 0, misplaced = 0;
+  for (GameObject* row : rows) {
+    GameObject* pic = row->Find("Portrait");
+    if (!pic || !pic->activeSelf()) {
+      Log::Info("rowcheck: ", row->name(), " shows no picture");
+      continue;
+    }
+    const ui::Rect pr = ui::RT(pic)->ScreenRect(), rr = ui::RT(row)->ScreenRect();
+    bool placed = inside(pr, rr) && inside(rr, cardRect);
+    // The texts and marks of the row, as drawn (a label's ink, not its box, could be narrower).
+    for (const char* other : {"HeadRing", "TextName", "TextHero", "You", "TextWins", "TextDate", "Winner", "TextLasted"}) {
+      GameObject* o = row->Find(other);
+      if (!o || !o->activeSelf()) continue;
+      ui::Rect orc = ui::RT(o)->ScreenRect();
+      if (auto* t = o->GetComponent<ui::Text>()) {
+        if (t->text.empty()) continue;
+        // A label's box may run wider than its text; only its ink's side counts.
+        const float ink = std::min(orc.w, t->PreferredSize().x * (orc.h / std::max(1.0f, ui::RT(o)->size().y)));
+        if (t->alignment == ui::TextAnchor::MiddleRight) orc.x += orc.w - ink;
+        else if (t->alignment == ui::TextAnchor::MiddleCenter) orc.x += (orc.w - ink) / 2;
+        orc.w = ink;
+      }
+      if (std::string(other) != "TextLasted" && std::string(other) != "Winner" && !inside(orc, rr)) placed = false;
+      if (overlap(pr, orc)) placed = false;
+    }
+    if (GameObject* lasted = row->Find("TextLasted"); lasted && lasted->activeSelf())
+      placed = placed && inside(ui::RT(lasted)->ScreenRect(), rr);
+    pic->SetActive(false);
+    std::vector<uint32_t> without = DrawAndRead(*r);
+    pic->SetActive(true);
+    std::vector<uint32_t> with = DrawAndRead(*r);
+    int changed = 0, area = 0;
+    for (int y = std::max(0, int(pr.y)); y < std::min(h, int(pr.y + pr.h)); ++y)
+      for (int x = std::max(0, int(pr.x)); x < std::min(w, int(pr.x + pr.w)); ++x, ++area)
+        changed += with[size_t(y) * w + x] != without[size_t(y) * w + x];
+    if (area > 0 && changed * 4 > area) ++drawn;
+    if (!placed) {
+      ++misplaced;
+      Log::Info("rowcheck: ", row->name(), " picture or texts out of place");
+    }
+  }
+  Log::Info("rowcheck: ", w, "x", h, " ", rows.size(), " rows, ", drawn, " pictures drawn, ", misplaced, " out of place");
+  if (rows.empty() || drawn < static_cast<int>(rows.size()) || misplaced > 0)
+    ctl.error("results rows without their hero's picture, or out of place");
 }
 
 void HudCheck(engine::ScriptDriver::Control& ctl) {
@@ -587,6 +656,7 @@ void RegisterScriptBots() {
   ScriptDriver::RegisterCommand("hudcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { HudCheck(ctl); });
   ScriptDriver::RegisterCommand("textaudit", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { TextAudit(w, ctl); });
   ScriptDriver::RegisterCommand("glyphcheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { GlyphCheck(w, ctl); });
+  ScriptDriver::RegisterCommand("rowcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { RowCheck(ctl); });
   // The match's step digest: "digest mark" keeps it, "digest same" is an error unless no step
   // ran since (a paused match), "digest moved" unless one did.
   ScriptDriver::RegisterCommand("digest", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {

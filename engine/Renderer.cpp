@@ -331,7 +331,8 @@ struct Renderer::Impl {
     SDL_SetRenderDrawBlendMode(self->_r, SDL_BLENDMODE_BLEND);
   }
 
-  void DrawCamera(Camera& cam, const Light* light) {
+  // only: draw that subtree alone (it need not be in the scene), over what is there already.
+  void DrawCamera(Camera& cam, const Light* light, GameObject* only = nullptr) {
     GameObject* co = cam.gameObject();
     Mat4 W = co->WorldMatrix();
     View v;
@@ -356,10 +357,10 @@ struct Renderer::Impl {
     bool partial = cam.viewport[0] > 0 || cam.viewport[1] > 0 || cam.viewport[2] < 1 || cam.viewport[3] < 1;
     SDL_Rect clip{int(v.vx), int(v.vy), int(std::ceil(v.vw)), int(std::ceil(v.vh))};
     if (partial) SDL_RenderSetClipRect(self->_r, &clip);
-    if (cam.clearBackground) DrawBackground(v.vx, v.vy, v.vw, v.vh, cam.clearColor);
+    if (cam.clearBackground && !only) DrawBackground(v.vx, v.vy, v.vw, v.vh, cam.clearColor);
 
     tris.clear();
-    GameObject* root = Scene::Root();
+    GameObject* root = only ? only : Scene::Root();
     std::vector<MeshRenderer*> meshes;
     root->GetComponentsInChildren<MeshRenderer>(meshes, false);
     for (auto* mr : meshes)
@@ -1520,6 +1521,60 @@ void Renderer::Render() {
   _drawnUs = SteadyUs();
   if (_window) SDL_RenderPresent(_r);
   _presentedUs = SteadyUs();
+}
+
+bool Renderer::Snapshot(GameObject* subject, Camera& cam, int w, int h, std::vector<uint32_t>& rgba, int supersample) {
+  if (!_r || !subject || !cam.gameObject() || w < 1 || h < 1 || w > 512 || h > 512) return false;
+  const int k = std::clamp(supersample, 1, 4);
+  const int W = w * k, H = h * k;
+  SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* soft = surf ? SDL_CreateSoftwareRenderer(surf) : nullptr;
+  if (!soft) {
+    Log::Warning("snapshot of ", subject->name(), " failed: ", SDL_GetError());
+    if (surf) SDL_FreeSurface(surf);
+    return false;
+  }
+  SDL_SetRenderDrawBlendMode(soft, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(soft, 0, 0, 0, 0);
+  SDL_RenderClear(soft);
+  // The picture is drawn by the frame's own code on a renderer of its own, whatever draws the
+  // frames (a GPU renderer cannot be read back cheaply); the frame's state is put back after.
+  SDL_Renderer* frameR = _r;
+  const int frameW = _w, frameH = _h;
+  const bool frameSoftware = _software;
+  const Stats frameStats = _stats;
+  _r = soft;
+  _w = W;
+  _h = H;
+  _software = true;
+  _impl->DrawCamera(cam, nullptr, subject);
+  _r = frameR;
+  _w = frameW;
+  _h = frameH;
+  _software = frameSoftware;
+  _stats = frameStats;
+  // Averaged down over premultiplied colour, so the edges fade into the clear background.
+  rgba.assign(size_t(w) * h, 0);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t sr = 0, sg = 0, sb = 0, sa = 0;
+      for (int dy = 0; dy < k; ++dy) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(surf->pixels) + (y * k + dy) * surf->pitch);
+        for (int dx = 0; dx < k; ++dx) {
+          const uint32_t px = row[x * k + dx], a = px >> 24;
+          sa += a;
+          sr += ((px >> 16) & 255) * a;
+          sg += ((px >> 8) & 255) * a;
+          sb += (px & 255) * a;
+        }
+      }
+      if (sa == 0) continue;
+      const uint32_t a = (sa + k * k / 2) / (k * k);
+      rgba[size_t(y) * w + x] = ((sr / sa) << 24) | ((sg / sa) << 16) | ((sb / sa) << 8) | std::min<uint32_t>(a, 255);
+    }
+  SDL_DestroyRenderer(soft);
+  SDL_FreeSurface(surf);
+  return true;
 }
 
 bool Renderer::SavePNG(const std::string& path) {

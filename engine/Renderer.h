@@ -65,6 +65,14 @@ class Renderer : public System {
   // Draws the frame without presenting (benchmarks, screenshots).
   void DrawFrame();
 
+  // A small picture of `subject` alone (it need not be in the scene: a copy of a template will do)
+  // through `cam` (an object's camera, its viewport the whole picture; no background): w x h
+  // straight-alpha pixels 0xRRGGBBAA, top row first, clear where nothing is drawn, as a
+  // ui::Sprite holds them. Drawn in software at `supersample` times the size and averaged down,
+  // so the edges are smooth, whatever renderer draws the frames. Up to 512 x 512; false when it
+  // cannot be drawn. The frame's caches are not touched.
+  bool Snapshot(GameObject* subject, Camera& cam, int w, int h, std::vector<uint32_t>& rgba, int supersample = 3);
+
   // Reads the last drawn frame. PNG through SDL2_image; false with a log line on failure.
   bool SavePNG(const std::string& path);
   // RGBA of one pixel of the last drawn frame (tests).

@@ -855,6 +855,17 @@ bool GameLogic::IsOver() {
   return true;
 }
 
+namespace {
+// The round's last crash plays out on screen first (the tally and the strip already show the
+// round); the step is over by now, so nothing of the match changes while it does.
+void NextRoundAfterHold(int level, int round, bool won) {
+  MatchLinks::HoldRoundEnd(level, round, won, [level, round] {
+    GameLogic::Instance().Clear();
+    MatchLinks::StartSingleGame(level, round + 1);
+  });
+}
+}  // namespace
+
 void GameLogic::PostMissionLoss() {
   engine::PostMain([] {
     GameLogic& gl = GameLogic::Instance();
@@ -865,12 +876,11 @@ void GameLogic::PostMissionLoss() {
     gl.roundTally.SetTime(round, t);
     MatchLinks::TitlesRefresh(round);
     if (round == 1 || (round == 2 && gl.roundTally.YesCount() > 0)) {
-      gl.Clear();
-      MatchLinks::StartSingleGame(level, round + 1);
+      NextRoundAfterHold(level, round, false);
     } else {
       MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
     }
-    MatchLinks::OnFailedLevel(gl._levelId, "die");
+    MatchLinks::OnFailedLevel(level, "die");
   });
 }
 
@@ -885,12 +895,11 @@ void GameLogic::PostMissionWin() {
     MatchLinks::TitlesRefresh(round);
     MatchLinks::SetLevelRecordById(level, t);
     if (round < 3) {
-      gl.Clear();
-      MatchLinks::StartSingleGame(level, round + 1);
+      NextRoundAfterHold(level, round, true);
     } else {
       MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
     }
-    MatchLinks::OnFinishLevel(gl._levelId);
+    MatchLinks::OnFinishLevel(level);
   });
 }
 

@@ -46,6 +46,11 @@ void TitlesShow() { return Fwd<void>("titlesShow", hooks().titlesShow); }
 void TitlesRefresh(int round) { return Fwd<void>("titlesRefresh", hooks().titlesRefresh, round); }
 void OpenPlaneMain() { return Fwd<void>("openPlaneMain", hooks().openPlaneMain); }
 void StartSingleGame(int levelId, int round) { return Fwd<void>("startSingleGame", hooks().startSingleGame, levelId, round); }
+void HoldRoundEnd(int levelId, int round, bool won, std::function<void()> next) {
+  // Without a screen to play the end out on, the next round comes at once, as it always did.
+  if (hooks().holdRoundEnd) return hooks().holdRoundEnd(levelId, round, won, std::move(next));
+  if (next) next();
+}
 void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int ms) { return Fwd<void>("openPanelScoreAsSingle", hooks().openPanelScoreAsSingle, levelId, round, isWin, ms); }
 void OpenPanelScore(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors) { return Fwd<void>("openPanelScore", hooks().openPanelScore, list, colors); }
 void PopupText(const std::string& text) { return Fwd<void>("popup", hooks().popup, text); }

@@ -50,6 +50,9 @@ struct Hooks {
   std::function<void()> openPlaneMain;
   std::function<void(int levelId, int round)> startSingleGame;
   std::function<void(int levelId, int round, bool isWin, int ms)> openPanelScoreAsSingle;
+  // A mission round other than the last one is over: `next` (clear the match, start the next
+  // round) runs once its end has played out. Unset: at once.
+  std::function<void(int levelId, int round, bool won, std::function<void()> next)> holdRoundEnd;
   std::function<void(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors)> openPanelScore;
   std::function<void(const std::string& text)> popup;
   // Seat hub.
@@ -110,6 +113,7 @@ void TitlesRefresh(int round);
 // UI manager and popups.
 void OpenPlaneMain();
 void StartSingleGame(int levelId, int round);
+void HoldRoundEnd(int levelId, int round, bool won, std::function<void()> next);
 void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int ms);
 void OpenPanelScore(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors);
 void PopupText(const std::string& text);

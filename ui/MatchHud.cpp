@@ -15,6 +15,7 @@
 #include "match/GameLogic.h"
 #include "match/RolePalette.h"
 #include "ui/FrontLinks.h"
+#include "ui/HeroPortrait.h"
 #include "ui/PlayerNames.h"
 #include "ui/ResaultTitle.h"
 #include "ui/UIManger.h"
@@ -105,6 +106,8 @@ bool MatchHud::EndWith(int winnerId, std::function<void()> open) {
   if (!hud || !hud->gameObject() || !hud->gameObject()->activeInHierarchy()) return false;
   hud->_open = std::move(open);
   hud->_winnerId = winnerId;
+  hud->_round = 0;
+  hud->_warmNext = 1;
   hud->_phase = 1;
   hud->_endStart = Time::time();
   // Under load the last crash and the end arrive in one frame: the crash's notice comes first,
@@ -114,7 +117,41 @@ bool MatchHud::EndWith(int winnerId, std::function<void()> open) {
   return true;
 }
 
+bool MatchHud::EndRoundWith(int round, bool won, int playerId, std::function<void()> next) {
+  MatchHud* hud = g_current;
+  if (!hud || !hud->gameObject() || !hud->gameObject()->activeInHierarchy()) return false;
+  hud->_open = std::move(next);
+  hud->_winnerId = playerId;
+  hud->_round = round;
+  hud->_warmNext = 1;
+  hud->_roundWon = won;
+  hud->_phase = 1;
+  hud->_endStart = Time::time();
+  Log::Info("hud: round ", round, won ? " won" : " lost", ", held");
+  return true;
+}
+
 int MatchHud::EndPhase() { return g_current ? g_current->_phase : 0; }
+
+std::string MatchHud::DressCard(GameObject* card, int id) {
+  viewbits::SetColor(card->Find("Title"), rolepalette::Light(id));
+  viewbits::SetColor(card->Find("Band"), rolepalette::Main(id));
+  viewbits::SetColor(card->Find("Chip"), rolepalette::Main(id));
+  viewbits::SetText(card->Find("Chip/Number"), rolepalette::Mark(id));
+  const int model = GameLogic::Instance().RoleModel(id);
+  std::string hero = model > 0 ? frontlink::GetText("hero." + std::to_string(model)) : "";
+  if (hero == "+_+") hero.clear();
+  viewbits::SetText(card->Find("Hero"), hero);
+  if (GameObject* pic = card->Find("Portrait")) {
+    ui::SpritePtr picture = model > 0 ? heroportrait::Of(id, model) : nullptr;
+    if (auto* img = pic->GetComponent<ui::Image>()) img->sprite = picture;
+    viewbits::Show(pic, picture != nullptr);
+  }
+  viewbits::Show(card, true);
+  card->transform.localScale = Vec3(0.6f, 0.6f, 1);
+  Tween::ScaleTo(card, Vec3(1, 1, 1), 0.25f)->SetEase(Ease::OutBack);
+  return hero;
+}
 
 void MatchHud::ShowWinner() {
   _phase = 2;
@@ -122,24 +159,35 @@ void MatchHud::ShowWinner() {
   if (!card || _winnerId <= 0) return;
   const std::string name = playernames::Of(_winnerId);
   viewbits::SetText(card->Find("Title"), viewbits::Format1(TextOr("hud.winner", "{0} wins!"), name));
-  viewbits::SetColor(card->Find("Title"), rolepalette::Light(_winnerId));
-  viewbits::SetColor(card->Find("Band"), rolepalette::Main(_winnerId));
-  viewbits::SetColor(card->Find("Chip"), rolepalette::Main(_winnerId));
-  viewbits::SetText(card->Find("Chip/Number"), rolepalette::Mark(_winnerId));
-  const int model = GameLogic::Instance().RoleModel(_winnerId);
-  std::string hero = model > 0 ? frontlink::GetText("hero." + std::to_string(model)) : "";
-  if (hero == "+_+") hero.clear();
-  viewbits::SetText(card->Find("Hero"), hero);
-  viewbits::Show(card, true);
-  card->transform.localScale = Vec3(0.6f, 0.6f, 1);
-  Tween::ScaleTo(card, Vec3(1, 1, 1), 0.25f)->SetEase(Ease::OutBack);
+  const std::string hero = DressCard(card, _winnerId);
   if (auto* ui = UIManger::Instance()) ui->playUIAudio(frontlink::Clip("sound_Winner"));
   Log::Info("hud: winner ", name, hero.empty() ? "" : " on " + hero);
+}
+
+void MatchHud::ShowRound() {
+  _phase = 2;
+  GameObject* card = gameObject()->Find("Winner");
+  if (!card) return;
+  const std::string round = std::to_string(_round);
+  viewbits::SetText(card->Find("Title"), _roundWon ? viewbits::Format1(TextOr("hud.roundWon", "Round {0} won!"), round)
+                                                   : viewbits::Format1(TextOr("hud.roundLost", "Round {0} lost"), round));
+  DressCard(card, _winnerId);
+  // A lost round is told in a quieter colour than a won one.
+  if (!_roundWon) viewbits::SetColor(card->Find("Title"), Color(0.85f, 0.87f, 0.92f, 1));
+  Log::Info("hud: round ", _round, _roundWon ? " won" : " lost", ", the card shown");
 }
 
 bool MatchHud::RunEnding() {
   if (_phase == 0) return true;
   const double t = Time::time() - _endStart;
+  // The pictures of the winner's card and the results are drawn while the end is held, one a
+  // frame, so that neither screen stalls its first frame drawing them.
+  for (; _warmNext <= 6; ++_warmNext) {
+    const int model = GameLogic::Instance().RoleModel(_warmNext);
+    if (model <= 0) continue;
+    heroportrait::Of(_warmNext++, model);
+    break;
+  }
   // Any key or tap skips, once the last crash has been held: the keys and buttons of the match
   // (seat keys, the remote's centre and arrows) are still being hammered when it comes.
   bool skip = false;
@@ -148,10 +196,12 @@ bool MatchHud::RunEnding() {
     for (const PointerEvent& e : Input::PointerEvents()) skip = skip || e.type == PointerType::Down;
   }
   if (_phase == 1 && !skip && t >= kHoldSeconds) {
-    if (_winnerId > 0) ShowWinner();
+    if (_round > 0 && _winnerId > 0) ShowRound();
+    else if (_round == 0 && _winnerId > 0) ShowWinner();
     else skip = true;
   }
-  if (!skip && !(_phase == 2 && t >= kHoldSeconds + kWinnerSeconds)) return true;
+  const double moment = _round > 0 ? kRoundSeconds : kWinnerSeconds;
+  if (!skip && !(_phase == 2 && t >= kHoldSeconds + moment)) return true;
   // The results replace this panel: nothing of it may be touched after open.
   auto open = std::move(_open);
   _open = nullptr;
@@ -239,7 +289,11 @@ void MatchHud::WatchOuts() {
     // A crashed role's holder is hidden and kept until the match is cleared.
     if (!_seen[id] || _out[id]) continue;
     _out[id] = true;
-    _notices.push_back(viewbits::Format1(TextOr("hud.out", "{0} is out"), playernames::Of(id)));
+    // The player's own role in a mission goes by "You": that notice is a sentence of its own.
+    GameLogic& gl = GameLogic::Instance();
+    const bool you = gl.playedModel() == GameModel::Single && id == gl.getPlayerId();
+    _notices.push_back(you ? TextOr("hud.youOut", "You are out")
+                           : viewbits::Format1(TextOr("hud.out", "{0} is out"), playernames::Of(id)));
     Log::Info("hud: ", _notices.back());
     if (_notices.size() > 2) _notices.erase(_notices.begin());
     _noticeUntil = now + kNoticeSeconds;

@@ -17,14 +17,19 @@ class MatchHud : public engine::Cloneable<MatchHud> {
  public:
   static constexpr float kArenaHalf = 75.0f;  // world units from the centre to the square's edge
   static constexpr double kNoticeSeconds = 2.2;
-  static constexpr double kHoldSeconds = 1.5, kWinnerSeconds = 2.2;
+  static constexpr double kHoldSeconds = 1.5, kWinnerSeconds = 2.2, kRoundSeconds = 1.2;
 
   // The end of a match on the panel on screen: the last crash plays out for kHoldSeconds, then
   // the winner (0: none, the hold alone) is shown for kWinnerSeconds with a jingle, then `open`
   // runs. Any key or tap after the hold runs it at once. False when no in-match panel is on screen: the caller
   // opens at once. A panel closed before then runs nothing.
   static bool EndWith(int winnerId, std::function<void()> open);
-  // The end under way on the panel on screen: 0 none, 1 hold, 2 winner's moment.
+  // The end of a mission round that is not the last: the last crash held as at the end of a
+  // match, then the round's card (won or lost, the player's colours and vehicle) for
+  // kRoundSeconds, then `next`. Any key or tap after the hold runs it at once; false when no
+  // in-match panel is on screen.
+  static bool EndRoundWith(int round, bool won, int playerId, std::function<void()> next);
+  // The end under way on the panel on screen: 0 none, 1 hold, 2 winner's moment (or round card).
   static int EndPhase();
 
   void Awake() override;
@@ -51,9 +56,15 @@ class MatchHud : public engine::Cloneable<MatchHud> {
   // false: the panel is gone (open ran).
   bool RunEnding();
   void ShowWinner();
+  void ShowRound();
+  // The card's colour, number, hero and vehicle for role id, shown; gives the hero's name.
+  std::string DressCard(engine::GameObject* card, int id);
 
   std::function<void()> _open;
   int _winnerId = 0;
+  int _round = 0;  // the mission round being ended; 0: the end of the match
+  bool _roundWon = false;
+  int _warmNext = 7;  // the next role whose picture is drawn ahead during the end (7: none)
   int _phase = 0;
   double _endStart = 0;
 

@@ -18,6 +18,7 @@
 #include "match/ResNode.h"
 #include "match/Role.h"
 #include "ui/FrontLinks.h"
+#include "ui/HeroPortrait.h"
 #include "ui/PlayerResultItem.h"
 #include "ui/PlayerNames.h"
 #include "ui/PopupManager.h"
@@ -111,6 +112,7 @@ GameObject* PanelResult::AddRow(int rank, int roleId, int lifeTimeMs, const std:
   }
   item->SetPlayer(playernames::Of(roleId), hero, it == colors.end() ? "" : rolepalette::Mark(roleId),
                   network && roleId == gl.getPlayerId(), wins);
+  item->SetPortrait(model > 0 ? heroportrait::Of(roleId, model) : nullptr);
   return row.get();
 }
 
@@ -165,6 +167,7 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     ShowObj(goStars, true);
     if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(stars);
   }
+  ShowPlayer();
   progression::Outcome outcome;
   outcome.mode = GameModel::Single;
   outcome.stars = stars;
@@ -197,6 +200,27 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
   }
   _ResultState = 1;
   progression::Award(outcome);
+}
+
+void PanelResult::ShowPlayer() {
+  // A mission has no ranking: the player's own vehicle stands beside the title instead.
+  GameObject* badge = gameObject()->FindDeep("Player");
+  if (!badge) return;
+  auto& gl = GameLogic::Instance();
+  const int id = gl.getPlayerId();
+  const int model = gl.RoleModel(id);
+  if (model <= 0) return;
+  std::string hero = Text("hero." + std::to_string(model));
+  if (hero == LanguageData::Missing) hero.clear();
+  viewbits::SetLabel(badge->FindDeep("TextName"), playernames::Of(id));
+  viewbits::SetLabel(badge->FindDeep("TextHero"), hero);
+  if (GameObject* ring = badge->Find("HeadRing")) viewbits::SetColor(ring, rolepalette::Main(id));
+  ui::SpritePtr picture = heroportrait::Of(id, model);
+  if (GameObject* p = badge->Find("Portrait")) {
+    if (auto* img = p->GetComponent<ui::Image>()) img->sprite = picture;
+    ShowObj(p, picture != nullptr);
+  }
+  ShowObj(badge, true);
 }
 
 void PanelResult::Start() {

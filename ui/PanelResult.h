@@ -67,6 +67,8 @@ class PanelResult : public engine::Component {
 
  private:
   void Resolve();
+  // The mission result's badge of the player: name, hero and the hero's picture.
+  void ShowPlayer();
   void LayoutButtons();
   void KeepRemoteSelection();
   bool _closed = false;

@@ -5,6 +5,7 @@
 
 #include "engine/ui/Graphic.h"
 #include "ui/ResaultTitle.h"
+#include "ui/ViewBits.h"
 
 using namespace engine;
 
@@ -22,15 +23,24 @@ void PlayerResultItem::SetData(int rank, int lifeTimeMs, Color color) {
   if (textIndex)
     if (auto* t = textIndex->GetComponent<ui::Text>()) t->SetText(std::to_string(rank));
   auto* date = textDate ? textDate->GetComponent<ui::Text>() : nullptr;
+  // The winner's own time is the match's length: not a survival time to rank by, so it stands
+  // apart from the time column, named for what it is.
+  std::string lasted;
   if (rank == 1) {
     if (winner) winner->SetActive(true);
     if (date) {
       date->SetText("");
       date->color = WinnerTimeColor();
     }
+    if (lifeTimeMs > 0)
+      lasted = viewbits::Format1(ResaultTitle::TextOr("result.lasted", "Lasted {0}"), ResaultTitle::FormatTime(lifeTimeMs));
   } else {
     if (winner) winner->SetActive(false);
     if (date) date->SetText(ResaultTitle::FormatTime(lifeTimeMs));
+  }
+  if (GameObject* o = gameObject() ? gameObject()->FindDeep("TextLasted") : nullptr) {
+    if (auto* t = o->GetComponent<ui::Text>()) t->SetText(lasted);
+    o->SetActive(!lasted.empty());
   }
   if (head)
     if (auto* img = head->GetComponent<ui::Image>()) img->color = color;
@@ -51,4 +61,12 @@ void PlayerResultItem::SetPlayer(const std::string& name, const std::string& her
     if (GameObject* n = head->Find("Number"))
       if (auto* t = n->GetComponent<ui::Text>()) t->SetText(number);
   if (GameObject* you = self->FindDeep("You")) you->SetActive(isYou);
+}
+
+void PlayerResultItem::SetPortrait(ui::SpritePtr picture) {
+  GameObject* self = gameObject();
+  GameObject* o = self ? self->FindDeep("Portrait") : nullptr;
+  if (!o) return;
+  if (auto* img = o->GetComponent<ui::Image>()) img->sprite = picture;
+  o->SetActive(picture != nullptr);
 }

@@ -1,10 +1,12 @@
-// One row of the ranking: rank, survival time, the role's colour and the winner's mark.
+// One row of the ranking: rank, survival time, the role's colour, its hero's picture and the
+// winner's mark.
 #pragma once
 #include <memory>
 #include <string>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
+#include "engine/ui/Sprite.h"
 
 class PlayerResultItem : public engine::Cloneable<PlayerResultItem> {
  public:
@@ -16,8 +18,11 @@ class PlayerResultItem : public engine::Cloneable<PlayerResultItem> {
 
   static engine::Color WinnerTimeColor() { return engine::Color(1.0f, 0.92f, 0.016f, 1.0f); }
 
-  // rank 1 is the winner: no time, the winner mark shown; other ranks show lifeTimeMs.
+  // rank 1 is the winner: no time, the winner mark shown, and beside it how long the winner
+  // lasted (the match's length, labelled so); other ranks show lifeTimeMs.
   void SetData(int rank, int lifeTimeMs, engine::Color color);
+  // The hero's picture on the row ("Portrait"); null hides it.
+  void SetPortrait(engine::ui::SpritePtr picture);
   // Who the row is: the player's name, the hero driven ("" none), the seat's number, the mark
   // of this device's own row, and the wins of this run ("" none).
   void SetPlayer(const std::string& name, const std::string& hero, const std::string& number, bool isYou,

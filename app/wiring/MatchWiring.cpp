@@ -144,6 +144,9 @@ MatchLinks::Hooks MatchWiring() {
     Role* own = gl.FindRoleById(gl.getPlayerId());
     if (!MatchHud::EndWith(own && !own->_IsDead ? own->_id : 0, open)) open();
   };
+  h.holdRoundEnd = [](int, int round, bool won, std::function<void()> next) {
+    if (!MatchHud::EndRoundWith(round, won, GameLogic::Instance().getPlayerId(), next)) next();
+  };
   h.openPanelScore = [](const std::vector<Role*>& list, const std::map<int, engine::Color>& colors) {
     auto open = [list, colors] {
       if (auto* ui = UIManger::Instance()) ui->OpenPanelScore(list, colors);

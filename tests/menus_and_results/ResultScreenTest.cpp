@@ -11,6 +11,7 @@
 #include "tests/menus_and_results/UiBFixture.h"
 #include "match/RolePalette.h"
 #include "ui/PanelResult.h"
+#include "ui/PlayerNames.h"
 #include "ui/PopupManager.h"
 #include "ui/Progression.h"
 #include "ui/RoleControlNode.h"
@@ -84,7 +85,10 @@ TEST_F(ResultTest, RanksFromTheLastStandingBackToTheFirstLost) {
     EXPECT_EQ(Txt(rows[i], "TextDate"), expect[i].time);
     EXPECT_EQ(rows[i]->FindDeep("Winner")->activeSelf(), expect[i].winner);
     EXPECT_EQ(rows[i]->FindDeep("Head")->GetComponent<ui::Image>()->color, expect[i].head);
+    // Only the winner's row tells how long it lasted, apart from the (empty) time column.
+    EXPECT_EQ(rows[i]->FindDeep("TextLasted")->activeSelf(), expect[i].winner);
   }
+  EXPECT_EQ(Txt(rows[0], "TextLasted"), "Lasted 41.007s");
   // Rows go down the list in rank order.
   EXPECT_GT(rows[0]->transform.localPosition.y, rows[1]->transform.localPosition.y);
   // The ranking shows no mission parts; home is offered, the mission buttons are not.
@@ -368,4 +372,43 @@ TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
   EXPECT_EQ(row(1, "TextWins"), "");
   gl.setPlayerId(0);
   PanelResult::ResetRunWins();
+}
+
+// A LAN ranking names every role by the name its device joined the host with, as the host's
+// player list carries it: the same names on every device, made fit to show; without a name the
+// seat's number (or, for this device's own role, its model).
+TEST_F(ResultTest, LanRowsNameEachDeviceByTheNameItJoinedWith) {
+  auto& gl = GameLogic::Instance();
+  gl._gameModel = GameModel::LanClient;
+  gl.setPlayerId(2);
+  GameConfig::Instance().SystemInfo_deviceModel = "Test Board";
+  std::vector<FakeRole> roles = {MakeRole(5, 1000), MakeRole(4, 2000), MakeRole(3, 3000), MakeRole(1, 4000),
+                                 MakeRole(2, 5000)};
+  std::vector<Role*> list;
+  for (auto& r : roles) list.push_back(r.role);
+  auto names = [&] {
+    ui->OpenPanelScore(list, {});
+    std::vector<std::string> out;
+    for (GameObject* r : Rows()) out.push_back(Txt(r, "TextName"));
+    return out;
+  };
+  struct Case {
+    std::vector<std::pair<int, std::string>> wire;
+    std::vector<std::string> rows;  // ranks 1 to 5: roles 2, 1, 3, 4, 5
+  } cases[] = {
+      {{{1, "kitchen-pc"}, {2, "tv-box"}, {3, "lucia"}, {4, "garden"}, {5, "den"}},
+       {"tv-box", "kitchen-pc", "lucia", "garden", "den"}},
+      // Control characters go, spaces are trimmed, a long name is cut on a whole character.
+      {{{1, "  a\tb\x1b[2J "}, {2, "a-very-long-device-name"}, {3, "caf\xC3\xA9\xC2\x85"}},
+       {"a-very-long-d\xE2\x80\xA6", "ab[2J", "caf\xC3\xA9", "P4", "P5"}},
+      // Two devices of one name are told apart by their seats; an empty name is no name.
+      {{{1, "localhost"}, {2, "   "}, {3, "localhost"}, {4, "localhost"}},
+       {"Test Board", "localhost (1)", "localhost (3)", "localhost (4)", "P5"}},
+  };
+  for (const Case& c : cases) {
+    playernames::SetNetworkNames(c.wire);
+    EXPECT_EQ(names(), c.rows);
+  }
+  playernames::SetNetworkNames({});
+  gl.setPlayerId(0);
 }

@@ -182,19 +182,26 @@ TEST_F(ScriptedRun, RemoteAndKeyboardAloneReachEveryScreen) {
   EXPECT_GT(results.CountIn(760, 225, 140, 28, GoldPill), 1500);
 }
 
+// The first round's end is held before the next round's countdown, as the end of a match is.
 TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
   // On the step clock: the player must lose both rounds by holding Go a set time, which a loaded
   // machine's real clock turns into fewer steps.
   Run("mission_from_level_list.txt", 42000, "--fixed-step");
   EXPECT_TRUE(fs::exists(out / "m09_levels_again.png"));
   ExpectInOrder({"PanelGameModel: mode 1", "PanelLevelChoice: mission 2 is locked",
-                 "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl",
-                 "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl", "OpenPanelScoreAsSingle",
+                 "UIManger: screen PanelPlayerSelect", "UIManger: screen PanelGameCtrl", "hud: round 1 lost, held",
+                 "hud: round 1 lost, the card shown", "UIManger: screen PanelPlayerSelect",
+                 "UIManger: screen PanelGameCtrl", "OpenPanelScoreAsSingle",
                  "UIManger: screen PanelResult", "UIManger: screen PanelMain_new", "PanelGameModel: mode 1"});
   // No third round after two lost ones.
   EXPECT_EQ(text.find("UIManger: screen PanelPlayerSelect", text.find("OpenPanelScoreAsSingle")), std::string::npos);
   Shot result(out / "m07_mission_result.png"), locked(out / "m02_locked_click.png");
-  ASSERT_TRUE(result.ok() && locked.ok()) << IMG_GetError();
+  Shot hold(out / "m04b_round1_hold.png"), card(out / "m04c_round1_card.png");
+  ASSERT_TRUE(result.ok() && locked.ok() && hold.ok() && card.ok()) << IMG_GetError();
+  // Round 1's end plays out on the arena, its loss already on the strip; then the round's card.
+  EXPECT_GT(hold.CountIn(61, 381, 26, 26, Red), 150);
+  auto bright = [](int r, int g, int b) { return r + g + b > 580; };
+  EXPECT_GT(card.CountIn(440, 280, 300, 60, bright), hold.CountIn(440, 280, 300, 60, bright) + 300);
   // The round strip in the left column: rounds 1 and 2 marked lost in red, round 3 blank.
   EXPECT_GT(result.CountIn(61, 381, 26, 26, Red), 150);
   EXPECT_GT(result.CountIn(61, 435, 26, 26, Red), 150);
@@ -206,7 +213,9 @@ TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
 // Four seats at a desktop, a TV and a 4:3 size: the panel keeps every pixel of the arena's square
 // as the world drew it and each vehicle's name tag is drawn above it (the game's own hudcheck
 // compares the frame with and without the panel) and every glyph of the panel's labels shows its
-// ink (glyphcheck), also once a vehicle is out and its notice and dimmed controls show.
+// ink (glyphcheck), also once a vehicle is out and its notice and dimmed controls show; then the
+// ranking draws every seat's hero picture on its row, inside the card, clear of the row's texts
+// (rowcheck).
 TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) {
   struct Size {
     int w, h;
@@ -219,9 +228,11 @@ TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) 
     port += 200;
     const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
     ExpectInOrder({"hudcheck: " + size, "0 pixels of it covered; name tags drawn over 4 of 4 vehicles",
-                   "glyphcheck: " + size + ", ", " 0 with ink lost", " is out", "hudcheck: " + size, "0 pixels of it covered"});
+                   "glyphcheck: " + size + ", ", " 0 with ink lost", " is out", "hudcheck: " + size, "0 pixels of it covered",
+                   "UIManger: screen PanelResult", "rowcheck: " + size + " 4 rows, 4 pictures drawn, 0 out of place"});
     EXPECT_TRUE(fs::exists(out / "hud_02_match.png")) << name;
     EXPECT_TRUE(fs::exists(out / "hud_03_out.png")) << name;
+    EXPECT_TRUE(fs::exists(out / "hud_04_results.png")) << name;
   }
 }
 

@@ -195,17 +195,17 @@ TEST_F(GameRun, ALostMissionRoundLeavesItsEventsInTheJournalInCallOrder) {
       seen.push_back(kind + " " + l.value("mission", "") + (l.contains("cause") ? " " + l.value("cause", "") : ""));
     }
   }
-  // The steps that must appear in this order (other events may come in between). The next
-  // round is already created when the lost one is reported, so its begin comes first.
+  // The steps that must appear in this order (other events may come in between). The lost
+  // round is reported at its end; the next one begins once that end has been held on screen.
   std::vector<std::string> expected = {
       "event ClickBtn BtnName=Mission Impossible",
       "missionBegin Level0",
       "event Level0 onStartLevel=Level0",
       "event GameModel.Single subEvent=2",
-      "missionBegin Level0",
-      "event Level0 onStartLevel=Level0",
       "missionFailed Level0 die",
       "event Level0 onFailedLevel=die",
+      "missionBegin Level0",
+      "event Level0 onStartLevel=Level0",
   };
   size_t at = 0;
   for (auto& line : seen)

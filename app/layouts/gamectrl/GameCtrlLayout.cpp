@@ -250,11 +250,18 @@ GameObjectPtr Build() {
   Place(chip, {0, 0.5f}, {34, 8});
   AddImage(chip, "UI/Round", Gold())->raycastTarget = false;
   Label(chip, "Number", "", 40, Ink(), true);
-  GameObject* wTitle = Label(winner, "Title", "", 56, TextLight(), true, {500, 80});
+  GameObject* wTitle = Label(winner, "Title", "", 56, TextLight(), true, {320, 80});
   Place(wTitle, {0, 0.5f}, {112, 24});
   wTitle->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
   wTitle->GetComponent<Text>()->outline = 2;
-  GameObject* wHero = Label(winner, "Hero", "", 28, TextDim(), true, {500, 40});
+  // The winning vehicle itself, as it drove.
+  GameObject* wPic = CreateUIObject("Portrait", winner, {150, 150});
+  Place(wPic, {1, 0.5f}, {-24, -4});
+  auto* wImg = AddImage(wPic, "UI/White", Color::White());
+  wImg->raycastTarget = false;
+  wImg->preserveAspect = true;
+  wPic->SetActive(false);
+  GameObject* wHero = Label(winner, "Hero", "", 28, TextDim(), true, {320, 40});
   Place(wHero, {0, 0.5f}, {112, -40});
   wHero->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
   winner->SetActive(false);

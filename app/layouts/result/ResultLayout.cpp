@@ -25,7 +25,7 @@ namespace {
 // The card sits below the mission's round strip (which hangs 68..118 units from the top), so
 // both read at once; six ranking rows fit between the title and the buttons.
 constexpr float kCardW = 820, kCardH = 556, kCardY = -44;
-constexpr float kRowW = 600, kRowH = 54, kRowGap = 6;
+constexpr float kRowW = 660, kRowH = 54, kRowGap = 6;
 
 void BuildRowTemplate(GameObject* content) {
   GameObject* row = Box(content, "ItemTemplate", {kRowW, kRowH}, {0.5f, 1}, {0, 0});
@@ -37,21 +37,25 @@ void BuildRowTemplate(GameObject* content) {
   GameObject* idx = Label(row, "TextIndex", "1", 28, TextLight(), {46, 46}, true);
   RT(idx)->SetAnchor({0, 0.5f});
   RT(idx)->SetAnchoredPosition({12, 0});
-  GameObject* ring = Box(row, "HeadRing", {48, 48}, {0, 0.5f}, {82, 0});
+  GameObject* ring = Box(row, "HeadRing", {48, 48}, {0, 0.5f}, {68, 0});
   Img(ring, "UI/Round", Color(1, 1, 1, 0.85f), false);
-  GameObject* head = Box(row, "Head", {40, 40}, {0, 0.5f}, {86, 0});
+  GameObject* head = Box(row, "Head", {40, 40}, {0, 0.5f}, {72, 0});
   Img(head, "UI/Round", Color::Black(), false);
-  // The seat's number on its colour; the player's name with the hero under it; "you" beside
-  // the device's own row of a LAN match; the wins of this run's rematches.
+  // The seat's number on its colour, then the hero it drove as a picture; the player's name with
+  // the hero's name under it; "you" beside the device's own row of a LAN match; the wins of this
+  // run's rematches.
   GameObject* mark = Label(head, "Number", "", 22, Ink(), {40, 40}, true);
   mark->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
-  GameObject* name = Label(row, "TextName", "", 24, TextLight(), {150, 28}, true, TextAnchor::MiddleLeft);
+  GameObject* portrait = Box(row, "Portrait", {52, 52}, {0, 0.5f}, {122, 0});
+  Img(portrait, "UI/White", Color::White(), false)->preserveAspect = true;
+  portrait->SetActive(false);
+  GameObject* name = Label(row, "TextName", "", 24, TextLight(), {160, 28}, true, TextAnchor::MiddleLeft);
   RT(name)->SetAnchor({0, 0.5f});
-  RT(name)->SetAnchoredPosition({142, 10});
-  GameObject* hero = Label(row, "TextHero", "", 17, TextDim(), {150, 22}, false, TextAnchor::MiddleLeft);
+  RT(name)->SetAnchoredPosition({182, 10});
+  GameObject* hero = Label(row, "TextHero", "", 17, TextDim(), {160, 22}, false, TextAnchor::MiddleLeft);
   RT(hero)->SetAnchor({0, 0.5f});
-  RT(hero)->SetAnchoredPosition({142, -14});
-  GameObject* you = Box(row, "You", {64, 26}, {0, 0.5f}, {296, 0});
+  RT(hero)->SetAnchoredPosition({182, -14});
+  GameObject* you = Box(row, "You", {64, 26}, {0, 0.5f}, {346, 0});
   Img(you, "UI/Pill", Color(1, 1, 1, 0.9f));
   GameObject* youText = Label(you, "Text", "you", 17, Ink(), {0, 0}, true, TextAnchor::MiddleCenter, "result.you");
   youText->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
@@ -62,11 +66,17 @@ void BuildRowTemplate(GameObject* content) {
   GameObject* date = Label(row, "TextDate", "", 28, TextLight(), {220, 44}, true, TextAnchor::MiddleRight);
   RT(date)->SetAnchor({1, 0.5f});
   RT(date)->SetAnchoredPosition({-20, 0});
-  GameObject* win = Box(row, "Winner", {190, 44}, {1, 0.5f}, {-14, 0});
+  // The winner: the mark on top, and under it how long the winner lasted (the time column
+  // itself stays empty on this row).
+  GameObject* win = Box(row, "Winner", {176, 30}, {1, 0.5f}, {-14, 9});
   Img(win, "UI/Pill", GoldColor());
-  GameObject* wl = Label(win, "Text", "\xE2\x99\x9B Winner", 24, Ink(), {0, 0}, true, TextAnchor::MiddleCenter, "result.winner");
+  GameObject* wl = Label(win, "Text", "\xE2\x99\x9B Winner", 20, Ink(), {0, 0}, true, TextAnchor::MiddleCenter, "result.winner");
   wl->GetComponent<Text>()->shadowColor = Color(0, 0, 0, 0);
   win->SetActive(false);
+  GameObject* lasted = Label(row, "TextLasted", "", 16, GoldColor(), {176, 20}, true, TextAnchor::MiddleCenter);
+  RT(lasted)->SetAnchor({1, 0.5f});
+  RT(lasted)->SetAnchoredPosition({-14, -15});
+  lasted->SetActive(false);
   row->SetActive(false);
 }
 
@@ -89,6 +99,23 @@ GameObjectPtr BuildResultPanel() {
   RT(stars)->SetAnchoredPosition({0, -92});
   stars->AddComponent<StarCtrl>();
   stars->SetActive(false);
+
+  // A mission's player, beside the title: the vehicle in its colour ring, the name, the hero.
+  GameObject* player = Box(card, "Player", {250, 72}, {0, 1}, {30, -14});
+  GameObject* pRing = Box(player, "HeadRing", {72, 72}, {0, 0.5f}, {0, 0});
+  Img(pRing, "UI/Round", Color(1, 1, 1, 0.85f), false);
+  GameObject* pInner = Box(player, "Inner", {64, 64}, {0, 0.5f}, {4, 0});
+  Img(pInner, "UI/Round", Color(0.06f, 0.07f, 0.13f, 1), false);
+  GameObject* pPic = Box(player, "Portrait", {64, 64}, {0, 0.5f}, {4, 0});
+  Img(pPic, "UI/White", Color::White(), false)->preserveAspect = true;
+  pPic->SetActive(false);
+  GameObject* pName = Label(player, "TextName", "", 24, TextLight(), {166, 28}, true, TextAnchor::MiddleLeft);
+  RT(pName)->SetAnchor({0, 0.5f});
+  RT(pName)->SetAnchoredPosition({84, 11});
+  GameObject* pHero = Label(player, "TextHero", "", 17, TextDim(), {166, 22}, false, TextAnchor::MiddleLeft);
+  RT(pHero)->SetAnchor({0, 0.5f});
+  RT(pHero)->SetAnchoredPosition({84, -14});
+  player->SetActive(false);
 
   GameObject* content = Box(card, "Content", {kRowW, 6 * (kRowH + kRowGap)}, {0.5f, 1}, {0, -86});
   BuildRowTemplate(content);
