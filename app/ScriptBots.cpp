@@ -26,7 +26,7 @@
 //                             shows a text of the current language's table (placeholders filled
 //                             in), line by line, or nothing that needs a language: digits, signs,
 //                             single letters with numbers (P1, R2), key names, the game's name,
-//                             the languages' own names, this device's name (a LAN player's) and
+//                             the languages' own names, the LAN devices' names (as they joined) and
 //                             the top list's player names; texts side by side (apart by two
 //                             spaces or " · ") are checked one by one
 //   rowcheck                  an error unless every ranking row of the results screen (or a
@@ -62,6 +62,7 @@
 #include "match/GameLogic.h"
 #include "match/Role.h"
 #include "ui/MatchHud.h"
+#include "ui/PlayerNames.h"
 
 namespace app {
 
@@ -576,6 +577,9 @@ void TextAudit(const std::vector<std::string>& words, engine::ScriptDriver::Cont
   // ... and so are the named players of the top list.
   std::vector<std::string> names;
   for (const auto& e : AdventureConfigManager::Instance().topListConfig().getTopData(1000)) names.push_back(e.playerName);
+  // ... and the devices of a LAN match, by the names they joined with.
+  if (GameLogic::Instance().isModel(GameModel::LanServer) || GameLogic::Instance().isModel(GameModel::LanClient))
+    for (int id = 1; id <= 6; ++id) names.push_back(playernames::Of(id));
   int checked = 0;
   std::vector<std::string> strays;
   for (auto* t : labels) {
