@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <unordered_map>
 
 #include "engine/Clock.h"
@@ -1324,10 +1325,27 @@ static bool GeometryWorks(SDL_Renderer* r) {
   return SDL_RenderGeometry(r, nullptr, v, 3, nullptr, 0) == 0;
 }
 
+bool Renderer::HasGraphicsDevice(const std::string& devDir) {
+#if defined(__linux__) && !defined(__ANDROID__)
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(devDir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+#else
+  (void)devDir;
+  return true;
+#endif
+}
+
 bool Renderer::CreateForWindow(SDL_Window* window, const std::string& kind) {
   Shutdown();
   _window = window;
-  if (kind != "software") {
+  // Without a graphics device, OpenGL is Mesa drawing on the processor: no faster than our own
+  // software renderer, and its compiler and threads cost about 80 MB more. "hardware" still
+  // forces it.
+  if (kind == "auto" && !HasGraphicsDevice())
+    Log::Info("no graphics device (/dev/dri/renderD*); using the software renderer (display.renderer=hardware forces OpenGL)");
+  else if (kind != "software") {
     _r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (_r && !GeometryWorks(_r)) {
       Log::Warning("hardware renderer cannot draw geometry; using the software renderer");

@@ -35,8 +35,11 @@ class Renderer : public System {
   // Offscreen software target of w x h pixels. False (and a log line) on failure.
   bool CreateOffscreen(int w, int h);
   // Renderer of a window: "hardware", "software" or "auto" (hardware when it supports
-  // geometry, else software).
+  // geometry and the machine has a graphics device, else software).
   bool CreateForWindow(SDL_Window* window, const std::string& kind = "auto");
+  // Whether `devDir` holds a GPU render node (Linux: /dev/dri/renderD*). Elsewhere, and where
+  // the folder is not Linux's, there is no way to tell and the answer is true.
+  static bool HasGraphicsDevice(const std::string& devDir = "/dev/dri");
   bool ok() const { return _r != nullptr; }
   bool isSoftware() const { return _software; }
   SDL_Renderer* sdl() const { return _r; }

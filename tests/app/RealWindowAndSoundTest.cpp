@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/Renderer.h"
 #include "tests/common/Files.h"
 #include "tests/common/Picture.h"
 
@@ -148,6 +149,9 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   ASSERT_EQ(Run("music", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", ""), 0)
       << ReadAll(home / "music/run.log");
   const std::string log = ReadAll(home / "music/run.log");
+  // This run leaves the renderer on "auto": OpenGL only on a machine with a GPU.
+  EXPECT_NE(log.find(engine::Renderer::HasGraphicsDevice() ? "renderer: opengl" : "renderer: software"), std::string::npos)
+      << log;
   ASSERT_NE(log.find("sound: disk, 44100 Hz, 2 channels, format 32784"), std::string::npos) << log;  // S16LE
   const auto music = Levels(home / "music/sound.raw", 0.25);
   ASSERT_GT(music.size(), 40u) << "at least ten seconds written";

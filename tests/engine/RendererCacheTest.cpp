@@ -3,6 +3,11 @@
 // within their budgets while it moves, keep the fast paths for what holds still, and give back
 // everything once the screen that drew it is gone.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/Font.h"
@@ -170,4 +175,31 @@ TEST_F(RendererCache, BakesDrawnTheCheapWayBlendLikeTheImageDrawnDirectly) {
         EXPECT_NEAR(got[c], want[c], 3) << p.what << (frame ? ", baked" : ", drawn directly") << ", channel " << c;
     }
   }
+}
+
+// A window left on "auto" draws with OpenGL only where a render node says there is a GPU; a
+// card node alone (a display controller without rendering) or no folder at all is no GPU.
+TEST(RendererChoice, OnlyARenderNodeCountsAsAGraphicsDevice) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("wb-dri-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  struct Case {
+    const char* name;
+    std::vector<const char*> nodes;
+    bool device;
+  } cases[] = {
+      {"empty", {}, false},
+      {"card-only", {"card0"}, false},
+      {"render-node", {"card0", "renderD128"}, true},
+      {"second-render-node", {"renderD129"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dir = root / c.name;
+    fs::create_directories(dir);
+    for (const char* n : c.nodes) std::ofstream(dir / n).put('\n');
+    EXPECT_EQ(Renderer::HasGraphicsDevice(dir.string()), c.device);
+  }
+  EXPECT_FALSE(Renderer::HasGraphicsDevice((root / "missing").string()));
+  fs::remove_all(root);
 }
