@@ -5,9 +5,11 @@
 # A new case that starts the game gets its line here; see "Tests and the time of ./check" in
 # the README.
 set_tests_properties(ScriptedRun.FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize PROPERTIES COST 52)
+set_tests_properties(ScriptedRun.EveryScreenInJapaneseShowsOnlyTextsOfTheLanguageTable PROPERTIES COST 40)
 set_tests_properties(RealWindow.SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch PROPERTIES COST 29 PROCESSORS 2)
 set_tests_properties(RealWindow.TheOpenGLRendererDrawsTheMenuAndAMatchLikeTheSoftwareOne PROPERTIES COST 26 PROCESSORS 2)
 set_tests_properties(ScriptedRun.RemoteAndKeyboardAloneReachEveryScreen PROPERTIES COST 28)
+set_tests_properties(ScriptedRun.OneControllerAloneFromLaunchToRematchAndThroughThePanels PROPERTIES COST 28)
 set_tests_properties(ScriptedRun.MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked PROPERTIES COST 25)
 set_tests_properties(ScriptedRun.PairOnOneKeyboardFromLaunchToRematchWithPause PROPERTIES COST 24)
 set_tests_properties(ScriptedRun.SameScreenMatchByTouchToTheRankingAndHome PROPERTIES COST 19)
@@ -23,3 +25,4 @@ set_tests_properties(SaveFolderRun.TheGameStartsOnAFifoAHugeFileOrAPlantedLink P
 set_tests_properties(GameRun.TheMenuPanelRecordsAPlayableFileAndTheSwitchIsKept PROPERTIES COST 9)
 set_tests_properties(ScriptedRun.ShopNamesEveryHeroInJapaneseAndLocksTheHeroesOfAnArenaNotOwned PROPERTIES COST 9)
 set_tests_properties(GameRun.ALostMissionRoundLeavesItsEventsInTheJournalInCallOrder PROPERTIES COST 8)
+set_tests_properties(ScriptedRun.SmallTextAt800x600DrawsEveryGlyphOnEveryScreen PROPERTIES COST 7)
