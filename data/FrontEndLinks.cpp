@@ -5,20 +5,7 @@
 
 namespace FrontEndLinks {
 
-namespace {
-engine::Port<Hooks>& ThePort() {
-  static engine::Port<Hooks> p;
-  return p;
-}
-template <class R, class F, class... A>
-R Fwd(const char* name, const F& f, A&&... a) {
-  return engine::Forward<R>("FrontEndLinks", name, f, std::forward<A>(a)...);
-}
-}  // namespace
-
-Hooks& hooks() { return ThePort().live(); }
-void Install(const Hooks& real) { ThePort().Install(real); }
-void ResetForTests() { ThePort().Restore(); }
+WB_PORT_DEFINITIONS("FrontEndLinks")
 
 void Popup(const std::string& text) { Fwd<void>("popup", hooks().popup, text); }
 void ChangedInfo() { Fwd<void>("changedInfo", hooks().changedInfo); }

@@ -36,3 +36,22 @@ R Forward(const char* port, const char* hook, const F& f, Args&&... args) {
 }
 
 }  // namespace engine
+
+// What every port's .cpp defines the same way, written once: inside the port's namespace (where
+// its Hooks struct and the declarations of hooks(), Install() and ResetForTests() are), the one
+// Port of the process, those three functions over it, and Fwd<R>(hook, f, args...) for the plain
+// forwarding functions, which names this port when it logs an unset hook.
+#define WB_PORT_DEFINITIONS(portName)                                  \
+  namespace {                                                          \
+  engine::Port<Hooks>& ThePort() {                                     \
+    static engine::Port<Hooks> p;                                      \
+    return p;                                                          \
+  }                                                                    \
+  template <class R, class F, class... A>                              \
+  R Fwd(const char* name, const F& f, A&&... a) {                      \
+    return engine::Forward<R>(portName, name, f, std::forward<A>(a)...); \
+  }                                                                    \
+  }                                                                    \
+  Hooks& hooks() { return ThePort().live(); }                          \
+  void Install(const Hooks& real) { ThePort().Install(real); }         \
+  void ResetForTests() { ThePort().Restore(); }

@@ -5,20 +5,7 @@
 
 namespace LanLinks {
 
-namespace {
-engine::Port<Hooks>& ThePort() {
-  static engine::Port<Hooks> p;
-  return p;
-}
-template <class R, class F, class... A>
-R Fwd(const char* name, const F& f, A&&... a) {
-  return engine::Forward<R>("LanLinks", name, f, std::forward<A>(a)...);
-}
-}  // namespace
-
-Hooks& hooks() { return ThePort().live(); }
-void Install(const Hooks& real) { ThePort().Install(real); }
-void ResetForTests() { ThePort().Restore(); }
+WB_PORT_DEFINITIONS("LanLinks")
 
 void SetPlayerId(int playerId) { return Fwd<void>("setPlayerId", hooks().setPlayerId, playerId); }
 void AddRoleInScene(int id, const std::string& label) { return Fwd<void>("addRoleLabelled", hooks().addRoleLabelled, id, label); }

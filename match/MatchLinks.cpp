@@ -6,20 +6,7 @@
 
 namespace MatchLinks {
 
-namespace {
-engine::Port<Hooks>& ThePort() {
-  static engine::Port<Hooks> p;
-  return p;
-}
-template <class R, class F, class... A>
-R Fwd(const char* name, const F& f, A&&... a) {
-  return engine::Forward<R>("MatchLinks", name, f, std::forward<A>(a)...);
-}
-}  // namespace
-
-Hooks& hooks() { return ThePort().live(); }
-void Install(const Hooks& real) { ThePort().Install(real); }
-void ResetForTests() { ThePort().Restore(); }
+WB_PORT_DEFINITIONS("MatchLinks")
 
 void AddClientComponent(engine::GameObject* node) { return Fwd<void>("addClientComponent", hooks().addClientComponent, node); }
 void ClientSelectLocalServer() { return Fwd<void>("clientSelectLocalServer", hooks().clientSelectLocalServer); }

@@ -5,23 +5,13 @@
 
 namespace frontlink {
 
+WB_PORT_DEFINITIONS("frontlink")
+
 namespace {
-engine::Port<Hooks>& ThePort() {
-  static engine::Port<Hooks> p;
-  return p;
-}
-template <class R, class F, class... A>
-R Fwd(const char* name, const F& f, A&&... a) {
-  return engine::Forward<R>("frontlink", name, f, std::forward<A>(a)...);
-}
 void Record(const std::string& what, const std::string& arg = "") {
   if (auto& r = hooks().record) r(what, arg);
 }
 }  // namespace
-
-Hooks& hooks() { return ThePort().live(); }
-void Install(const Hooks& real) { ThePort().Install(real); }
-void ResetForTests() { ThePort().Restore(); }
 
 int RoleCount() {
   return Fwd<int>("roleCount", hooks().roleCount);
