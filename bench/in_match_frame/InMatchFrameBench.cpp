@@ -4,19 +4,10 @@
 // frame's cost between the world, the screens and the renderer's fixed work.
 #include <benchmark/benchmark.h>
 
-#include "app/MainScene.h"
-#include "app/layouts/UiRoot.h"
-#include "data/MallData.h"
-#include "data/ModelCenter.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/Tween.h"
-#include "engine/ui/UISystem.h"
-#include "match/GameLogic.h"
 #include "app/MatchTemplates.h"
+#include "bench/common/FrameRig.h"
+#include "engine/Object.h"
+#include "match/GameLogic.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PopupManager.h"
 #include "ui/State_RoleCtrl.h"
@@ -26,32 +17,15 @@ namespace {
 
 void BM_InMatchFrame(benchmark::State& state) {
   using namespace engine;
-  TestClock clock;
-  Time::SetClock(&clock);
-  Engine& eng = Engine::Instance();
-  eng.ResetForTests();
-  EngineOptions o;
-  o.headless = true;
-  eng.Configure(o);
-  Renderer renderer;
-  if (!renderer.CreateOffscreen(1280, 720)) {
+  benchrig::FrameRig rig([] {
+    MatchTemplates::EnsureSceneNodes();
+    MatchTemplates::EnsureRoleTemplates();
+  });
+  if (!rig.ok()) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  ui::UISystem::Instance().SetScreenSize(1280, 720);
-  ui::UISystem::EnsureRegistered();
-  TweenSystem tweens;
-  eng.AddSystem(&tweens);
-  eng.AddSystem(&renderer);
-
-  app::BuildMainScene();
-  MatchTemplates::EnsureSceneNodes();
-  MatchTemplates::EnsureRoleTemplates();
-  if (!UIManger::Instance()) layouts::BuildUiRoot(Scene::Root());
-  auto frame = [&] {
-    clock.Advance(1.0 / 60);
-    eng.RunFrame();
-  };
+  auto frame = [&] { rig.Frame(); };
   frame();
   frame();
 
@@ -83,18 +57,9 @@ void BM_InMatchFrame(benchmark::State& state) {
     }
     frame();
   }
-  state.counters["ui_quads"] = renderer.stats().uiQuads;
-  state.counters["world_tris"] = renderer.stats().worldTriangles;
-
+  state.counters["ui_quads"] = rig.renderer.stats().uiQuads;
+  state.counters["world_tris"] = rig.renderer.stats().worldTriangles;
   gl.Clear();
-  app::StopMainScene();
-  // The shop's tables point into the scene just destroyed: the next run builds them afresh.
-  MallData::ResetForTests();
-  ModelCenter::ResetForTests();
-  Tween::KillAll();
-  MainThreadQueue::Instance().Clear();
-  eng.ResetForTests();
-  Time::SetClock(nullptr);
 }
 
 }  // namespace

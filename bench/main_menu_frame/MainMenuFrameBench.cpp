@@ -3,18 +3,9 @@
 // over an empty world, which splits the frame between the world and the menu.
 #include <benchmark/benchmark.h>
 
-#include "app/MainScene.h"
-#include "app/layouts/UiRoot.h"
-#include "data/MallData.h"
-#include "data/ModelCenter.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
+#include "bench/common/FrameRig.h"
 #include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
 #include "engine/Object.h"
-#include "engine/Renderer.h"
-#include "engine/Tween.h"
-#include "engine/ui/UISystem.h"
 #include "ui/PanelGameModel.h"
 #include "ui/UIManger.h"
 
@@ -23,30 +14,12 @@ namespace {
 void BM_MainMenuFrame(benchmark::State& state) {
   using namespace engine;
   Log::SetEcho(false);
-  TestClock clock;
-  Time::SetClock(&clock);
-  Engine& eng = Engine::Instance();
-  eng.ResetForTests();
-  EngineOptions o;
-  o.headless = true;
-  eng.Configure(o);
-  Renderer renderer;
-  if (!renderer.CreateOffscreen(1280, 720)) {
+  benchrig::FrameRig rig;
+  if (!rig.ok()) {
     state.SkipWithError("no offscreen renderer");
     return;
   }
-  ui::UISystem::Instance().SetScreenSize(1280, 720);
-  ui::UISystem::EnsureRegistered();
-  TweenSystem tweens;
-  eng.AddSystem(&tweens);
-  eng.AddSystem(&renderer);
-
-  app::BuildMainScene();
-  if (!UIManger::Instance()) layouts::BuildUiRoot(Scene::Root());
-  auto frame = [&] {
-    clock.Advance(1.0 / 60);
-    eng.RunFrame();
-  };
+  auto frame = [&] { rig.Frame(); };
   UIManger* ui = UIManger::Instance();
   ui->OpenPlaneMain();
   frame();
@@ -66,17 +39,8 @@ void BM_MainMenuFrame(benchmark::State& state) {
     if (++n % 30 == 0) grid->SetSelectMode((n / 30) % 12);
     frame();
   }
-  state.counters["ui_quads"] = renderer.stats().uiQuads;
-  state.counters["world_tris"] = renderer.stats().worldTriangles;
-
-  app::StopMainScene();
-  // The shop's tables point into the scene just destroyed: the next run builds them afresh.
-  MallData::ResetForTests();
-  ModelCenter::ResetForTests();
-  Tween::KillAll();
-  MainThreadQueue::Instance().Clear();
-  eng.ResetForTests();
-  Time::SetClock(nullptr);
+  state.counters["ui_quads"] = rig.renderer.stats().uiQuads;
+  state.counters["world_tris"] = rig.renderer.stats().worldTriangles;
 }
 
 }  // namespace

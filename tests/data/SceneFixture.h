@@ -9,47 +9,16 @@
 #include "data/LanguageData.h"
 #include "data/MallData.h"
 #include "data/ModelCenter.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
 #include "engine/Input.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
-#include "engine/ui/UI.h"
+#include "tests/common/HeadlessFrames.h"
 #include "tests/data/TestHome.h"
 #include "ui/State_Main.h"
 
-class FeedKeys : public engine::System {
- public:
-  const char* Name() const override { return "test-keys"; }
-  void PollInput() override {
-    auto list = std::move(pending);
-    pending.clear();
-    for (auto& f : list) f();
-  }
-  std::vector<std::function<void()>> pending;
-};
-
-class SceneTest : public StoreTest {
+class SceneTest : public StoreTest, protected testscene::HeadlessFrames {
  protected:
   void SetUp() override {
     StoreTest::SetUp();
-    using namespace engine;
-    Time::SetClock(&clock);
-    clock.Set(10.0);
-    MainThreadQueue::Instance().Clear();
-    Tween::KillAll();
-    Scene::Reset();
-    Resources::Clear();
-    Input::Reset();
-    Engine::Instance().ResetForTests();
-    EngineOptions o;
-    o.headless = true;
-    Engine::Instance().Configure(o);
-    Engine::Instance().AddSystem(&feed);
-    ui::UISystem::Instance().ResetForTests();
-    ui::UISystem::EnsureRegistered();
-    TweenSystem::EnsureRegistered();
+    StartEngine(10.0);
     State_Main::ResetForTests();
     LanguageData::ResetForTests();
     LanguageData::Instance().SetLang("en");
@@ -64,14 +33,7 @@ class SceneTest : public StoreTest {
     links.showGameModelPanel = [this] { calls.push_back("showGameModelPanel"); };
   }
   void TearDown() override {
-    using namespace engine;
-    Tween::KillAll();
-    Scene::Reset();
-    Resources::Clear();
-    MainThreadQueue::Instance().Clear();
-    Engine::Instance().ResetForTests();
-    Input::Reset();
-    Time::SetClock(nullptr);
+    StopEngine();
     FrontEndLinks::ResetForTests();
     State_Main::ResetForTests();
     LanguageData::ResetForTests();
@@ -80,27 +42,13 @@ class SceneTest : public StoreTest {
     ModelCenter::ResetForTests();
     StoreTest::TearDown();
   }
-  void Frame() {
-    clock.Advance(1.0 / 60);
-    engine::Engine::Instance().RunFrame();
-  }
-  void RunFor(double seconds) {
-    int n = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < n; ++i) Frame();
-  }
   void Tap(int code) {
     feed.pending.push_back([code] { engine::Input::FeedKey(code, true); });
     Frame();
     feed.pending.push_back([code] { engine::Input::FeedKey(code, false); });
     Frame();
   }
-  int Count(const std::string& call) const {
-    int n = 0;
-    for (auto& c : calls) n += c == call;
-    return n;
-  }
+  int Count(const std::string& call) const { return CountIn(calls, call); }
 
-  engine::TestClock clock;
-  FeedKeys feed;
   std::vector<std::string> popups, calls;
 };

@@ -9,16 +9,9 @@
 #include <vector>
 
 #include "app/layouts/UiRoot.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
-#include "engine/ui/UI.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
+#include "tests/common/HeadlessFrames.h"
 #include "tests/match/MatchFixture.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"
@@ -28,38 +21,11 @@
 #include "ui/State_RoleCtrl.h"
 #include "ui/UIManger.h"
 
-// Feeds input at the start of a frame, where the platform layer would.
-class FeedSystem : public engine::System {
- public:
-  const char* Name() const override { return "test-feed"; }
-  void PollInput() override {
-    auto list = std::move(pending);
-    pending.clear();
-    for (auto& f : list) f();
-  }
-  std::vector<std::function<void()>> pending;
-};
-
-class UiTest : public ::testing::Test {
+class UiTest : public ::testing::Test, protected testscene::HeadlessFrames {
  protected:
   void SetUp() override {
     using namespace engine;
-    Time::SetClock(&clock);
-    clock.Set(50.0);
-    MainThreadQueue::Instance().Clear();
-    Tween::KillAll();
-    Scene::Reset();
-    Resources::Clear();
-    Input::Reset();
-    Engine::Instance().ResetForTests();
-    EngineOptions o;
-    o.headless = true;
-    Engine::Instance().Configure(o);
-    // The feed runs first, as the platform layer does, so the UI sees this frame's events.
-    Engine::Instance().AddSystem(&feed);
-    ui::UISystem::Instance().ResetForTests();
-    ui::UISystem::EnsureRegistered();
-    TweenSystem::EnsureRegistered();
+    StartEngine(50.0);
     State_RoleCtrl::ResetForTests();
     State_Main::ResetForTests();
     RoleManage::ForgetSeatsForTests();
@@ -96,25 +62,10 @@ class UiTest : public ::testing::Test {
     MatchLinks::ResetForTests();
     State_RoleCtrl::ResetForTests();
     State_Main::ResetForTests();
-    Tween::KillAll();
-    Scene::Reset();
-    Resources::Clear();
-    MainThreadQueue::Instance().Clear();
-    Engine::Instance().ResetForTests();
+    StopEngine();
     UIManger::backKeyPlatform = false;
-    Input::Reset();
-    Time::SetClock(nullptr);
   }
 
-  // One 60 Hz frame.
-  void Frame() {
-    clock.Advance(1.0 / 60);
-    engine::Engine::Instance().RunFrame();
-  }
-  void RunFor(double seconds) {
-    int n = static_cast<int>(seconds * 60 + 0.5);
-    for (int i = 0; i < n; ++i) Frame();
-  }
   // Key down or up at the start of the next frame, then that frame.
   void Key(int code, bool down) {
     feed.pending.push_back([code, down] { engine::Input::FeedKey(code, down); });
@@ -143,14 +94,8 @@ class UiTest : public ::testing::Test {
     return Panel() ? Panel()->Find(path) : nullptr;
   }
   int PanelCount() const { return ui->rtfPanelNode->childCount(); }
-  int Count(const std::string& call) const {
-    int n = 0;
-    for (auto& c : calls) n += c == call;
-    return n;
-  }
+  int Count(const std::string& call) const { return CountIn(calls, call); }
 
-  engine::TestClock clock;
-  FeedSystem feed;
   engine::GameObject* canvas = nullptr;
   UIManger* ui = nullptr;
   std::vector<std::string> calls;
