@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,9 +37,13 @@ class RealWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-    display = 40 + static_cast<int>(getpid() % 50);
-    const std::string d = ":" + std::to_string(display);
-    std::vector<std::string> argv = {"/usr/bin/Xvfb", d, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"};
+    // The server picks a free display number itself and writes it to the pipe once it listens:
+    // a number picked here could belong to another test's server, which would then be used,
+    // and killed under this one, when that test ends.
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    std::vector<std::string> argv = {"/usr/bin/Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                     "1920x1080x24", "-nolisten", "tcp"};
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
@@ -46,12 +51,24 @@ class RealWindow : public ::testing::Test {
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&fa, fds[0]);
     if (posix_spawn(&xvfb, argv[0].c_str(), &fa, nullptr, cargv.data(), environ) != 0) xvfb = 0;
     posix_spawn_file_actions_destroy(&fa);
-    // Ready once its socket is there (bounded: 10 s).
-    const fs::path sock = "/tmp/.X11-unix/X" + std::to_string(display);
-    for (int i = 0; i < 100 && xvfb && !fs::exists(sock); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    ready = xvfb && fs::exists(sock);
+    close(fds[1]);
+    // Ready once it has written its number (bounded: 10 s).
+    std::string number;
+    for (int i = 0; i < 100 && xvfb && number.find('\n') == std::string::npos; ++i) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[16];
+      const ssize_t n = read(fds[0], buf, sizeof buf);
+      if (n <= 0) break;  // the server ended without a display
+      number.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    if (number.find('\n') == std::string::npos) return;
+    display = std::atoi(number.c_str());
+    ready = fs::exists("/tmp/.X11-unix/X" + std::to_string(display));
   }
   static void TearDownTestSuite() {
     if (xvfb) {

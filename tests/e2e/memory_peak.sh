@@ -25,15 +25,18 @@ mkdir -p "$out"
 xvfb_pid=
 display=
 if [ -x /usr/bin/Xvfb ]; then
-  # A display number of our own, reachable only by its socket; ready once the socket is there.
-  for n in $(seq $((100 + $$ % 100)) $((199 + $$ % 100))); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    /usr/bin/Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; kill -0 $xvfb_pid 2>/dev/null || break; sleep 0.1; done
-    if [ -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
-    kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; xvfb_pid=
+  # The server picks a free display number itself and writes it once it listens: a number
+  # picked here could be another test's server, used and then killed under this one.
+  Xvfb_out="$out/xvfb.display"
+  /usr/bin/Xvfb -displayfd 9 -screen 0 1920x1080x24 -nolisten tcp 9>"$Xvfb_out" >"$out/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    n=$(head -n1 "$Xvfb_out" 2>/dev/null)
+    [ -n "$n" ] && [ -e /tmp/.X11-unix/X$n ] && { display=:$n; break; }
+    kill -0 $xvfb_pid 2>/dev/null || break
+    sleep 0.1
   done
+  if [ -z "$display" ]; then kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null; xvfb_pid=; fi
 fi
 trap '[ -n "$xvfb_pid" ] && kill $xvfb_pid 2>/dev/null && wait $xvfb_pid 2>/dev/null' EXIT
 
