@@ -59,9 +59,14 @@ static void SleepUntil(double until) {
   while (Time::Now() < until) std::this_thread::yield();
 }
 
+double Engine::NextFrameDue(double due, double now, double period) {
+  due += period;
+  return now - due > period ? now : due;
+}
+
 int Engine::Run() {
   long long frames = 0;
-  double due = -1;  // when the next frame is to start
+  double due = Time::Now();  // when this frame was to start
   while (!_quit) {
     RunFrame();
     ++frames;
@@ -73,10 +78,7 @@ int Engine::Run() {
       // the next one start at once, to stay on the schedule; one late by more than a whole
       // period moves the schedule to now, so the lag never grows and a stall is not followed
       // by a run of hurried frames.
-      const double period = 1.0 / _targetFps;
-      const double now = Time::Now();
-      due = due < 0 ? now + period : due + period;
-      if (now - due > period) due = now;
+      due = NextFrameDue(due, Time::Now(), 1.0 / _targetFps);
       SleepUntil(due);
     }
   }

@@ -52,6 +52,10 @@ class Engine {
 
   // One frame of the loop.
   void RunFrame();
+  // When the frame after one that ended at `now` starts, on a schedule of `period` on which that
+  // frame was due at `due`: a period after `due`, at once when that is past, and at once on a new
+  // schedule from `now` when `now` is more than a whole period behind.
+  static double NextFrameDue(double due, double now, double period);
   // Runs frames until Quit() or the limits of the options; returns the exit code.
   int Run();
   void Quit(int code = 0) { _quit = true; _exitCode = code; }
