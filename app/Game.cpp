@@ -12,8 +12,25 @@
 #include "engine/Log.h"
 #include "engine/Paths.h"
 #include "engine/Renderer.h"
+#include "match/GameLogic.h"
 
 namespace app {
+
+namespace {
+// On the step clock the match steps on the main thread, once a frame after the components ran.
+// A logic thread reads that clock whenever the system wakes it: on a loaded machine it slept
+// through frames, lost their time, and the same script played other steps at each frame.
+class FixedStepLogic : public engine::System {
+ public:
+  const char* Name() const override { return "fixed-step-logic"; }
+  void AfterUpdate() override {
+    GameLogic& gl = GameLogic::Instance();
+    // A replay's end puts the match back on its thread; the next match is stepped here again.
+    if (!gl.manualLogic && !gl.HasLogicThread() && !gl.startGame) gl.manualLogic = true;
+    if (gl.manualLogic && gl.startGame) gl.LogicTurn();
+  }
+};
+}  // namespace
 
 int RunGame(const Args& args) {
   using namespace engine;
@@ -39,6 +56,11 @@ int RunGame(const Args& args) {
   if (!frameLogPath.empty()) {
     if (!frameLog.Open(frameLogPath, Renderer::Current())) return 1;
     engine.AddSystem(&frameLog);  // after the renderer: each frame is presented when it runs
+  }
+  FixedStepLogic fixedStepLogic;
+  if (opts.fixedStep) {
+    GameLogic::Instance().manualLogic = true;
+    engine.AddSystem(&fixedStepLogic);
   }
   BuildMainScene();
   int code = engine.Run();
