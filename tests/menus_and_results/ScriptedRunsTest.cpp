@@ -35,6 +35,7 @@ bool Lime(int r, int g, int b) { return g > 200 && r > 90 && r < 190 && b < 80; 
 bool GoldPill(int r, int g, int b) { return r > 220 && g > 160 && g < 230 && b < 110; }
 bool Red(int r, int g, int b) { return r > 190 && g < 110 && b < 110; }
 bool White(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
+bool Orange(int r, int g, int b) { return r > 200 && g > 80 && g < 170 && b < 110; }
 
 int Differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
   int n = 0;
@@ -360,6 +361,10 @@ TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
   EXPECT_LT(fieldRim(listed), 100);
   EXPECT_LT(tileRim(chosen), 100);
   EXPECT_GT(fieldRim(chosen), 600);
+  // Seated as player 2: the one control group's badge is player 2's orange, not seat 3's purple.
+  Shot joined(out / "a04_joined.png");
+  ASSERT_TRUE(joined.ok()) << IMG_GetError();
+  EXPECT_GT(joined.CountIn(1088, 538, 24, 24, Orange), 250);
   fs::path home = out / "home";
   text.clear();
   Run("lan_address_again.txt", 49000, "--set lan.peerTimeoutMs=1000", "lan_address_again",
