@@ -349,6 +349,8 @@ TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
                    "PanelPause: leave the match", "UIManger: screen PanelMain_new"});
     // The listed host was not joined by the arrows on the way to the field.
     EXPECT_EQ(text.find("joining the listed host"), std::string::npos) << text;
+    // The remote's arrows on the list and the pad were the list's: none reached the match session.
+    EXPECT_EQ(text.find("autopilot toggle ignored"), std::string::npos) << text;
     EXPECT_NE(host.Log().find("start player 1 roles 2"), std::string::npos) << host.Log();
   }
   EXPECT_TRUE(fs::exists(out / "a03_pad_typed.png"));

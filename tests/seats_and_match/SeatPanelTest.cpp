@@ -411,3 +411,20 @@ TEST_F(UiTest, RemoteArrowsReachATakenSeatsLeaveButtonAndFreeIt) {
   Tap(KeyCode::Confirm);
   EXPECT_TRUE(Panel()->GetComponent<RoleManage>()->countingDown());
 }
+
+// The remote's arrows move the seat panel's focus; they do not also steer the roles waiting in the
+// arena: the remote reader's right arrow toggled seat 3's autopilot behind its card's back. (The
+// LAN scripted run checks the same on the menus.)
+TEST_F(UiTest, ArrowsThatMoveAFocusDoNotSteerTheOwnRole) {
+  ui->StartMultiGame();
+  Frame();
+  for (int seat : {1, 3}) Tap(seatkeys::ForSeat(seat).go);
+  Role* three = GameLogic::Instance().FindRoleById(3);
+  ASSERT_NE(three, nullptr);
+  const bool dir = three->roateDir();
+  for (int i = 0; i < 3; ++i) Tap(KeyCode::RightArrow);
+  Tap(KeyCode::LeftArrow);
+  EXPECT_FALSE(three->IsAutoGo) << "the card still says a person drives seat 3";
+  EXPECT_EQ(Seat(Panel(), 3)->_autoState, 0);
+  EXPECT_EQ(three->roateDir(), dir);
+}
