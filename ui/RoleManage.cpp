@@ -180,6 +180,17 @@ void RoleManage::KeepRemoteSelection() {
     for (GameObject* o = sel; o && seat; o = o->parent())
       if (o == seat) _navSeat = static_cast<int>(i);
   }
+  // The autopilot switch is two buttons that swap places: the focus follows onto the other one,
+  // so a second confirm switches back rather than landing on Start and starting the match.
+  GameObject* was = _selectedBefore.lock().get();
+  if (!sel && was && !was->activeInHierarchy() && was->parent())
+    if (GameObject* other = was->name() == "ButtonOn" ? was->parent()->Find("ButtonOff")
+                            : was->name() == "ButtonOff" ? was->parent()->Find("ButtonOn")
+                                                        : nullptr;
+        other && other->activeInHierarchy()) {
+      sys.SetSelected(other);
+      return;
+    }
   if (_focusStart && goBtnStart && goBtnStart->activeInHierarchy()) {
     _focusStart = false;
     sys.SetSelected(goBtnStart);

@@ -428,3 +428,21 @@ TEST_F(UiTest, ArrowsThatMoveAFocusDoNotSteerTheOwnRole) {
   EXPECT_EQ(Seat(Panel(), 3)->_autoState, 0);
   EXPECT_EQ(three->roateDir(), dir);
 }
+
+// Confirm on a taken seat's autopilot switch keeps the focus on the switch: a second confirm
+// switches it back, it does not start the match from Start.
+TEST_F(UiTest, TheFocusStaysOnTheAutopilotSwitchItConfirmed) {
+  auto& sys = engine::ui::UISystem::Instance();
+  ui->StartMultiGame();
+  Frame();
+  for (int seat : {1, 2}) Tap(seatkeys::ForSeat(seat).go);
+  sys.SetSelected(Find("Seats/Seat_2/ButtonOn"));
+  Frame();
+  Tap(KeyCode::Confirm);
+  EXPECT_EQ(Seat(Panel(), 2)->_autoState, 1);
+  EXPECT_EQ(sys.selected(), Find("Seats/Seat_2/ButtonOff"));
+  Tap(KeyCode::Confirm);
+  EXPECT_EQ(Seat(Panel(), 2)->_autoState, 0);
+  EXPECT_EQ(sys.selected(), Find("Seats/Seat_2/ButtonOn"));
+  EXPECT_FALSE(Panel()->GetComponent<RoleManage>()->countingDown());
+}
