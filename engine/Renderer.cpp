@@ -590,42 +590,48 @@ struct Renderer::Impl {
     a.surf = nullptr;
   }
 
-  void EvictAtlases(bool expire) {
+  // Frees the entries of `cache` unused for more than `idleFrames` (when `expire`), then the
+  // least recently used until the rest fit in `limit`, never one used in frame `keepFrom` or
+  // later. `bytes(key, entry)` is an entry's size, `release(entry)` frees what it holds.
+  template <class Cache, class Bytes, class Release>
+  void TrimCache(Cache& cache, bool expire, long long idleFrames, size_t limit, long long keepFrom, Bytes bytes,
+                 Release release) {
     if (expire)
-      for (auto it = atlases.begin(); it != atlases.end();) {
-        if (frameNo - it->second.lastUsed > kAtlasIdleFrames) {
-          FreeAtlas(it->second);
-          it = atlases.erase(it);
+      for (auto it = cache.begin(); it != cache.end();) {
+        if (frameNo - it->second.lastUsed > idleFrames) {
+          release(it->second);
+          it = cache.erase(it);
         } else {
           ++it;
         }
       }
-    TrimAtlases(kAtlasBudget, frameNo - 1);
-  }
-
-  // Frees the least recently used pages until the rest fit in `limit`, never one used in frame
-  // `keepFrom` or later.
-  void TrimAtlases(size_t limit, long long keepFrom) {
     size_t total = 0;
-    for (auto& [k, a] : atlases) total += a.Bytes();
+    for (auto& [k, e] : cache) total += bytes(k, e);
     if (total <= limit) return;
-    std::vector<std::pair<long long, AtlasKey>> byAge;
-    for (auto& [k, a] : atlases) byAge.push_back({a.lastUsed, k});
+    std::vector<std::pair<long long, typename Cache::key_type>> byAge;
+    for (auto& [k, e] : cache) byAge.push_back({e.lastUsed, k});
     std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
     for (auto& [used, k] : byAge) {
       if (total <= limit || used >= keepFrom) break;
-      auto it = atlases.find(k);
-      total -= it->second.Bytes();
-      FreeAtlas(it->second);
-      atlases.erase(it);
+      auto it = cache.find(k);
+      total -= bytes(it->first, it->second);
+      release(it->second);
+      cache.erase(it);
     }
+  }
+
+  void EvictAtlases(bool expire) { TrimAtlases(expire, kAtlasBudget, frameNo - 1); }
+
+  void TrimAtlases(bool expire, size_t limit, long long keepFrom) {
+    TrimCache(atlases, expire, kAtlasIdleFrames, limit, keepFrom, [](const AtlasKey&, const auto& a) { return a.Bytes(); },
+              [this](auto& a) { FreeAtlas(a); });
   }
 
   // Room for `bytes` more of pages within the budget, made before they are allocated: what a
   // closed screen left goes first, so its pages and the next screen's are never held together.
   // What the last frame and this one drew stays, or a screen that needs more than the budget
   // would rasterise again every frame.
-  void MakeRoomForPage(size_t bytes) { TrimAtlases(kAtlasBudget - std::min(kAtlasBudget, bytes), frameNo - 1); }
+  void MakeRoomForPage(size_t bytes) { TrimAtlases(false, kAtlasBudget - std::min(kAtlasBudget, bytes), frameNo - 1); }
 
   // Labels whose colour is changing: every step of a colour tween would otherwise fill a glyph
   // page of its own. Steady labels keep the pre-coloured pages, the software blitter's fast path.
@@ -930,7 +936,7 @@ struct Renderer::Impl {
     }
     // Room first, as for glyph pages: a closed screen's bakes go before the next one's are made.
     const size_t need = size_t(w) * h * 4;
-    TrimBakes(kBakeBudget - std::min(kBakeBudget, need), frameNo - 1);
+    TrimBakes(false, kBakeBudget - std::min(kBakeBudget, need), frameNo - 1);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sp.pixels.data()), sp.width, sp.height, 32,
                                                           sp.width * 4, SDL_PIXELFORMAT_RGBA8888);
     SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -1037,33 +1043,14 @@ struct Renderer::Impl {
       for (auto it = alphaSeen.begin(); it != alphaSeen.end();)
         it = frameNo - it->second.drawn > 600 ? alphaSeen.erase(it) : std::next(it);
     }
-    if (expire)
-      for (auto it = baked.begin(); it != baked.end();) {
-        if (frameNo - it->second.lastUsed > kBakeIdleFrames) {
-          if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-          it = baked.erase(it);
-        } else {
-          ++it;
-        }
-      }
-    TrimBakes(kBakeBudget, frameNo - 1);
+    TrimBakes(expire, kBakeBudget, frameNo - 1);
   }
 
-  // As TrimAtlases, for bakes.
-  void TrimBakes(size_t limit, long long keepFrom) {
-    size_t total = 0;
-    for (auto& [k, b] : baked) total += size_t(k.w) * k.h * 4;
-    if (total <= limit) return;
-    std::vector<std::pair<long long, BakeKey>> byAge;
-    for (auto& [k, b] : baked) byAge.push_back({b.lastUsed, k});
-    std::sort(byAge.begin(), byAge.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    for (auto& [used, k] : byAge) {
-      if (total <= limit || used >= keepFrom) break;
-      auto it = baked.find(k);
-      total -= size_t(k.w) * k.h * 4;
-      if (it->second.tex) SDL_DestroyTexture(it->second.tex);
-      baked.erase(it);
-    }
+  void TrimBakes(bool expire, size_t limit, long long keepFrom) {
+    TrimCache(baked, expire, kBakeIdleFrames, limit, keepFrom, [](const BakeKey& k, const auto&) { return size_t(k.w) * k.h * 4; },
+              [](auto& b) {
+                if (b.tex) SDL_DestroyTexture(b.tex);
+              });
   }
 
   // Alpha of each image over recent frames: steady images bake their alpha in (no

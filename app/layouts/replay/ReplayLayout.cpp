@@ -14,11 +14,37 @@
 #include "ui/PanelReplay.h"
 #include "ui/PanelReplays.h"
 
+#include <initializer_list>
+
 namespace layouts {
 
 using namespace engine;
 using namespace engine::ui;
 using namespace layouts::menu;
+
+namespace {
+struct ButtonSpec {
+  const char* name;
+  const char* text;
+  const char* key;
+  float w;
+  Color c;
+};
+
+// A centred row of pill buttons `gap` apart at height `y`. The arrows are the screen's own keys
+// here (seeking, choosing a replay), so the buttons take no focus.
+void ButtonRow(GameObject* parent, std::initializer_list<ButtonSpec> specs, float gap, float y) {
+  float total = 0;
+  for (const ButtonSpec& b : specs) total += b.w + gap;
+  float x = -total / 2 + gap / 2;
+  for (const ButtonSpec& b : specs) {
+    GameObject* o = Btn(parent, b.name, {b.w, 58}, "UI/Pill", b.c, b.text, 22, TextLight(), b.key);
+    o->GetComponent<Button>()->navigable = false;
+    RT(o)->SetAnchoredPosition({x + b.w / 2, y});
+    x += b.w + gap;
+  }
+}
+}  // namespace
 
 GameObjectPtr BuildReplayPanel() {
   EnsureSprites();
@@ -51,29 +77,14 @@ GameObjectPtr BuildReplayPanel() {
   GameObject* controls = Box(root.get(), "Controls", {900, 100}, {0.5f, 0}, {0, 10});
   RT(controls)->pivot = {0.5f, 0};
   Img(controls, "UI/Pill", Color(0.02f, 0.03f, 0.08f, 0.60f));
-  struct B {
-    const char* name;
-    const char* text;
-    const char* key;
-    float w;
-    Color c;
-  } buttons[] = {
+  ButtonRow(controls, {
       {"BtnBack", "\xE2\x97\x80\xE2\x97\x80 5 s", "", 120, Glass(0.16f)},
       {"BtnPlay", "\xE2\x9D\x9A\xE2\x9D\x9A", "", 100, Accent()},
       {"BtnForward", "5 s \xE2\x96\xB6\xE2\x96\xB6", "", 120, Glass(0.16f)},
       {"BtnSpeed", "Speed", "replay.speed", 130, Glass(0.16f)},
       {"BtnCamera", "Camera", "replay.camera", 140, Glass(0.16f)},
       {"BtnLeave", "Leave", "replay.leave", 130, Bad()},
-  };
-  float total = 0;
-  for (const B& b : buttons) total += b.w + 14;
-  float x = -total / 2 + 7;
-  for (const B& b : buttons) {
-    GameObject* o = Btn(controls, b.name, {b.w, 58}, "UI/Pill", b.c, b.text, 22, TextLight(), b.key);
-    o->GetComponent<Button>()->navigable = false;  // the arrows seek and change the speed here
-    RT(o)->SetAnchoredPosition({x + b.w / 2, 10});
-    x += b.w + 14;
-  }
+  }, 14, 10);
   GameObject* hint = Label(controls, "Hint", "Space play/pause · \xE2\x86\x90 \xE2\x86\x92 5 s · \xE2\x86\x91 \xE2\x86\x93 speed · C camera · Esc leave",
                            16, TextDim(), {880, 22}, false, TextAnchor::MiddleCenter, "replay.hint");
   RT(hint)->SetAnchor({0.5f, 0});
@@ -148,28 +159,13 @@ GameObjectPtr BuildReplayListPanel() {
   RT(saved)->SetAnchoredPosition({26, 102});
   saved->SetActive(false);
   GameObject* buttons = Box(card, "Buttons", {w - 40, 70}, {0.5f, 0}, {0, 24});
-  struct B {
-    const char* name;
-    const char* text;
-    const char* key;
-    float w;
-    Color c;
-  } list[] = {
+  ButtonRow(buttons, {
       {"BtnBack", "\xE2\x86\x90 Back", "settings.back", 130, Glass(0.16f)},
       {"BtnPlay", "\xE2\x96\xB6 Play", "replay.play", 130, Good()},
       {"BtnStar", "\xE2\x98\x85 Star", "replay.star", 130, Color(0.95f, 0.62f, 0.12f, 1)},
       {"BtnVideo", "Video", "replay.video", 130, Accent()},
       {"BtnDelete", "Delete", "replay.delete", 130, Bad()},
-  };
-  float total = 0;
-  for (const B& b : list) total += b.w + 16;
-  float x = -total / 2 + 8;
-  for (const B& b : list) {
-    GameObject* o = Btn(buttons, b.name, {b.w, 58}, "UI/Pill", b.c, b.text, 22, TextLight(), b.key);
-    o->GetComponent<Button>()->navigable = false;
-    RT(o)->SetAnchoredPosition({x + b.w / 2, 0});
-    x += b.w + 16;
-  }
+  }, 16, 0);
   GameObject* hint = Label(card, "Hint", "\xE2\x86\x91 \xE2\x86\x93 choose · Enter play · S star · V video · X delete · Esc back", 18,
                            TextDim(), {w - 80, 24}, false, TextAnchor::MiddleCenter, "replay.listHint");
   RT(hint)->SetAnchor({0.5f, 0});
