@@ -30,6 +30,17 @@ class FixedStepLogic : public engine::System {
     if (gl.manualLogic && gl.startGame) gl.LogicTurn();
   }
 };
+
+// A fresh press in a local match is played by a step in the frame that read it, between the
+// components (where keys and touches become inputs) and the main-thread queue (which takes in the
+// step's positions), so that frame draws the thrust. Not at the end of the input itself: all the
+// inputs of a frame (four seats, Go and reverse together) belong in one step, as on the schedule,
+// and a step run from inside one component's update would be seen by half the scene's.
+class PressedStepLogic : public engine::System {
+ public:
+  const char* Name() const override { return "pressed-step"; }
+  void BeforeQueue() override { GameLogic::Instance().PlayPressedStep(); }
+};
 }  // namespace
 
 int RunGame(const Args& args) {
@@ -62,6 +73,8 @@ int RunGame(const Args& args) {
     GameLogic::Instance().manualLogic = true;
     engine.AddSystem(&fixedStepLogic);
   }
+  PressedStepLogic pressedStepLogic;
+  engine.AddSystem(&pressedStepLogic);
   BuildMainScene();
   int code = engine.Run();
   StopMainScene();

@@ -42,6 +42,7 @@ void Engine::RunFrame() {
   Input::BeginFrame();
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->PollInput(); });
   Scene::UpdateAll(Time::frameCount());
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->BeforeQueue(); });
   MainThreadQueue::Instance().RunFrame(Time::time());
   Scene::LateUpdateAll();
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterUpdate(); });

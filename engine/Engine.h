@@ -16,6 +16,9 @@ class System {
   virtual ~System() = default;
   virtual const char* Name() const = 0;
   virtual void PollInput() {}    // feed Input for this frame
+  // After the components' update, before the main-thread queue: what is posted here is taken in
+  // by this frame's queue, so this frame draws it (a step played for a fresh press).
+  virtual void BeforeQueue() {}
   virtual void AfterUpdate() {}  // after components and the queue (tweens, UI layout)
   virtual void Render() {}
   virtual void AfterRender() {}  // screenshots, recording

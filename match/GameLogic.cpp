@@ -6,6 +6,7 @@
 #include <charconv>
 #include <chrono>
 #include <random>
+#include <tuple>
 
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -405,6 +406,12 @@ void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
   engine::GameObject* go = engine::Scene::Find(path);
   Role* role = go ? go->GetComponent<Role>() : nullptr;
   if (!role) return;
+  // A held key repeats its Go, which changes nothing once the role moves: only an input that did
+  // something has its step played early, or every repeat would shift a step off its beat.
+  auto state = [role] {
+    return std::make_tuple(role->IsFireGo, role->roateDir(), role->_fireDelayTime, role->_pm._powerList.size());
+  };
+  const auto before = state();
   switch (action) {
     case KeyAction::FIRE_GO: role->FireGo(); break;
     case KeyAction::FIRE_STOP: role->FireStop(); break;
@@ -412,6 +419,7 @@ void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
     default: return;
   }
   RecordInput(role->_id, static_cast<int>(action));
+  if (state() != before && (_gameModel == GameModel::Multi || _gameModel == GameModel::Single)) _pressWaiting = true;
 }
 
 void GameLogic::OnPlayerGo(const std::string& name) { ApplyInput(name, KeyAction::FIRE_GO); }
@@ -518,6 +526,8 @@ void GameLogic::Clear() {
     _logicFrameNum = 0;
     _framesArrived = false;
     _manualStarted = false;
+    _logicBegun = false;
+    _pressWaiting = false;
   }
   // The LAN host and client take their own locks: never under the match lock.
   DestroyLocalServer();
@@ -601,6 +611,7 @@ void GameLogic::BeginLogic() {
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   _t1 = _stopwatch.ElapsedMilliseconds();
   _srandItem.ResetWait();
+  _logicBegun = true;
 }
 
 void GameLogic::OnUpdateLogic() {
@@ -643,7 +654,8 @@ int GameLogic::LogicTurn() {
   if (early && !_framesArrived.exchange(false)) return 0;  // only frames of a network match set it
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   if (!startGame) return 0;
-  if (early && !(_hasServer && _logicFrameList.count(_logicFrameNum))) return 0;
+  // Again under the lock: a press may have had the main thread play this very step meanwhile.
+  if (now - _t1 < frameTimeLen && !(_hasServer && _logicFrameList.count(_logicFrameNum))) return 0;
   _t1 = now;
   const int before = xframe;
   try {
@@ -663,7 +675,35 @@ int GameLogic::LogicTurn() {
   return xframe - before;
 }
 
+bool GameLogic::PlayPressedStep() {
+  if (!_pressWaiting) return false;
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  // A press that cannot be shown at once waits for the step on the schedule, as any input does.
+  if (!_pressWaiting.exchange(false)) return false;
+  // Network matches play the host's frames and replays their recording; a caller that drives
+  // the steps itself (the step clock, the headless runner) owns their timing.
+  if (!startGame || !_logicBegun || _paused || manualLogic || _hasServer ||
+      (_gameModel != GameModel::Multi && _gameModel != GameModel::Single))
+    return false;
+  const int64_t now = _stopwatch.ElapsedMilliseconds();
+  const int64_t last = _t1;
+  if (now < last) return false;  // the last step was itself played ahead of its time
+  // The step keeps its place on the schedule: the next one is due a step after this one was.
+  _t1 = now - last < frameTimeLen ? last + frameTimeLen : now;
+  const int before = xframe;
+  try {
+    OnRenderFame(frameTimeLen);
+  } catch (const std::exception& ex) {
+    MatchLinks::RemoteLogWrite(ex.what(), "GameLogic.PlayPressedStep");
+  } catch (...) {
+    MatchLinks::RemoteLogWrite("unknown exception", "GameLogic.PlayPressedStep");
+  }
+  return xframe != before;
+}
+
 void GameLogic::OnRenderFame(int dt) {
+  // Whatever plays this step plays the inputs taken before it.
+  _pressWaiting = false;
   if (!startGame) return;
   // Inputs that live play took after the last step (recorded at that step) count before the
   // match is found over, as they did live, so the replay ends on the recorded digest.

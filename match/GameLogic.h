@@ -68,7 +68,11 @@ class GameLogic {
   engine::Stopwatch _stopwatch;
   // The rounds of the mission in play; main thread only. Clearing the match keeps it.
   MissionTally roundTally;
-  int64_t _t1 = 0;
+  // The last step's place on the schedule (ms on _stopwatch): the next one is due a step later,
+  // however early that step was played. The logic thread reads it before it takes the match
+  // lock, and again under the lock, because the main thread may have played that step for a
+  // press in between (PlayPressedStep).
+  std::atomic<int64_t> _t1{0};
   bool _waitingForFrame = false;  // logic thread only: the last firing found no frame to play
   // Set when a frame is stored, taken by the logic thread: the next frame may be here early.
   std::atomic<bool> _framesArrived{false};
@@ -207,6 +211,14 @@ class GameLogic {
   void OnCheckAuto();
   void OnCheckEatItem();
   bool IsOver();
+  // Main thread, once a frame after the components ran and before the main-thread queue: in a
+  // same-screen match or a mission on the logic thread, an input of this frame that changed a
+  // role has the step that was due next played now, so this frame draws what the press did
+  // (up to a step and a frame less latency). The step is the same step, only earlier; the one
+  // after it stays due when it was. While the last step was itself played ahead of its time, a
+  // press waits for the schedule: the match never gets more than one step ahead of 50 a second.
+  // Returns whether a step was played.
+  bool PlayPressedStep();
   // Stops the logic thread: a signal; the thread leaves its loop after its current firing.
   void StopLogicThread();
   bool HasLogicThread() const;
@@ -261,6 +273,10 @@ class GameLogic {
   int _joining = 0;  // callers now joining stopped threads outside _threadLock
   std::atomic<int> _liveThreads{0}, _maxLiveThreads{0};
   bool _manualStarted = false;
+  bool _logicBegun = false;  // BeginLogic ran for this match: its time base and pickup timer are set
+  // An input of this frame changed a role in a local match (set under the match lock; read
+  // without it first, so a frame without a press takes no lock).
+  std::atomic<bool> _pressWaiting{false};
   std::atomic<bool> _paused{false};
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
   Replay _record;
