@@ -172,19 +172,29 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   ASSERT_NE(log.find("sound: disk, 44100 Hz, 2 channels, format 32784"), std::string::npos) << log;  // S16LE
   const auto music = Levels(home / "music/sound.raw", 0.25);
   ASSERT_GT(music.size(), 40u) << "at least ten seconds written";
-  // The first thing heard is the menu's music, on for the two seconds the menu is shown; without
-  // it, the first sound would be the press's click. (The device opens before the menu's first
-  // frame, by a time that depends on the machine's load, so the file's start is not the menu's.)
+  // The first thing heard is the menu's music, and it goes on through the seat panel until the
+  // match opens, where it stops for the countdown. The menu and the panel are shown for 4 s
+  // (more on a loaded machine), so 3 s of music before that stop means the music started within
+  // the menu's first second. Without menu music the first sound is the press's click, alone.
+  // (The device opens before the menu's first frame, by a time that depends on the machine's
+  // load, so the file's start is not the menu's: the stop before the countdown is the anchor.)
   size_t first = 0;
   while (first < music.size() && music[first] < 300) ++first;
-  ASSERT_LT(first + 8, music.size()) << "no sound";
-  for (size_t i = first; i < first + 8; ++i) EXPECT_GT(music[i], 300) << "menu music at " << i * 0.25 << " s";
-  int matchLoud = 0;
-  for (size_t i = music.size() - 8; i < music.size(); ++i) matchLoud += music[i] > 1000;
-  EXPECT_GE(matchLoud, 7) << "the match's music in its last two seconds";
+  size_t menuEnd = first;
+  while (menuEnd < music.size() && music[menuEnd] >= 300) ++menuEnd;
+  ASSERT_LT(menuEnd, music.size()) << "no sound, or no stop when the match opens";
+  EXPECT_GE(menuEnd - first, 12u) << "menu music from " << first * 0.25 << " s to " << menuEnd * 0.25
+                                  << " s: it must play from the menu's first second to the match";
+  // The match's music plays without a break, under and between the effects; effects alone
+  // fall quiet between bumps.
+  for (size_t i = music.size() - 12; i < music.size(); ++i)
+    EXPECT_GT(music[i], 1000) << "the match's music in its last three seconds, at " << i * 0.25 << " s";
 
-  // Without music: silence until the press that opens the seat panel, then its click (a short
-  // sound), then the countdown and the match's effects.
+  // Without music: silence on the menu until the press that opens the seat panel, whose click
+  // is a short sound heard alone (the panel waits 1.5 s before its buttons are pressed), then
+  // the seats' and Start's clicks, the countdown and the match's effects. A press that played
+  // no click would make the seats' clicks, or the countdown, the first sound: neither is
+  // followed by a second of quiet.
   ASSERT_EQ(Run("effects", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", "--set audio.music=0"), 0)
       << ReadAll(home / "effects/run.log");
   const auto fx = Levels(home / "effects/sound.raw", 0.1);
@@ -193,11 +203,14 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   while (click < fx.size() && fx[click] < 500) ++click;
   ASSERT_LT(click, fx.size()) << "no sound at all";
   EXPECT_GE(click, 20u) << "the menu is silent without music for its two seconds, before the press";
-  // The press and the seats' clicks come a few frames apart; all of them are over within a
-  // second, where music would go on.
-  bool quietAgain = false;
-  for (size_t i = click + 1; i < click + 10 && i < fx.size(); ++i) quietAgain |= fx[i] < 300;
-  EXPECT_TRUE(quietAgain) << "clicks are short: quiet again within a second";
+  size_t clickEnd = click;
+  while (clickEnd < fx.size() && fx[clickEnd] >= 300) ++clickEnd;
+  EXPECT_LE(clickEnd - click, 3u) << "the press's sound at " << click * 0.1 << " s lasts " << (clickEnd - click) * 0.1
+                                  << " s: a click is short";
+  size_t next = clickEnd;
+  while (next < fx.size() && fx[next] < 300) ++next;
+  EXPECT_GE(next - clickEnd, 10u) << "the press's click at " << click * 0.1 << " s is followed by the next sound after "
+                                  << (next - clickEnd) * 0.1 << " s: it must be heard alone, before the seats' clicks";
   int effects = 0;
   for (size_t i = fx.size() - 40; i < fx.size(); ++i) effects += fx[i] > 300;
   EXPECT_GE(effects, 10) << "the match's effect sounds in its last four seconds";
