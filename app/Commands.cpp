@@ -136,7 +136,9 @@ std::string CheckAssignment(const std::string& text) {
            "; whirlbump --help lists them";
   }
   // A value typed now is refused, not corrected: the player is there to type it again.
-  return settings.Check(name, text.substr(eq + 1));
+  const std::string value = text.substr(eq + 1);
+  if (std::string why = settings.Check(name, value); !why.empty()) return why;
+  return CheckTextSetting(name, value);
 }
 
 const std::vector<Option>& SettingsOptions() {
@@ -333,13 +335,17 @@ int RunCommandLine(const std::vector<std::string>& argsIn, const std::string& ve
   }
   Args parsed;
   std::string error;
-  if (!ParseArgs(*cmd, args, parsed, error)) {
-    const std::string prog = ProgramName(*cmd);
-    std::fprintf(stderr, "%s: %s\n%s'%s --help' lists its options.\n", prog.c_str(), error.c_str(),
-                 UsageText(*cmd).c_str(), prog.c_str());
-    return 2;
-  }
+  if (!ParseArgs(*cmd, args, parsed, error)) return UsageError(*cmd, error);
+  if (cmd->check)
+    if (std::string why = cmd->check(parsed); !why.empty()) return UsageError(*cmd, why);
   return cmd->run(parsed);
+}
+
+int UsageError(const Command& cmd, const std::string& message) {
+  const std::string prog = ProgramName(cmd);
+  std::fprintf(stderr, "%s: %s\n%s'%s --help' lists its options.\n", prog.c_str(), message.c_str(),
+               UsageText(cmd).c_str(), prog.c_str());
+  return 2;
 }
 
 void CommonStartup(const Args& args, bool quiet) {

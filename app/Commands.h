@@ -64,6 +64,9 @@ struct Command {
   int minOperands = 0, maxOperands = 0;
   // --settings and --set: every command reads the settings.
   bool settingsOptions = true;
+  // Rules between options, or against the game's data, checked once the line is parsed and
+  // before anything starts: why the line is refused, or "".
+  std::function<std::string(const Args&)> check;
 };
 
 // Registration from a static object in the command's file.
@@ -79,6 +82,10 @@ const Command& GameCommand();
 // Parses args against the command's options (and the shared ones). On failure returns false with
 // a message that names the offending argument.
 bool ParseArgs(const Command& cmd, const std::vector<std::string>& args, Args& out, std::string& error);
+
+// Prints "whirlbump CMD: message", the usage and where the options are listed to stderr, and
+// returns 2: a wrong command line, found after parsing.
+int UsageError(const Command& cmd, const std::string& message);
 
 // "usage: ..." lines of a command; the whole --help text of a command.
 std::string UsageText(const Command& cmd);

@@ -2,6 +2,11 @@
 // order the systems are added is the order they see each frame: window events, then the
 // script, then the UI routes what both fed; tweens and audio after the components; the
 // renderer last.
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
 #include "app/MainScene.h"
 #include "data/GameConfig.h"
 #include "engine/AudioMixer.h"
@@ -51,6 +56,15 @@ bool StartPlatform(const PlatformSetup& setup) {
     windowed = p.window.Open(o, p.renderer);
     if (!windowed) {
       Log::Error("no window could be opened; run with --headless to play without a display");
+      return false;
+    }
+    // Without a display SDL falls back on its offscreen driver: a game nobody can see, running
+    // until it is killed. A driver named in SDL_VIDEODRIVER is asked for, and kept.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+      Log::Error("no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?); "
+                 "run with --headless to play without one");
       return false;
     }
     engine.AddSystem(&p.window);

@@ -1,6 +1,8 @@
 // The settings table: values left to the installation, each with a default.
 #include "app/SettingsTable.h"
 
+#include <arpa/inet.h>
+
 #include "engine/Settings.h"
 
 namespace app {
@@ -44,6 +46,39 @@ void DefineAllSettings() {
   s.DefineBool("ads.interstitial", false, "show the start-up interstitial on desktop builds");
   s.DefineReal("ads.seconds", 5, 0.5, 60, "length of the local advertisement clip in seconds");
   s.DefineBool("dev.enabled", false, "developer keys (the mode grid's A key wipes all progress)");
+}
+
+std::string CheckTextSetting(const std::string& name, const std::string& value) {
+  auto oneOf = [&](std::initializer_list<const char*> choices) -> std::string {
+    std::string list;
+    for (const char* c : choices) {
+      if (value == c) return "";
+      list += list.empty() ? c : std::string(", ") + c;
+    }
+    return name + " expects one of " + list + ", got '" + value + "'";
+  };
+  // The forms the LAN code reads (dotted IPv4, and HOST:PORT where a port may follow); the sim
+  // tool is built without the LAN code, so the form is checked here with the C library.
+  auto address = [&](bool withPort, bool emptyOk) -> std::string {
+    if (emptyOk && value.empty()) return "";
+    std::string host = value;
+    bool ok = true;
+    if (auto colon = value.rfind(':'); withPort && colon != std::string::npos) {
+      host = value.substr(0, colon);
+      const std::string port = value.substr(colon + 1);
+      ok = !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos &&
+           std::stoi(port) >= 1 && std::stoi(port) <= 65535;
+    }
+    in_addr a{};
+    ok = ok && inet_pton(AF_INET, host.c_str(), &a) == 1;
+    return ok ? "" : name + " expects an IPv4 address such as 192.168.1.20" + (withPort ? " (or with :PORT)" : "") +
+                         ", got '" + value + "'";
+  };
+  if (name == "display.renderer") return oneOf({"auto", "software", "hardware"});
+  if (name == "remotelog.scheme") return oneOf({"https", "http"});
+  if (name == "lan.announceTarget" || name == "lan.bindAddress") return address(false, false);
+  if (name == "lan.lastAddress") return address(true, true);
+  return "";
 }
 
 }  // namespace app

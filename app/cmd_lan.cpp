@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 #include "engine/Settings.h"
+#include "lan/IPEndPoint.h"
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
@@ -254,7 +255,11 @@ std::vector<app::Option> DeviceOptions(bool host) {
   if (host)
     v.push_back(app::IntOption("--players", "N", 2, 6, "start the match once N devices are seated (default 2)"));
   else
-    v.push_back(app::TextOption("--address", "A", "join the host at this address instead of the first announced"));
+    v.push_back(app::TextOption("--address", "A", "join the host at this address (IPv4, optionally :PORT) instead of the first announced",
+                                [](const std::string& a) {
+                                  return lan::IPEndPoint::Parse(a, 1) ? std::string()
+                                                                      : "expects an IPv4 address such as 192.168.1.20 (or with :PORT), got '" + a + "'";
+                                }));
   v.push_back(app::IntOption("--seed", "S", 0, 4294967295LL, "seed of the input bot's pattern"));
   v.push_back(app::RealOption("--timeout", "SEC", 1, 86400, "give up after SEC seconds (default 120)"));
   v.push_back(app::FlagOption("--latency-log", "print when each input is sent and played, for latency figures"));

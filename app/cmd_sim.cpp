@@ -1,5 +1,6 @@
 // "whirlbump sim": a headless match on the test clock, with standings, digests and a per-step
 // trace that other implementations can be compared with line by line.
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -14,18 +15,21 @@
 
 namespace {
 
+// "1,2,3": every item a role id, none twice, no empty items ("1,,2" is a typo, not two roles).
 bool ParseIdList(const std::string& text, std::vector<int>& out, bool allowEmpty) {
   out.clear();
-  std::stringstream ss(text);
+  if (text.empty()) return allowEmpty;
+  std::stringstream ss(text + ",");  // a trailing comma would otherwise end the list unnoticed
   std::string item;
   while (std::getline(ss, item, ',')) {
-    if (item.empty()) continue;
     int v = 0;
     auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-    if (ec != std::errc() || p != item.data() + item.size() || v < 1 || v > GameLogic::MaxPlayer) return false;
+    if (item.empty() || ec != std::errc() || p != item.data() + item.size() || v < 1 || v > GameLogic::MaxPlayer ||
+        std::find(out.begin(), out.end(), v) != out.end())
+      return false;
     out.push_back(static_cast<int>(v));
   }
-  return allowEmpty || !out.empty();
+  return true;
 }
 
 int RunSim(const app::Args& args) {
@@ -44,21 +48,14 @@ int RunSim(const app::Args& args) {
   opt.level = static_cast<int>(args.Int("--level", opt.level));
   opt.maxSteps = static_cast<int>(args.Int("--steps", opt.maxSteps));
   opt.playerId = static_cast<int>(args.Int("--player", opt.playerId));
-  if (opt.mode == MatchRunner::Mode::Single && opt.playerId != 0 && opt.playerId != 3) {
-    std::fprintf(stderr, "whirlbump sim: --player: a mission's own role is 3, got %d\n%s", opt.playerId,
-                 app::UsageText(*app::FindCommand("sim")).c_str());
-    return 2;
-  }
   if (args.Has("--frames")) {
     const std::string v = args.Text("--frames");
     std::ifstream in(v);
-    if (!in) {
-      std::fprintf(stderr, "sim: cannot read frames file '%s'\n", v.c_str());
-      return 2;
-    }
     std::string err;
-    if (!MatchRunner::ParseFrames(in, opt.frames, err)) {
-      std::fprintf(stderr, "sim: frames file '%s': %s\n", v.c_str(), err.c_str());
+    if (!in) err = "cannot read it";
+    if (err.empty() && !MatchRunner::ParseFrames(in, opt.frames, err) && err.empty()) err = "not a frames file";
+    if (!err.empty()) {
+      std::fprintf(stderr, "whirlbump sim: --frames '%s': %s\n", v.c_str(), err.c_str());
       return 2;
     }
   }
@@ -100,7 +97,34 @@ int RunSim(const app::Args& args) {
 
 std::string CheckIds(const std::string& text, bool allowEmpty) {
   std::vector<int> ids;
-  return ParseIdList(text, ids, allowEmpty) ? "" : "expects role ids 1 to 6 separated by commas, got '" + text + "'";
+  return ParseIdList(text, ids, allowEmpty)
+             ? ""
+             : "expects role ids 1 to 6 separated by commas, each once, got '" + text + "'";
+}
+
+// Options that name roles must name roles of the match: an autopilot or an own role outside it
+// would be dropped without a word, and the run would not be the one asked for.
+std::string CheckRoles(const app::Args& args) {
+  const std::string mode = args.Text("--mode", "multi");
+  const int player = static_cast<int>(args.Int("--player", 0));
+  if (mode == "single") {
+    if (player != 0 && player != 3) return "--player: a mission's own role is 3, got " + std::to_string(player);
+    return "";
+  }
+  std::vector<int> roles = MatchRunner::Options{}.roles, autos;
+  if (args.Has("--roles")) ParseIdList(args.Text("--roles"), roles, false);
+  ParseIdList(args.Text("--auto"), autos, true);
+  std::string list;
+  for (int r : roles) {
+    if (!list.empty()) list += ',';
+    list += std::to_string(r);
+  }
+  auto in = [&](int id) { return std::find(roles.begin(), roles.end(), id) != roles.end(); };
+  for (int a : autos)
+    if (!in(a)) return "--auto: role " + std::to_string(a) + " is not in the match (--roles " + list + ")";
+  if (player != 0 && !in(player))
+    return "--player: role " + std::to_string(player) + " is not in the match (--roles " + list + ")";
+  return "";
 }
 
 app::CommandRegistrar reg({
@@ -123,7 +147,8 @@ app::CommandRegistrar reg({
                        "the device's own role (0: none); in a mission it is always 3"),
         app::TextOption("--frames", "FILE",
                         "input frames, one line a frame of three steps: net mode plays them as the host's; "
-                        "the other modes press them as the seats' buttons"),
+                        "the other modes press them as the seats' buttons",
+                        app::CheckReadableFile),
         app::FlagOption("--trace", "one line per logic step and role: step roleId x y vx vy _roateNow massPower lost"),
         app::FlagOption("--digest", "the match digest after every logic step"),
     },
@@ -132,6 +157,11 @@ app::CommandRegistrar reg({
     "  whirlbump sim --mode net --roles 1,2 --frames frames.txt --trace\n"
     "  whirlbump sim --roles 1,2,3 --auto 2 --player 1 --frames presses.txt --digest\n",
     RunSim,
+    "",
+    0,
+    0,
+    true,
+    CheckRoles,
 });
 
 }  // namespace

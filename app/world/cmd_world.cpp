@@ -193,6 +193,20 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) == 2 && w >= 64 && h >= 64 && w <= 4096 && h <= 4096;
 }
 
+// --arena names an arena of the shop catalogue; the refusal lists them, since the ids are not
+// numbers a user could guess.
+std::string CheckArena(const app::Args& args) {
+  const std::string only = args.Text("--arena");
+  if (only.empty()) return "";
+  std::string ids;
+  for (const auto& e : world::ArenaEntries()) {
+    if (std::to_string(e.groundId) == only) return "";
+    if (!ids.empty()) ids += ", ";
+    ids += std::to_string(e.groundId);
+  }
+  return "--arena: no arena " + only + " in the shop catalogue (arenas: " + ids + ")";
+}
+
 int RunWorldShots(const app::Args& args) {
   const std::string out = args.Text("--out", "world-shots");
   const std::string only = args.Text("--arena");
@@ -212,11 +226,6 @@ int RunWorldShots(const app::Args& args) {
   Shooter s{&renderer, out, std::ofstream(out + "/probes.txt"), 0};
 
   auto entries = world::ArenaEntries();
-  if (!only.empty() && std::none_of(entries.begin(), entries.end(),
-                                    [&](const world::ArenaEntry& e) { return std::to_string(e.groundId) == only; })) {
-    std::fprintf(stderr, "world-shots: no arena %s in the shop catalogue\n", only.c_str());
-    return 2;
-  }
   int failures = 0;
   for (size_t ai = 0; ai < entries.size(); ++ai) {
     const auto& entry = entries[ai];
@@ -349,8 +358,13 @@ app::CommandRegistrar reg({
         app::TextOption("--arena", "ID", "only this arena of the shop catalogue"),
     },
     "  whirlbump world-shots --out /tmp/shots\n"
-    "  whirlbump world-shots --arena 2 --size 640x360\n",
+    "  whirlbump world-shots --arena 2010 --size 640x360\n",
     RunWorldShots,
+    "",
+    0,
+    0,
+    true,
+    CheckArena,
 });
 
 }  // namespace

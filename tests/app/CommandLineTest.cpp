@@ -28,12 +28,12 @@ using testfiles::ReadAll;
 
 // Runs the binary in a scratch folder with its own homes, so even a wrongly started game could
 // not touch anything real; a wrong line must end at once, so 20 s is a hang.
-Outcome RunBinary(const std::string& args) {
+Outcome RunBinary(const std::string& args, const std::string& env = "") {
   static const fs::path dir = fs::temp_directory_path() / ("wb-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
   // Absolute homes: the game ignores relative XDG folders and would fall back to the real ones.
   const std::string h = dir.string() + "/h";
-  const std::string cmd = "cd '" + dir.string() + "' && env XDG_CONFIG_HOME='" + h + "/c' XDG_DATA_HOME='" + h +
+  const std::string cmd = "cd '" + dir.string() + "' && env " + env + " XDG_CONFIG_HOME='" + h + "/c' XDG_DATA_HOME='" + h +
                           "/d' XDG_STATE_HOME='" + h + "/s' " +
                           "SDL_AUDIODRIVER=dummy timeout 20 '" + WB_BIN_DIR + "/whirlbump' " + args + " >out 2>err";
   const int rc = std::system(cmd.c_str());
@@ -72,6 +72,15 @@ TEST(CommandLine, WrongCommandsOptionsAndNumbersExitTwoNamingThem) {
       {"sim --mode duel", "--mode: expects multi, single or net, got 'duel'"},
       {"sim --roles 1,9", "--roles: expects role ids 1 to 6"},
       {"sim --mode single --player 5", "--player: a mission's own role is 3, got 5"},
+      {"sim --frames /", "--frames: '/' is a folder, not a file"},
+      {"sim --roles 1,1,2", "each once, got '1,1,2'"},
+      {"sim --roles 1,,2", "got '1,,2'"},
+      {"sim --auto 4", "--auto: role 4 is not in the match (--roles 1,2,3)"},
+      {"sim --roles 1,2 --player 3", "--player: role 3 is not in the match (--roles 1,2)"},
+      {"lan-join --address 10.0.0", "--address: expects an IPv4 address such as 192.168.1.20 (or with :PORT), got '10.0.0'"},
+      {"world-shots --arena 2", "--arena: no arena 2 in the shop catalogue (arenas: 2000, "},
+      {"--set display.renderer=opengl", "display.renderer expects one of auto, software, hardware, got 'opengl'"},
+      {"--set lan.announceTarget=localhost", "lan.announceTarget expects an IPv4 address"},
       {"lan-host --players 9", "--players expects a whole number from 2 to 6, got '9'"},
       {"lan-join --timeout nan", "--timeout expects a number"},
       {"demo --frames 1.5", "got '1.5'"},
@@ -126,6 +135,15 @@ TEST(CommandLine, AWellFormedLineStillRuns) {
   const Outcome o = RunBinary("--headless --fixed-step --frames=3 --set display.width=320 --set display.height=240 "
                         "--set lan.announceTarget=127.0.0.1 --set recording.opener=");
   EXPECT_EQ(o.code, 0) << o.err;
+}
+
+TEST(CommandLine, WithoutADisplayTheGameSaysSoInsteadOfRunningUnseen) {
+  // SDL falls back on an invisible offscreen window when no display answers; the game would run
+  // there unseen until killed (here: until the timeout, 124).
+  const Outcome o = RunBinary("--frames 600 --set lan.announceTarget=127.0.0.1", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(o.code, 1) << o.err;
+  EXPECT_NE(o.err.find("no display to open the window on"), std::string::npos) << o.err;
+  EXPECT_NE(o.err.find("--headless"), std::string::npos) << o.err;
 }
 
 TEST(CommandLineParser, ValuesOperandsAndRepeats) {
