@@ -4,5 +4,6 @@
 
 namespace app {
 extern const char* const kVersion;
-extern const char* const kCommit;  // "unknown" when built outside a git checkout
+// Outside a git checkout: the commit a `git archive` tarball recorded, else "unknown".
+extern const char* const kCommit;
 }  // namespace app
