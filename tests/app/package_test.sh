@@ -30,7 +30,9 @@ for d in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 fonts-noto-cjk; do
   [[ $depends == *"$d"* ]] || { echo "FAIL: Depends lacks $d: $depends"; exit 1; }
 done
 
-lintian --fail-on error "$deb" >"$tmp/lintian.log" 2>&1 || { echo "FAIL: lintian:"; cat "$tmp/lintian.log"; exit 1; }
+# Warnings fail too: none is expected, and each one is something a Debian reviewer would send back.
+lintian --fail-on error,warning "$deb" >"$tmp/lintian.log" 2>&1 ||
+  { echo "FAIL: lintian:"; cat "$tmp/lintian.log"; exit 1; }
 mkdir "$tmp/root"
 dpkg-deb -x "$deb" "$tmp/root"
 appstreamcli validate --no-net "$tmp"/root/usr/share/metainfo/*.metainfo.xml >"$tmp/as.log" 2>&1 ||
@@ -55,4 +57,22 @@ if grep -E "\] (Error|Exception)|resource not found" "$tmp/home/s/whirlbump/whir
   exit 1
 fi
 "$tmp/root/usr/games/whirlbump" --version
-echo "OK: $(basename "$deb"), $(wc -l <"$tmp/files") entries, runs unpacked"
+
+# Installed by dpkg into a throwaway root (its own database; the libraries are this machine's),
+# then the line the README gives a new user, from yet another folder.
+mkdir -p "$tmp/inst/var/lib/dpkg/info" "$tmp/inst/var/lib/dpkg/updates"
+touch "$tmp/inst/var/lib/dpkg/status"
+dpkg --root="$tmp/inst" --force-depends --force-not-root --force-script-chrootless -i "$deb" >"$tmp/dpkg.log" 2>&1 ||
+  { echo "FAIL: dpkg does not install it:"; cat "$tmp/dpkg.log"; exit 1; }
+dpkg --root="$tmp/inst" -s whirlbump | grep -qx "Status: install ok installed" || { echo "FAIL: not installed"; exit 1; }
+# Every dependency can be met from the archive this machine uses (a simulation: nothing changes).
+if command -v apt-get >/dev/null; then
+  apt-get -s install "$deb" >"$tmp/apt.log" 2>&1 || { echo "FAIL: apt cannot meet the dependencies:"; cat "$tmp/apt.log"; exit 1; }
+fi
+cd "$tmp"
+env XDG_CONFIG_HOME="$tmp/home2/c" XDG_DATA_HOME="$tmp/home2/d" XDG_STATE_HOME="$tmp/home2/s" SDL_AUDIODRIVER=dummy \
+  timeout 120 "$tmp/inst/usr/games/whirlbump" --headless --frames 60 --set lan.announceTarget=127.0.0.1 \
+  >"$tmp/run2.log" 2>&1 || { echo "FAIL: the installed game:"; tail -20 "$tmp/run2.log"; exit 1; }
+grep -q "content: $tmp/inst/usr/share/whirlbump/content" "$tmp/home2/s/whirlbump/whirlbump.log" ||
+  { echo "FAIL: the installed game did not use its own content"; exit 1; }
+echo "OK: $(basename "$deb"), $(wc -l <"$tmp/files") entries, runs unpacked and installed"
