@@ -32,6 +32,15 @@ static void Guard(const char* what, F&& f) {
   }
 }
 
+// Sleeps until the real clock reads `until`. The OS wakes a sleeper late by up to a timer slice,
+// so the last moment is waited out by yielding instead.
+static void SleepUntil(double until) {
+  constexpr double kSpin = 0.001;
+  const double left = until - Time::Now();
+  if (left > kSpin) std::this_thread::sleep_for(std::chrono::duration<double>(left - kSpin));
+  while (Time::Now() < until) std::this_thread::yield();
+}
+
 void Engine::RunFrame() {
   if (_opts.fixedStep) {
     if (&Time::clock() != &_stepClock) Time::SetClock(&_stepClock);
@@ -48,16 +57,22 @@ void Engine::RunFrame() {
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterUpdate(); });
   Scene::EndOfFrame();
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->Render(); });
+  // Only on the real clock: a frame may switch to a test clock, which a sleep would never reach.
+  if (_presentAt > 0 && Time::clock().IsReal()) {
+    _drawnAt = Time::Now();
+    SleepUntil(_presentAt);
+  } else {
+    _presentAt = 0;
+  }
+  for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->Present(); });
   for (auto* s : std::vector<System*>(_systems)) Guard(s->Name(), [&] { s->AfterRender(); });
 }
 
-// Sleeps until the real clock reads `until`. The OS wakes a sleeper late by up to a timer slice,
-// so the last moment is waited out by yielding instead.
-static void SleepUntil(double until) {
-  constexpr double kSpin = 0.001;
-  const double left = until - Time::Now();
-  if (left > kSpin) std::this_thread::sleep_for(std::chrono::duration<double>(left - kSpin));
-  while (Time::Now() < until) std::this_thread::yield();
+void PresentPacer::Add(double drawn, double period) {
+  _recent[_next] = std::max(0.0, drawn);
+  _next = (_next + 1) % kWindow;
+  const double want = std::min(period, *std::max_element(_recent, _recent + kWindow) + kMargin);
+  _offset = want >= _offset ? want : std::max(want, _offset - kFall);
 }
 
 double Engine::NextFrameDue(double due, double now, double period) {
@@ -68,8 +83,13 @@ double Engine::NextFrameDue(double due, double now, double period) {
 int Engine::Run() {
   long long frames = 0;
   double due = Time::Now();  // when this frame was to start
+  PresentPacer pacer;
   while (!_quit) {
+    const bool real = Time::clock().IsReal();
+    _presentAt = real ? due + pacer.offset() : 0;
     RunFrame();
+    if (_presentAt > 0) pacer.Add(_drawnAt - due, 1.0 / _targetFps);
+    _presentAt = 0;
     ++frames;
     if (_opts.maxFrames >= 0 && frames >= _opts.maxFrames) break;
     if (_opts.maxSeconds >= 0 && Time::time() - _startTime >= _opts.maxSeconds) break;

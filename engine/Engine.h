@@ -1,5 +1,6 @@
 // The frame loop: input, scene Start/Update, the main-thread queue, late update (tweens, UI),
-// end-of-frame destruction, rendering, then pacing to the target frame rate.
+// end-of-frame destruction, drawing, a wait for the frame's moment, presenting, then pacing to
+// the target frame rate.
 #pragma once
 #include <functional>
 #include <string>
@@ -20,7 +21,8 @@ class System {
   // by this frame's queue, so this frame draws it (a step played for a fresh press).
   virtual void BeforeQueue() {}
   virtual void AfterUpdate() {}  // after components and the queue (tweens, UI layout)
-  virtual void Render() {}
+  virtual void Render() {}       // draws the frame, ready to be shown
+  virtual void Present() {}      // shows it (after the engine's wait for the frame's moment)
   virtual void AfterRender() {}  // screenshots, recording
   virtual void Shutdown() {}
 };
@@ -31,6 +33,29 @@ struct EngineOptions {
   double maxSeconds = -1;    // stop after this much engine time (-1: no limit)
   // Each frame advances a test clock by exactly 1/targetFrameRate and never sleeps.
   bool fixedStep = false;
+};
+
+// When a frame is presented, counted from when it was due to start. The time a frame takes to
+// draw varies (a screen opening, a busy driver), so presenting as soon as it is drawn would pass
+// that variation on to the interval the player sees. Frames are therefore presented at a steady
+// offset that covers the slowest draw of the last couple of seconds: the offset rises at once
+// when a frame needs more, and falls back slowly, so one slow frame costs one late present and
+// the offset's own changes never make an interval jump. Never more than a period: a frame is
+// not held past the start of the next one.
+class PresentPacer {
+ public:
+  static constexpr int kWindow = 120;      // frames whose draw time the offset covers
+  static constexpr double kMargin = 0.0015; // s beyond the slowest of them
+  static constexpr double kFall = 0.0002;   // s the offset may fall in one frame
+  // The offset of the next frame's present.
+  double offset() const { return _offset; }
+  // A frame was drawn `drawn` seconds after it was due, on a schedule of `period`.
+  void Add(double drawn, double period);
+
+ private:
+  double _offset = 0;
+  double _recent[kWindow] = {};
+  int _next = 0;
 };
 
 class Engine {
@@ -80,6 +105,8 @@ class Engine {
   int _exitCode = 0;
   TestClock _stepClock;
   double _startTime = -1;
+  double _presentAt = 0;  // real clock: when this frame is shown (0: as soon as it is drawn)
+  double _drawnAt = 0;    // real clock: when this frame's drawing ended
 };
 
 }  // namespace engine

@@ -1359,6 +1359,10 @@ bool Renderer::CreateForWindow(SDL_Window* window, const std::string& kind) {
   if (SDL_GetRendererInfo(_r, &info) == 0) {
     _software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     Log::Info("renderer: ", info.name);
+    // A GL driver queues the frame's drawing and does it inside the present: its time would then
+    // land on the frame interval. Finishing it in Render lets the engine present on schedule.
+    if (!_software && std::string(info.name).rfind("opengl", 0) == 0)
+      _glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   }
   g_current = this;
   UpdateOutputSize();
@@ -1416,6 +1420,7 @@ void Renderer::Shutdown() {
   _target = nullptr;
   if (_r) SDL_DestroyRenderer(_r);
   _r = nullptr;
+  _glFinish = nullptr;
   if (_surface) SDL_FreeSurface(_surface);
   _surface = nullptr;
   if (g_current == this) g_current = nullptr;
@@ -1523,7 +1528,15 @@ void Renderer::Render() {
     SDL_RenderClear(_r);
     SDL_RenderCopy(_r, _target, nullptr, nullptr);
   }
+  // SDL queues draw calls and may run them inside the present: run them now, so the present
+  // only shows the frame.
+  SDL_RenderFlush(_r);
+  if (_glFinish) _glFinish();
   _drawnUs = SteadyUs();
+}
+
+void Renderer::Present() {
+  if (!_r) return;
   if (_window) SDL_RenderPresent(_r);
   _presentedUs = SteadyUs();
 }

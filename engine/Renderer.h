@@ -58,9 +58,10 @@ class Renderer : public System {
   void SetRenderHeight(int h);
   int renderHeight() const { return _renderH; }
 
-  void Render() override;   // draws the frame and presents it
-  // Steady-clock microseconds (CLOCK_MONOTONIC) at which Render last returned from presenting
-  // (offscreen: from drawing); 0 before the first frame. Frame-pacing figures read it.
+  void Render() override;   // draws the frame (on a GPU, to the end: see Present)
+  void Present() override;  // shows it in the window
+  // Steady-clock microseconds (CLOCK_MONOTONIC) at which Present last returned (offscreen: at
+  // which it was called); 0 before the first frame. Frame-pacing figures read it.
   int64_t presentedUs() const { return _presentedUs; }
   // ... and at which the frame was drawn, ready to present.
   int64_t drawnUs() const { return _drawnUs; }
@@ -128,6 +129,7 @@ class Renderer : public System {
   SDL_Window* _window = nullptr;
   SDL_Texture* _target = nullptr;  // the lower-resolution frame of a window, when asked for
   bool _software = false;
+  void (*_glFinish)() = nullptr;  // an OpenGL window's: drawing is finished before the present
   int _w = 0, _h = 0;
   int _outW = 0, _outH = 0;
   int _renderH = 0;

@@ -1,5 +1,7 @@
-// The game in a real window, as a desktop player gets it: an X server of its own (Xvfb) and the
-// OpenGL renderer through Mesa, at 1280x720. The game writes when each frame was presented
+// The game in a real window, as a desktop player gets it: an X server of its own (Xvfb) at
+// 1280x720, with the renderer the game picks by itself ("auto": OpenGL where there is a GPU,
+// else the software renderer) and, beside it, OpenGL forced ("hardware": through Mesa's software
+// rasteriser on a machine without a GPU). The game writes when each frame was presented
 // (--frame-log); these benchmarks read that log.
 //   BM_FramePacing   a six-role mission round played for 30 s: the interval between presents
 //                    (p50, p99, max) through the match, and the worst interval in the second after
@@ -167,10 +169,10 @@ struct Run {
 };
 // The script's "@SECONDS@" is replaced by `seconds`.
 template <class F>
-Run RunGame(const Xvfb& x, const std::string& name, const std::string& script, double seconds, double timeout,
-            F&& during) {
+Run RunGame(const Xvfb& x, const std::string& name, const std::string& renderer, const std::string& script,
+            double seconds, double timeout, F&& during) {
   Run r;
-  r.home = fs::path(WB_BIN_DIR).parent_path() / "bench-window" / name;
+  r.home = fs::path(WB_BIN_DIR).parent_path() / "bench-window" / (name + "-" + renderer);
   fs::remove_all(r.home);
   fs::create_directories(r.home);
   {
@@ -183,7 +185,7 @@ Run RunGame(const Xvfb& x, const std::string& name, const std::string& script, d
   }
   const pid_t pid = Spawn(
       {std::string(WB_BIN_DIR) + "/whirlbump", "--script", (r.home / script).string(), "--frame-log",
-       (r.home / "frames.log").string(), "--set", "display.renderer=hardware", "--set", "display.width=1280", "--set",
+       (r.home / "frames.log").string(), "--set", "display.renderer=" + renderer, "--set", "display.width=1280", "--set",
        "display.height=720", "--set", "lan.announceTarget=127.0.0.1"},
       {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + (r.home / "config").string(),
        "XDG_DATA_HOME=" + (r.home / "data").string(), "XDG_STATE_HOME=" + (r.home / "state").string()},
@@ -251,14 +253,14 @@ Pacing Intervals(const FrameLog& log) {
   return out;
 }
 
-void BM_FramePacing(benchmark::State& state) {
+void BM_FramePacing(benchmark::State& state, const char* renderer) {
   Xvfb x;
   if (!x.ready()) return state.SkipWithError("no Xvfb (scripts/install-deps installs it)");
   const double seconds = Seconds(state);
   for (auto _ : state) {
     // Rounds end when the player's vehicle is out; the script plays round after round until
     // the match frames add up to the time asked for.
-    Run r = RunGame(x, "pacing", "pacing.txt", seconds, seconds * 6 + 120, [&](const fs::path& logPath, pid_t game) {
+    Run r = RunGame(x, "pacing", renderer, "pacing.txt", seconds, seconds * 6 + 120, [&](const fs::path& logPath, pid_t game) {
       const auto until = Clock::now() + std::chrono::duration<double>(seconds * 6 + 100);
       while (Clock::now() < until && waitpid(game, nullptr, WNOHANG) != game) {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -299,14 +301,14 @@ std::vector<double> Latencies(const FrameLog& log, const std::vector<int64_t>& k
   return lat;
 }
 
-void BM_KeyToThrust(benchmark::State& state) {
+void BM_KeyToThrust(benchmark::State& state, const char* renderer) {
   Xvfb x;
   if (!x.ready()) return state.SkipWithError("no Xvfb (scripts/install-deps installs it)");
   const double seconds = Seconds(state);
   for (auto _ : state) {
     std::vector<int64_t> keys;
     std::string injectError;
-    Run r = RunGame(x, "key-to-thrust", "key_to_thrust.txt", seconds, seconds + 120, [&](const fs::path& logPath, pid_t game) {
+    Run r = RunGame(x, "key-to-thrust", renderer, "key_to_thrust.txt", seconds, seconds + 120, [&](const fs::path& logPath, pid_t game) {
       Display* d = XOpenDisplay(x.name().c_str());
       int ev = 0, err = 0, major = 0, minor = 0;
       if (!d || !XTestQueryExtension(d, &ev, &err, &major, &minor)) {
@@ -361,5 +363,9 @@ void BM_KeyToThrust(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FramePacing)->Arg(30)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_KeyToThrust)->Arg(120)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+#define WB_WINDOW_BENCH(fn, renderer, seconds) \
+  BENCHMARK_CAPTURE(fn, renderer, #renderer)->Arg(seconds)->ArgName("seconds")->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
+WB_WINDOW_BENCH(BM_FramePacing, auto, 30);
+WB_WINDOW_BENCH(BM_FramePacing, hardware, 30);
+WB_WINDOW_BENCH(BM_KeyToThrust, auto, 120);
+WB_WINDOW_BENCH(BM_KeyToThrust, hardware, 120);

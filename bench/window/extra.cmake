@@ -8,7 +8,8 @@ endif()
 # the X server and print their figures (the figures themselves are read by hand, never checked).
 if(WB_TESTS AND TARGET whirlbump)
   foreach(b FramePacing KeyToThrust)
-    add_test(NAME bench_window_${b}_runs COMMAND bench_window --benchmark_filter=BM_${b})
+    # The renderer a player's machine gets; the forced OpenGL variants are run by hand.
+    add_test(NAME bench_window_${b}_runs COMMAND bench_window --benchmark_filter=BM_${b}/auto)
     set_tests_properties(bench_window_${b}_runs PROPERTIES
       ENVIRONMENT "WB_WINDOW_BENCH_SECONDS=4;SDL_AUDIODRIVER=dummy"
       PASS_REGULAR_EXPRESSION "p99_ms="
