@@ -297,10 +297,16 @@ static std::string GlobalHelp() {
   s += "\nsettings (name, default):\n";
   DefineAllSettings();
   for (const auto& e : engine::Settings::Instance().Defined()) {
+    const std::string def = e.secret ? "(built in, not shown)" : "\"" + e.def + "\"";
     char buf[128];
-    std::snprintf(buf, sizeof buf, "  %-28s %-22s ", e.name.c_str(),
-                  e.secret ? "(built in, not shown)" : ("\"" + e.def + "\"").c_str());
-    s += buf + e.help + "\n";
+    std::snprintf(buf, sizeof buf, "  %-28s %-22s ", e.name.c_str(), def.c_str());
+    s += buf;
+    // A long default pushes its help text onto a line of its own, in the column of the others.
+    if (def.size() > 22) {
+      s.pop_back();
+      s += "\n" + std::string(54, ' ');
+    }
+    s += e.help + "\n";
   }
   return s;
 }
@@ -374,6 +380,14 @@ std::string CheckReadableFile(const std::string& path) {
   if (fs::is_directory(st)) return "'" + path + "' is a folder, not a file";
   if (!fs::is_regular_file(st)) return "'" + path + "' is not a regular file";
   if (::access(path.c_str(), R_OK) != 0) return "cannot read '" + path + "'";
+  return "";
+}
+
+std::string CheckOutputFile(const std::string& path) {
+  namespace fs = std::filesystem;
+  if (path.empty()) return "expects a file name";
+  std::error_code ec;
+  if (fs::is_directory(path, ec)) return "'" + path + "' is a folder, not a file";
   return "";
 }
 

@@ -32,6 +32,8 @@ Option TextOption(std::string name, std::string value, std::string help,
                   std::function<std::string(const std::string&)> check = {}, bool repeatable = false);
 // A check for options that name a file to read: "" when it is a readable regular file.
 std::string CheckReadableFile(const std::string& path);
+// A check for options that name a file to write: "" when the name is one (not empty, no folder).
+std::string CheckOutputFile(const std::string& path);
 
 // The options of one command line after parsing: every value already checked and converted.
 class Args {

@@ -92,12 +92,16 @@ const Command& GameCommand() {
           RealOption("--seconds", "S", 0.001, 1e7, "stop after S seconds of game time"),
           FlagOption("--fixed-step", "advance time by exactly one frame per frame (no waiting)"),
           TextOption("--script", "FILE", "feed timed keys, pointer actions and screenshots from FILE", CheckReadableFile),
-          TextOption("--frame-log", "FILE", "write when each frame was presented, screens and thrusts (benchmarks)"),
+          TextOption("--frame-log", "FILE", "write when each frame was presented, screens and thrusts (benchmarks)",
+                     CheckOutputFile),
       },
-      "  whirlbump                                   play in a window\n"
-      "  whirlbump --headless --seconds 5            five seconds without a display\n"
-      "  whirlbump --set lan.announceTarget=127.0.0.1 --set display.fullscreen=true\n"
-      "  whirlbump --headless --script run.txt       a scripted run (keys, clicks, screenshots)\n",
+      // Every example with its words after two spaces or more: the manual page is made from this
+      // text, and a line without them runs into the next one there.
+      "  whirlbump                                       play in a window\n"
+      "  whirlbump --headless --seconds 5                five seconds without a display\n"
+      "  whirlbump --set display.fullscreen=true         fullscreen, for this run only\n"
+      "  whirlbump --set lan.announceTarget=127.0.0.1    a LAN game announced on this machine only\n"
+      "  whirlbump --headless --script run.txt           a scripted run (keys, clicks, screenshots)\n",
       [](const Args& a) { return RunGame(a); },
   };
   return c;

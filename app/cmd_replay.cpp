@@ -98,6 +98,12 @@ int RunVideo(const Replay& replay, const std::string& out) {
   const fs::path outPath = fs::absolute(out);
   std::error_code ec;
   if (outPath.has_parent_path()) fs::create_directories(outPath.parent_path(), ec);
+  // Found now, not after the whole replay was played and encoded (or blamed on the encoder).
+  if (ec || ::access(outPath.parent_path().c_str(), W_OK) != 0) {
+    std::fprintf(stderr, "replay: cannot write the video into %s: %s\n", outPath.parent_path().c_str(),
+                 ec ? ec.message().c_str() : "permission denied");
+    return 1;
+  }
   // The recorder names its own files: it writes into a folder of this run beside the target.
   const std::string work = (outPath.parent_path() / (".replay-video-" + std::to_string(::getpid()))).string();
   engine::EngineOptions eo;
@@ -164,7 +170,8 @@ app::CommandRegistrar reg({
     {
         app::FlagOption("--headless", "no window (the replay tool never opens one)"),
         app::FlagOption("--digest", "print the final digest; exit 1 when it differs from the recorded one"),
-        app::TextOption("--video", "OUT.mp4", "render the replay into a video at 60 fps (display.width x display.height)"),
+        app::TextOption("--video", "OUT.mp4", "render the replay into a video at 60 fps (display.width x display.height)",
+                        app::CheckOutputFile),
     },
     "  whirlbump replay ~/.local/share/whirlbump/replays/replay-20261225-101500-m2.wbreplay --headless --digest\n"
     "  whirlbump replay replay-20261225-101500-m2.wbreplay --video match.mp4\n",

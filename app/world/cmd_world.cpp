@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -348,7 +349,14 @@ app::CommandRegistrar reg({
     "world-shots",
     "scripted headless matches photographed: every arena from both cameras, the effects, the shop stages",
     {
-        app::TextOption("--out", "DIR", "where the pictures and probes.txt go (default world-shots)"),
+        app::TextOption("--out", "DIR", "where the pictures and probes.txt go (default world-shots)",
+                        [](const std::string& v) {
+                          std::error_code ec;
+                          if (v.empty()) return std::string("expects a folder name");
+                          if (std::filesystem::exists(v, ec) && !std::filesystem::is_directory(v, ec))
+                            return "'" + v + "' is a file, not a folder";
+                          return std::string();
+                        }),
         app::TextOption("--size", "WxH", "picture size (default 1280x720)",
                         [](const std::string& v) {
                           int w = 0, h = 0;
