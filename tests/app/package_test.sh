@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The Debian package as a user gets it: packed from this build, unpacked into a scratch folder
-# (no install, no root), and the unpacked game run headless from another folder with no hint
-# of the source tree, so it must find its content beside itself. lintian and appstreamcli must
-# report no errors.
+# The Debian package as a user gets it: packed from this build, unpacked into a scratch folder,
+# and the unpacked game run headless from another folder with no hint of the source tree, so it
+# must find its content beside itself; then installed by dpkg into a throwaway root (nothing of
+# the machine's is touched) and run from there. lintian must report no errors or warnings,
+# appstreamcli no errors, and the desktop entry must validate.
 #
 #   tests/app/package_test.sh BUILD_DIR
 set -euo pipefail
 build=$(cd "${1:?usage: package_test.sh BUILD_DIR}" && pwd)
-for tool in cpack dpkg-deb lintian appstreamcli; do
+for tool in cpack dpkg-deb lintian appstreamcli desktop-file-validate; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool (scripts/install-deps installs it)"; exit 77; }
 done
 tmp=$(mktemp -d)
@@ -37,6 +38,9 @@ mkdir "$tmp/root"
 dpkg-deb -x "$deb" "$tmp/root"
 appstreamcli validate --no-net "$tmp"/root/usr/share/metainfo/*.metainfo.xml >"$tmp/as.log" 2>&1 ||
   { echo "FAIL: appstreamcli:"; cat "$tmp/as.log"; exit 1; }
+# The menu entry as desktops read it (lintian checks only part of it).
+desktop-file-validate "$tmp/root/usr/share/applications/whirlbump.desktop" >"$tmp/desktop.log" 2>&1 ||
+  { echo "FAIL: desktop-file-validate:"; cat "$tmp/desktop.log"; exit 1; }
 zcat "$tmp/root/usr/share/man/man6/whirlbump.6.gz" | grep -qF '\-\-frames' || { echo "FAIL: the manual page lacks the options"; exit 1; }
 
 # The unpacked game, from elsewhere, with a home of its own and no content from the environment.
