@@ -118,6 +118,22 @@ double FarPixels(const testpics::Picture& a, const testpics::Picture& b, int x0,
   return double(far) / (w * h);
 }
 
+// The tile of the frame where the two pictures are furthest apart (FarPixels of each 64x64 tile):
+// a vehicle, a label or a button drawn in one and missing or moved in the other fills most of a
+// tile, while edges and filtering touch only a few pixels of each.
+struct Tile {
+  double far = 0;
+  int x = 0, y = 0;
+};
+Tile WorstTile(const testpics::Picture& a, const testpics::Picture& b) {
+  constexpr int kSide = 64;
+  Tile worst;
+  for (int y = 0; y + kSide <= a.h(); y += kSide)
+    for (int x = 0; x + kSide <= a.w(); x += kSide)
+      if (double f = FarPixels(a, b, x, y, kSide, kSide); f > worst.far) worst = {f, x, y};
+  return worst;
+}
+
 // Root-mean-square levels of 16-bit stereo at 44.1 kHz in windows of `seconds`.
 std::vector<double> Levels(const fs::path& raw, double seconds) {
   const std::string bytes = ReadAll(raw);
@@ -158,6 +174,11 @@ TEST_F(RealWindow, TheOpenGLRendererDrawsTheMenuAndAMatchLikeTheSoftwareOne) {
     EXPECT_LT(FarPixels(gl, sw, 0, 0, 1280, 720), match ? 0.08 : 0.02);
     EXPECT_LT(FarPixels(gl, sw, 0, 0, 360, 300), 0.01);
     EXPECT_LT(FarPixels(gl, sw, 0, 420, 360, 300), 0.01);
+    // And nothing is missing or out of place anywhere: a whole vehicle is about 1% of the frame,
+    // within the limits above, but most of its tile. Measured: 2.8% (menu) and 8.9% (match).
+    const Tile worst = WorstTile(gl, sw);
+    EXPECT_LT(worst.far, 0.25) << "the 64x64 tile at " << worst.x << "," << worst.y << " differs in " << worst.far * 100
+                               << "% of its pixels";
   }
 }
 
