@@ -40,7 +40,7 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
     return false;
   }
   _renderer = renderer;
-  Line("# whirlbump frame log: present FRAME US | screen NAME FRAME US | thrust ROLE STEP FRAME US");
+  Line("# whirlbump frame log: present FRAME US BEGAN DRAWN CALLED | screen NAME FRAME US | thrust ROLE STEP FRAME US");
   Flush();
   // After every logic step (logic thread, match lock held): a player's role that thrusts now and
   // did not after the step before was moved by a fresh press in this step. The note travels
@@ -71,7 +71,7 @@ void FrameLog::AfterRender() {
   if (!_f) return;
   const long long frame = engine::Time::frameCount();
   const std::string at = " " + std::to_string(frame) + " " + std::to_string(_renderer ? _renderer->presentedUs() : 0);
-  Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0));
+  Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0) + " " + std::to_string(_renderer ? _renderer->presentCalledUs() : 0));
   for (const Shown& s : g_pending) Line("thrust " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
   g_pending.clear();
   {

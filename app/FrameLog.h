@@ -1,9 +1,11 @@
 // A record of when each frame reached the screen, for the frame-pacing and input-latency
 // benchmarks (--frame-log FILE). One line per event, times in microseconds of the steady clock
 // (CLOCK_MONOTONIC on Linux, so another process on the machine can compare its own readings):
-//   present FRAME US BEGAN DRAWN  frame FRAME was presented (offscreen: finished drawing) at
-//                             US; it began (its input was read) at BEGAN and was drawn, ready
-//                             to present, at DRAWN
+//   present FRAME US BEGAN DRAWN CALLED
+//                             frame FRAME was presented (offscreen: finished drawing) at US; it
+//                             began (its input was read) at BEGAN, was drawn, ready to present,
+//                             at DRAWN, and its present was called at CALLED (after the wait
+//                             for its moment)
 //   screen NAME FRAME US      the screen NAME was first drawn in frame FRAME, presented at US
 //   go ROLE FRAME US          a press started a thrust of a player's role ROLE in frame FRAME
 //                             (presented at US): the match took the input

@@ -69,7 +69,9 @@ void Engine::RunFrame() {
 }
 
 void PresentPacer::Add(double drawn, double period) {
-  _recent[_next] = std::max(0.0, drawn);
+  // A frame that took longer than a whole period is late whatever the offset: covering it would
+  // only hold every frame after it to the latest moment, for nothing.
+  _recent[_next] = drawn > 0 && drawn < period ? drawn : 0;
   _next = (_next + 1) % kWindow;
   const double want = std::min(period, *std::max_element(_recent, _recent + kWindow) + kMargin);
   _offset = want >= _offset ? want : std::max(want, _offset - kFall);

@@ -38,14 +38,14 @@ struct EngineOptions {
 // When a frame is presented, counted from when it was due to start. The time a frame takes to
 // draw varies (a screen opening, a busy driver), so presenting as soon as it is drawn would pass
 // that variation on to the interval the player sees. Frames are therefore presented at a steady
-// offset that covers the slowest draw of the last couple of seconds: the offset rises at once
-// when a frame needs more, and falls back slowly, so one slow frame costs one late present and
-// the offset's own changes never make an interval jump. Never more than a period: a frame is
-// not held past the start of the next one.
+// offset that covers the slowest draw of the last few seconds: the offset rises at once when a
+// frame needs more, and falls back slowly, so one slow frame costs one late present and the
+// offset's own changes never make an interval jump. Never more than a period: a frame is not
+// held past the start of the next one, and a draw longer than a period is not covered at all.
 class PresentPacer {
  public:
-  static constexpr int kWindow = 120;      // frames whose draw time the offset covers
-  static constexpr double kMargin = 0.0015; // s beyond the slowest of them
+  static constexpr int kWindow = 240;      // frames whose draw time the offset covers
+  static constexpr double kMargin = 0.002;  // s beyond the slowest of them
   static constexpr double kFall = 0.0002;   // s the offset may fall in one frame
   // The offset of the next frame's present.
   double offset() const { return _offset; }

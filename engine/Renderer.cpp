@@ -1537,6 +1537,7 @@ void Renderer::Render() {
 
 void Renderer::Present() {
   if (!_r) return;
+  _presentCalledUs = SteadyUs();
   if (_window) SDL_RenderPresent(_r);
   _presentedUs = SteadyUs();
 }

@@ -63,8 +63,10 @@ class Renderer : public System {
   // Steady-clock microseconds (CLOCK_MONOTONIC) at which Present last returned (offscreen: at
   // which it was called); 0 before the first frame. Frame-pacing figures read it.
   int64_t presentedUs() const { return _presentedUs; }
-  // ... and at which the frame was drawn, ready to present.
+  // ... at which the frame was drawn, ready to present, and at which Present was called (after
+  // the engine's wait for the frame's moment).
   int64_t drawnUs() const { return _drawnUs; }
+  int64_t presentCalledUs() const { return _presentCalledUs; }
   void Shutdown() override;
   // Draws the frame without presenting (benchmarks, screenshots).
   void DrawFrame();
@@ -134,7 +136,7 @@ class Renderer : public System {
   int _outW = 0, _outH = 0;
   int _renderH = 0;
   Stats _stats;
-  int64_t _presentedUs = 0, _drawnUs = 0;
+  int64_t _presentedUs = 0, _drawnUs = 0, _presentCalledUs = 0;
   friend struct RendererAccess;
 };
 

@@ -104,6 +104,12 @@ TEST(FrameSchedule, PresentsKeepAPeriodApartWhileTheDrawingTimeVaries) {
   for (int i = 0; i < 1000; ++i) pacer.Add(i == 10 ? 0.014 : 0.003, kPeriod);
   EXPECT_NEAR(pacer.offset(), 0.003 + engine::PresentPacer::kMargin, 1e-9);
 
+  // A draw longer than a period cannot be on time whatever the offset: it does not hold the
+  // frames after it to the latest moment.
+  engine::PresentPacer once;
+  for (int i = 0; i < 50; ++i) once.Add(i == 10 ? 1.4 * kPeriod : 0.003, kPeriod);
+  EXPECT_NEAR(once.offset(), 0.003 + engine::PresentPacer::kMargin, 1e-9);
+
   // Drawing that takes longer than a period: frames go out as soon as they are drawn.
   const auto r = Presents(std::vector<double>(50, 1.5 * kPeriod));
   for (size_t i = 1; i < r.size(); ++i) EXPECT_NEAR(r[i] - r[i - 1], 1.5 * kPeriod, 1e-9);
