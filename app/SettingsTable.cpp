@@ -74,7 +74,24 @@ std::string CheckTextSetting(const std::string& name, const std::string& value) 
     return ok ? "" : name + " expects an IPv4 address such as 192.168.1.20" + (withPort ? " (or with :PORT)" : "") +
                          ", got '" + value + "'";
   };
+  auto all = [&](const std::string& text, const char* alphabet) {
+    return text.find_first_not_of(alphabet) == std::string::npos;
+  };
   if (name == "display.renderer") return oneOf({"auto", "software", "hardware"});
+  // The keys are secrets: a refusal says what is wrong with one, never what was typed.
+  if (name == "store.key")
+    return value.size() == 16 || value.size() == 24 || value.size() == 32
+               ? ""
+               : name + " must be 16, 24 or 32 characters (it has " + std::to_string(value.size()) + ")";
+  if (name == "store.iv")
+    return value.size() == 24 && value.compare(22, 2, "==") == 0 &&
+                   all(value.substr(0, 22), "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+               ? ""
+               : name + " must be the Base64 text of 16 bytes (24 characters ending in ==)";
+  if (name == "analytics.appId")
+    return value.size() == 32 && all(value, "0123456789abcdefABCDEF")
+               ? ""
+               : name + " expects 32 hexadecimal digits, got '" + value + "'";
   if (name == "remotelog.scheme") return oneOf({"https", "http"});
   if (name == "lan.announceTarget" || name == "lan.bindAddress") return address(false, false);
   if (name == "lan.lastAddress") return address(true, true);

@@ -85,6 +85,8 @@ TEST(CommandLine, WrongCommandsOptionsAndNumbersExitTwoNamingThem) {
       {"replay --video= r.wbreplay", "--video: expects a file name"},
       {"--set display.renderer=opengl", "display.renderer expects one of auto, software, hardware, got 'opengl'"},
       {"--set lan.announceTarget=localhost", "lan.announceTarget expects an IPv4 address"},
+      {"--set store.iv=c2hvcnQ=", "store.iv must be the Base64 text of 16 bytes"},
+      {"--set analytics.appId=xyz", "analytics.appId expects 32 hexadecimal digits, got 'xyz'"},
       {"lan-host --players 9", "--players expects a whole number from 2 to 6, got '9'"},
       {"lan-join --timeout nan", "--timeout expects a number"},
       {"demo --frames 1.5", "got '1.5'"},
@@ -99,6 +101,11 @@ TEST(CommandLine, WrongCommandsOptionsAndNumbersExitTwoNamingThem) {
     // Refused before start-up: nothing was played, logged or saved.
     EXPECT_EQ(o.out, "");
   }
+  // A key that does not fit is refused without being printed: it is a secret.
+  const Outcome key = RunBinary("--set store.key=hunter2-hunter2");
+  EXPECT_EQ(key.code, 2);
+  EXPECT_NE(key.err.find("store.key must be 16, 24 or 32 characters (it has 15)"), std::string::npos) << key.err;
+  EXPECT_EQ(key.err.find("hunter2"), std::string::npos) << key.err;
 }
 
 TEST(CommandLine, EveryToolHasItsOwnHelpAndTheGameItsVersion) {
