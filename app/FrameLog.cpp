@@ -69,6 +69,12 @@ void FrameLog::PollInput() { _began = SteadyUs(); }
 
 void FrameLog::AfterRender() {
   if (!_f) return;
+  // A frame that was drawn but not shown (a window's first) is not a present; what it saw is
+  // logged with the first frame that shows it.
+  if (_renderer) {
+    if (_renderer->presentedUs() == _shownUs) return;
+    _shownUs = _renderer->presentedUs();
+  }
   const long long frame = engine::Time::frameCount();
   const std::string at = " " + std::to_string(frame) + " " + std::to_string(_renderer ? _renderer->presentedUs() : 0);
   Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0) + " " + std::to_string(_renderer ? _renderer->presentCalledUs() : 0));

@@ -43,6 +43,7 @@ class FrameLog : public engine::System {
   engine::Renderer* _renderer = nullptr;
   std::string _buf, _screen;
   int64_t _began = 0;
+  int64_t _shownUs = 0;  // the last present logged (0: none yet): a frame the window did not show logs nothing
   bool _going[8] = {};  // a player's role thrusting at the last frame's end, by id
 };
 

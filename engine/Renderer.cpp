@@ -1421,6 +1421,7 @@ void Renderer::Shutdown() {
   if (_r) SDL_DestroyRenderer(_r);
   _r = nullptr;
   _glFinish = nullptr;
+  _shownAny = false;
   if (_surface) SDL_FreeSurface(_surface);
   _surface = nullptr;
   if (g_current == this) g_current = nullptr;
@@ -1537,6 +1538,13 @@ void Renderer::Render() {
 
 void Renderer::Present() {
   if (!_r) return;
+  // The game's first frame draws every screen of the layout once, before the UI has hidden all
+  // but the open one: shown, it would flash the screens stacked on each other. The window's
+  // first picture is the second frame's.
+  if (_window && !_shownAny) {
+    _shownAny = true;
+    return;
+  }
   _presentCalledUs = SteadyUs();
   if (_window) SDL_RenderPresent(_r);
   _presentedUs = SteadyUs();

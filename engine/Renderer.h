@@ -61,7 +61,7 @@ class Renderer : public System {
   void Render() override;   // draws the frame (on a GPU, to the end: see Present)
   void Present() override;  // shows it in the window
   // Steady-clock microseconds (CLOCK_MONOTONIC) at which Present last returned (offscreen: at
-  // which it was called); 0 before the first frame. Frame-pacing figures read it.
+  // which it was called); 0 before the first frame shown. Frame-pacing figures read it.
   int64_t presentedUs() const { return _presentedUs; }
   // ... at which the frame was drawn, ready to present, and at which Present was called (after
   // the engine's wait for the frame's moment).
@@ -132,6 +132,7 @@ class Renderer : public System {
   SDL_Texture* _target = nullptr;  // the lower-resolution frame of a window, when asked for
   bool _software = false;
   void (*_glFinish)() = nullptr;  // an OpenGL window's: drawing is finished before the present
+  bool _shownAny = false;          // a window's first frame is drawn but not shown (see Present)
   int _w = 0, _h = 0;
   int _outW = 0, _outH = 0;
   int _renderH = 0;
