@@ -21,6 +21,7 @@ namespace app {
 namespace {
 // Thrusts seen by the logic thread whose step the main thread has taken in but not yet presented.
 struct Shown {
+  const char* kind;  // "thrust" or "moved"
   int role, step;
 };
 std::vector<Shown> g_pending;  // main thread only
@@ -40,7 +41,7 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
     return false;
   }
   _renderer = renderer;
-  Line("# whirlbump frame log: present FRAME US BEGAN DRAWN CALLED | screen NAME FRAME US | thrust ROLE STEP FRAME US");
+  Line("# whirlbump frame log: present FRAME US BEGAN DRAWN CALLED | screen NAME FRAME US | thrust ROLE STEP FRAME US | moved ROLE STEP FRAME US");
   Flush();
   // After every logic step (logic thread, match lock held): a player's role that thrusts now and
   // did not after the step before was moved by a fresh press in this step. The note travels
@@ -48,18 +49,34 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
   // it is the first to draw them.
   GameLogic& gl = GameLogic::Instance();
   auto before = gl.stepObserver;
-  auto was = std::make_shared<std::array<bool, GameLogic::MaxPlayer + 1>>();
-  gl.stepObserver = [before, was, &gl] {
+  // The step that takes a thrust in holds the heading and shows the thrust; the vehicle's place
+  // changes from the step after it on (the step moves by the speed it had before its forces).
+  // Both are logged: "thrust" at the first, "moved" at the first step whose place differs.
+  struct Watch {
+    bool was = false, moving = false;
+    int x = 0, y = 0;
+  };
+  auto watch = std::make_shared<std::array<Watch, GameLogic::MaxPlayer + 1>>();
+  gl.stepObserver = [before, watch, &gl] {
     if (before) before();
     for (Role* r : gl._roleList) {
       const int id = r->GetId();
       if (id < 1 || id > GameLogic::MaxPlayer) continue;
+      Watch& w = (*watch)[id];
       const bool thrust = r->IsFireGo && !r->IsAutoGo && !r->isDead();
-      if (thrust && !(*was)[id]) {
-        const int step = gl.nowFrame();
-        engine::PostMain([id, step] { g_pending.push_back({id, step}); });
+      const int step = gl.nowFrame();
+      if (w.moving && (r->x != w.x || r->y != w.y)) {
+        w.moving = false;
+        engine::PostMain([id, step] { g_pending.push_back({"moved", id, step}); });
       }
-      (*was)[id] = thrust;
+      if (thrust && !w.was) {
+        w.moving = true;
+        w.x = r->x;
+        w.y = r->y;
+        engine::PostMain([id, step] { g_pending.push_back({"thrust", id, step}); });
+      }
+      if (!thrust) w.moving = false;
+      w.was = thrust;
     }
   };
   return true;
@@ -78,7 +95,8 @@ void FrameLog::AfterRender() {
   const long long frame = engine::Time::frameCount();
   const std::string at = " " + std::to_string(frame) + " " + std::to_string(_renderer ? _renderer->presentedUs() : 0);
   Line("present" + at + " " + std::to_string(_began) + " " + std::to_string(_renderer ? _renderer->drawnUs() : 0) + " " + std::to_string(_renderer ? _renderer->presentCalledUs() : 0));
-  for (const Shown& s : g_pending) Line("thrust " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
+  for (const Shown& s : g_pending)
+    Line(std::string(s.kind) + " " + std::to_string(s.role) + " " + std::to_string(s.step) + at);
   g_pending.clear();
   {
     GameLogic& gl = GameLogic::Instance();

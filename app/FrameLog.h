@@ -9,9 +9,11 @@
 //   screen NAME FRAME US      the screen NAME was first drawn in frame FRAME, presented at US
 //   go ROLE FRAME US          a press started a thrust of a player's role ROLE in frame FRAME
 //                             (presented at US): the match took the input
-//   thrust ROLE STEP FRAME US the logic step STEP moved a player's role ROLE by a thrust it had
-//                             not moved by before; FRAME (presented at US) is the first frame
-//                             that shows that step
+//   thrust ROLE STEP FRAME US the logic step STEP took in a thrust of a player's role ROLE that
+//                             it had not thrust by before (the heading holds, the thrust shows);
+//                             FRAME (presented at US) is the first frame that shows that step
+//   moved ROLE STEP FRAME US  the first step STEP after that thrust in which the role's place
+//                             changed; FRAME (presented at US) is the first frame that shows it
 // Lines are buffered and written once a second, when a screen changes and at the end, so the
 // log costs the frames it measures next to nothing.
 #pragma once

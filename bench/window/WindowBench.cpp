@@ -8,7 +8,9 @@
 //                    each screen opens (the seat panel, the match, the results).
 //   BM_KeyToThrust   a same-screen match whose seat 1 is pressed through the X server (XTest) at
 //                    random moments: the time from the key event to the first presented frame of
-//                    the logic step the thrust moved the vehicle in (p50, p99).
+//                    the logic step that took the thrust in (the heading holds and the thrust
+//                    shows: p50, p99), and to the first frame in which the vehicle has moved
+//                    (moved_p50, moved_p99), one step later.
 // Each benchmark is one whole run (Iterations(1)); --benchmark_repetitions gives several. Figures
 // depend on the machine's load: give `uptime` beside them.
 #include <X11/Xlib.h>
@@ -128,7 +130,7 @@ struct Thrust {
 struct FrameLog {
   std::vector<Present> presents;
   std::vector<Screen> screens;
-  std::vector<Thrust> thrusts;
+  std::vector<Thrust> thrusts, moves;
 };
 
 FrameLog ReadLog(const fs::path& p) {
@@ -145,9 +147,9 @@ FrameLog ReadLog(const fs::path& p) {
     } else if (kind == "screen") {
       Screen x{};
       if (s >> x.name >> x.frame >> x.us) log.screens.push_back(x);
-    } else if (kind == "thrust") {
+    } else if (kind == "thrust" || kind == "moved") {
       Thrust x{};
-      if (s >> x.role >> x.step >> x.frame >> x.us) log.thrusts.push_back(x);
+      if (s >> x.role >> x.step >> x.frame >> x.us) (kind == "thrust" ? log.thrusts : log.moves).push_back(x);
     }
   }
   return log;
@@ -286,10 +288,10 @@ void BM_FramePacing(benchmark::State& state, const char* renderer) {
 
 // Each thrust of seat 1's role belongs to the last key pressed before it. A press that came
 // while the vehicle still moved, or between matches, starts none.
-std::vector<double> Latencies(const FrameLog& log, const std::vector<int64_t>& keys, int& unmatched) {
+std::vector<double> Latencies(const std::vector<Thrust>& events, const std::vector<int64_t>& keys, int& unmatched) {
   std::vector<double> lat;
   unmatched = 0;
-  for (const Thrust& t : log.thrusts) {
+  for (const Thrust& t : events) {
     if (t.role != 1) continue;
     auto it = std::upper_bound(keys.begin(), keys.end(), t.us);
     const double ms = it == keys.begin() ? 1e9 : (t.us - *(it - 1)) / 1000.0;
@@ -346,8 +348,10 @@ void BM_KeyToThrust(benchmark::State& state, const char* renderer) {
       std::ofstream out(r.home / "keys.log");  // beside the frame log, for a closer look
       for (int64_t k : keys) out << "key " << k << "\n";
     }
-    int unmatched = 0;
-    std::vector<double> lat = Latencies(ReadLog(r.home / "frames.log"), keys, unmatched);
+    int unmatched = 0, unmatchedMoves = 0;
+    const FrameLog log = ReadLog(r.home / "frames.log");
+    std::vector<double> lat = Latencies(log.thrusts, keys, unmatched);
+    std::vector<double> moved = Latencies(log.moves, keys, unmatchedMoves);
     // A press about every 0.7 s, most of them moving the vehicle: a sixth of that at the least.
     if (lat.size() < std::max<size_t>(3, static_cast<size_t>(seconds / 6)))
       return state.SkipWithError("too few presses moved the vehicle");
@@ -358,6 +362,9 @@ void BM_KeyToThrust(benchmark::State& state, const char* renderer) {
     state.counters["p99_ms"] = Quantile(lat, 0.99);
     state.counters["max_ms"] = lat.back();
     state.counters["min_ms"] = lat.front();
+    // The vehicle's place changes from the step after the one that took the thrust in.
+    state.counters["moved_p50_ms"] = Quantile(moved, 0.50);
+    state.counters["moved_p99_ms"] = Quantile(moved, 0.99);
   }
 }
 
