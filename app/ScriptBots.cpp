@@ -432,20 +432,34 @@ void HudCheck(engine::ScriptDriver::Control& ctl) {
   if (drawn < inPlay) ctl.error("only " + std::to_string(drawn) + " of " + std::to_string(inPlay) + " name tags drawn");
 }
 
+// The labels with text under the UI paths words[1..], each once (`shownOnly`: not faded out);
+// false, with the error said, when a path is not on screen.
+bool LabelsUnder(const std::vector<std::string>& words, const std::string& command, bool shownOnly,
+                 engine::ScriptDriver::Control& ctl, std::vector<engine::ui::Text*>& labels) {
+  using namespace engine;
+  for (size_t i = 1; i < words.size(); ++i) {
+    GameObject* root = Scene::Find(words[i]);
+    if (!root || !root->activeInHierarchy()) {
+      ctl.error(command + ": " + words[i] + " is not on screen");
+      return false;
+    }
+    std::vector<ui::Text*> found;
+    root->GetComponentsInChildren(found, false);
+    for (auto* t : found)
+      if (t->enabled && !t->text.empty() && (!shownOnly || t->DrawAlpha() > 0.01f) &&
+          std::find(labels.begin(), labels.end(), t) == labels.end())
+        labels.push_back(t);
+  }
+  return true;
+}
+
 void GlyphCheck(const std::vector<std::string>& words, engine::ScriptDriver::Control& ctl) {
   using namespace engine;
   Renderer* r = Renderer::Current();
   if (!r) return ctl.error("glyphcheck needs a renderer");
   if (words.size() < 2) return ctl.error("glyphcheck needs one or more UI paths");
   std::vector<ui::Text*> labels;
-  for (size_t i = 1; i < words.size(); ++i) {
-    GameObject* root = Scene::Find(words[i]);
-    if (!root || !root->activeInHierarchy()) return ctl.error("glyphcheck: " + words[i] + " is not on screen");
-    std::vector<ui::Text*> found;
-    root->GetComponentsInChildren(found, false);
-    for (auto* t : found)
-      if (t->enabled && !t->text.empty() && std::find(labels.begin(), labels.end(), t) == labels.end()) labels.push_back(t);
-  }
+  if (!LabelsUnder(words, "glyphcheck", false, ctl, labels)) return;
   const std::vector<Renderer::GlyphInk> drawn = r->CheckGlyphInk(labels);
   const int w = r->width(), h = r->height();
   int glyphs = 0, inkless = 0, dots = 0, dotsOnBaseline = 0, hyphens = 0, arrows = 0, latinEllipses = 0, cjkEllipses = 0;
@@ -563,15 +577,7 @@ void TextAudit(const std::vector<std::string>& words, engine::ScriptDriver::Cont
   const auto it = lang.textData.languages.find(lang.languageType);
   if (it == lang.textData.languages.end()) return ctl.error("textaudit: no table for " + lang.languageType);
   std::vector<ui::Text*> labels;
-  for (size_t i = 1; i < words.size(); ++i) {
-    GameObject* root = Scene::Find(words[i]);
-    if (!root || !root->activeInHierarchy()) return ctl.error("textaudit: " + words[i] + " is not on screen");
-    std::vector<ui::Text*> found;
-    root->GetComponentsInChildren(found, false);
-    for (auto* t : found)
-      if (t->enabled && !t->text.empty() && t->DrawAlpha() > 0.01f && std::find(labels.begin(), labels.end(), t) == labels.end())
-        labels.push_back(t);
-  }
+  if (!LabelsUnder(words, "textaudit", true, ctl, labels)) return;
   // Player names are names: this device's own (a LAN player's name) is shown as the system gives it.
   const std::string device = GameConfig::Instance().SystemInfo_deviceModel;
   // ... and so are the named players of the top list.

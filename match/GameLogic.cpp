@@ -419,7 +419,7 @@ void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
     default: return;
   }
   RecordInput(role->_id, static_cast<int>(action));
-  if (state() != before && (_gameModel == GameModel::Multi || _gameModel == GameModel::Single)) _pressWaiting = true;
+  if (state() != before && LocalMode()) _pressWaiting = true;
 }
 
 void GameLogic::OnPlayerGo(const std::string& name) { ApplyInput(name, KeyAction::FIRE_GO); }
@@ -639,6 +639,17 @@ void GameLogic::OnUpdateLogic() {
   --_liveThreads;
 }
 
+template <class F>
+void GameLogic::PlayGuarded(const char* where, F&& play) {
+  try {
+    play();
+  } catch (const std::exception& ex) {
+    MatchLinks::RemoteLogWrite(ex.what(), where);
+  } catch (...) {
+    MatchLinks::RemoteLogWrite("unknown exception", where);
+  }
+}
+
 int GameLogic::LogicTurn() {
   const int64_t now = _stopwatch.ElapsedMilliseconds();
   if (_paused) {
@@ -658,15 +669,11 @@ int GameLogic::LogicTurn() {
   if (now - _t1 < frameTimeLen && !(_hasServer && _logicFrameList.count(_logicFrameNum))) return 0;
   _t1 = now;
   const int before = xframe;
-  try {
+  PlayGuarded("GameLogic.OnUpdateLogic", [this] {
     OnRenderFame(frameTimeLen);
     // Buffered frames play back to back (network matches only: local modes never store frames).
     while (_hasServer && startGame && _logicFrameList.count(_logicFrameNum)) OnRenderFame(frameTimeLen);
-  } catch (const std::exception& ex) {
-    MatchLinks::RemoteLogWrite(ex.what(), "GameLogic.OnUpdateLogic");
-  } catch (...) {
-    MatchLinks::RemoteLogWrite("unknown exception", "GameLogic.OnUpdateLogic");
-  }
+  });
   // Waiting for the host's next frame: look again on the next turn of the loop rather than a
   // whole step later, so a frame is played as soon as it arrives (up to 20 ms less input
   // latency on every device). What is played does not change, only when.
@@ -682,24 +689,17 @@ bool GameLogic::PlayPressedStep() {
   if (!_pressWaiting.exchange(false)) return false;
   // Network matches play the host's frames and replays their recording; a caller that drives
   // the steps itself (the step clock, the headless runner) owns their timing.
-  if (!startGame || !_logicBegun || _paused || manualLogic || _hasServer ||
-      (_gameModel != GameModel::Multi && _gameModel != GameModel::Single))
-    return false;
+  if (!startGame || !_logicBegun || _paused || manualLogic || _hasServer || !LocalMode()) return false;
   const int64_t now = _stopwatch.ElapsedMilliseconds();
   const int64_t last = _t1;
   if (now < last) return false;  // the last step was itself played ahead of its time
   // The step keeps its place on the schedule: the next one is due a step after this one was.
   _t1 = now - last < frameTimeLen ? last + frameTimeLen : now;
   const int before = xframe;
-  try {
-    OnRenderFame(frameTimeLen);
-  } catch (const std::exception& ex) {
-    MatchLinks::RemoteLogWrite(ex.what(), "GameLogic.PlayPressedStep");
-  } catch (...) {
-    MatchLinks::RemoteLogWrite("unknown exception", "GameLogic.PlayPressedStep");
-  }
+  PlayGuarded("GameLogic.PlayPressedStep", [this] { OnRenderFame(frameTimeLen); });
   return xframe != before;
 }
+
 
 void GameLogic::OnRenderFame(int dt) {
   // Whatever plays this step plays the inputs taken before it.

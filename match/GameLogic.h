@@ -265,6 +265,11 @@ class GameLogic {
   void ApplyReplayInputs();
   template <class Sink>
   void WriteDigest(Sink& out) const;
+  // Plays steps; what they throw is reported to the error log instead of ending the thread.
+  template <class F>
+  void PlayGuarded(const char* where, F&& play);
+  // A same-screen match or a mission: the modes whose steps a press may play early.
+  bool LocalMode() const { return _gameModel == GameModel::Multi || _gameModel == GameModel::Single; }
 
   mutable std::recursive_mutex _matchLock;
   mutable std::mutex _threadLock;  // guards _logicUpdate, _oldThreads and _joining only

@@ -23,7 +23,7 @@ using namespace engine::ui;
 using namespace layouts::menu;
 
 namespace {
-struct ButtonSpec {
+struct ButtonDef {
   const char* name;
   const char* text;
   const char* key;
@@ -33,11 +33,11 @@ struct ButtonSpec {
 
 // A centred row of pill buttons `gap` apart at height `y`. The arrows are the screen's own keys
 // here (seeking, choosing a replay), so the buttons take no focus.
-void ButtonRow(GameObject* parent, std::initializer_list<ButtonSpec> specs, float gap, float y) {
+void ButtonRow(GameObject* parent, std::initializer_list<ButtonDef> defs, float gap, float y) {
   float total = 0;
-  for (const ButtonSpec& b : specs) total += b.w + gap;
+  for (const ButtonDef& b : defs) total += b.w + gap;
   float x = -total / 2 + gap / 2;
-  for (const ButtonSpec& b : specs) {
+  for (const ButtonDef& b : defs) {
     GameObject* o = Btn(parent, b.name, {b.w, 58}, "UI/Pill", b.c, b.text, 22, TextLight(), b.key);
     o->GetComponent<Button>()->navigable = false;
     RT(o)->SetAnchoredPosition({x + b.w / 2, y});
