@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "app/SettingsTable.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Resources.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
 
 namespace app {
 

@@ -7,10 +7,10 @@
 #include <mutex>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
 #include "engine/Renderer.h"
 #include "match/GameLogic.h"
 #include "match/Role.h"

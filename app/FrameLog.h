@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 class Renderer;

@@ -8,9 +8,9 @@
 #include "app/MainScene.h"
 #include "app/ScriptBots.h"
 #include "app/SettingsTable.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/Renderer.h"
 #include "match/GameLogic.h"
 

@@ -5,9 +5,9 @@
 #include <map>
 #include <sstream>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "app/MatchTemplates.h"

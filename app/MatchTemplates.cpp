@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "engine/Object.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "match/MatchLinks.h"
 #include "match/RoleParts.h"
 

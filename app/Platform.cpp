@@ -10,13 +10,13 @@
 #include "app/MainScene.h"
 #include "data/GameConfig.h"
 #include "engine/AudioMixer.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/ScriptDriver.h"
-#include "engine/Settings.h"
-#include "engine/Tween.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/UISystem.h"
 
 namespace app {

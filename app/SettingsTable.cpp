@@ -3,7 +3,7 @@
 
 #include <arpa/inet.h>
 
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 
 namespace app {
 

@@ -3,8 +3,8 @@
 
 #include "app/Commands.h"
 #include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/RenderDemo.h"
 
 namespace app {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/Commands.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Settings.h"
 #include "lan/IPEndPoint.h"
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"

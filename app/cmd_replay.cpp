@@ -9,9 +9,9 @@
 
 #include "app/Commands.h"
 #include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "match/GameLogic.h"
 #include "app/MatchRunner.h"
 #include "match/ReplayPlayback.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/Commands.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "match/GameLogic.h"
 #include "app/MatchRunner.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "data/LanguageData.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

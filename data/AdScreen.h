@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/Advertisement.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 class Text;

@@ -7,8 +7,8 @@
 #include <pugixml.hpp>
 #include <random>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 std::unique_ptr<AdventureConfigManager>& Slot() {

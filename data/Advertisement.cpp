@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "data/AdScreen.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Settings.h"
 
 namespace {
 std::unique_ptr<Advertisement>& Slot() {

@@ -6,7 +6,7 @@
 
 #include "data/MallData.h"
 #include "data/PreferencesStore.h"
-#include "engine/SafeInt.h"
+#include "engine/core/SafeInt.h"
 
 namespace {
 std::unique_ptr<DataCenter>& Slot() {

@@ -1,7 +1,7 @@
 // Forwarding of the data subsystem's calls through its port (see FrontEndLinks.h).
 #include "data/FrontEndLinks.h"
 
-#include "engine/Port.h"
+#include "engine/core/Port.h"
 
 namespace FrontEndLinks {
 

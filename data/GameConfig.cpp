@@ -13,10 +13,10 @@
 #include "data/FrontEndLinks.h"
 #include "data/LanguageData.h"
 #include "data/Rewards.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/Renderer.h"
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UISystem.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <SDL.h>
 
 #include "engine/Font.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 std::unique_ptr<LanguageData>& Slot() {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 std::unique_ptr<MallData>& Slot() {

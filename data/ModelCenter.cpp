@@ -2,8 +2,8 @@
 #include "data/ModelCenter.h"
 
 #include "data/MallData.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 std::unique_ptr<ModelCenter>& Slot() {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/OrderedMap.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class ModelCenter {
  public:

@@ -5,9 +5,9 @@
 #include "data/FrontEndLinks.h"
 #include "data/LanguageData.h"
 #include "data/ModelCenter.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 class Text;

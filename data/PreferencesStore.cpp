@@ -17,9 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "data/DataCenter.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/SaveFolderLock.h"
+#include "engine/core/SaveFolderLock.h"
 
 class PreferencesStore {
  public:

@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 class Text;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Engine.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Engine.h"
 
 struct Mix_Chunk;
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

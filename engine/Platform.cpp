@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
-#include "engine/Paths.h"
-#include "engine/Prefs.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Prefs.h"
 #include "engine/Renderer.h"
-#include "engine/Resources.h"
-#include "engine/Settings.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
 
 namespace engine {
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 union SDL_Event;
 struct SDL_Window;

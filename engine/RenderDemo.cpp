@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/UI.h"
 
 namespace engine::demo {

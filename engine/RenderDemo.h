@@ -2,7 +2,7 @@
 // a panel with English and Chinese labels and a half-filled bar. The demo command, the render
 // tests and the benchmarks draw it.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::demo {
 

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <unordered_map>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/Font.h"
-#include "engine/Log.h"
-#include "engine/Mesh.h"
-#include "engine/Object.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/ui/UISystem.h"

@@ -31,8 +31,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // only the device's identity behind the LAN port (the match session and the front end are not
 // there: those calls do nothing).
 #pragma once
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "lan/LanLinks.h"
 #include "lan/MsgStreamCtrl.h"
 #include "lan/TestNetwork.h"

@@ -16,8 +16,8 @@
 
 #include <asio.hpp>
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 
 namespace lan {
 namespace {

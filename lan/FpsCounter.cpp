@@ -3,8 +3,8 @@
 
 #include <mutex>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
 
 std::atomic<int64_t> FpsCounter::udpPing{0}, FpsCounter::udpPingAll{0};
 std::atomic<int32_t> FpsCounter::udpPingCount{0};

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class FpsCounter : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 // Forwarding of the LAN subsystem's calls through its port (see LanLinks.h).
 #include "lan/LanLinks.h"
 
-#include "engine/Port.h"
+#include "engine/core/Port.h"
 
 namespace LanLinks {
 

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <random>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Settings.h"
 #include "lan/FpsCounter.h"
 #include "lan/LanLinks.h"
 #include "lan/MessageBuffer.h"

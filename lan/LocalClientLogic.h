@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Object.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Object.h"
 #include "lan/IPEndPoint.h"
 #include "lan/LanTypes.h"
 

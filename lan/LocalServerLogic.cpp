@@ -4,8 +4,8 @@
 
 #include <chrono>
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "lan/DatagramSocket.h"
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"

@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Object.h"
-#include "engine/StoppableThread.h"
+#include "engine/core/Object.h"
+#include "engine/core/StoppableThread.h"
 #include "lan/IPEndPoint.h"
 #include "lan/LanTypes.h"
 

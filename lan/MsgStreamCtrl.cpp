@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 
 namespace {
 

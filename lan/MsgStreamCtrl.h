@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/StoppableThread.h"
+#include "engine/core/StoppableThread.h"
 #include "lan/DatagramSocket.h"
 #include "lan/IPEndPoint.h"
 #include "lan/MessageBuffer.h"

@@ -6,8 +6,8 @@
 #include <ctime>
 #include <mutex>
 
-#include "engine/Paths.h"
-#include "engine/Settings.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
 #include "lan/LanLinks.h"
 
 namespace {

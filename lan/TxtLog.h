@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 class TxtLog {
  public:

@@ -8,10 +8,10 @@
 #include <random>
 #include <tuple>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "match/MatchLinks.h"
 #include "match/RolePalette.h"
 

@@ -18,10 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/StoppableThread.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/StoppableThread.h"
 #include "match/LogicFrame.h"
 #include "match/Replay.h"
 #include "match/MissionTally.h"

@@ -1,8 +1,8 @@
 // Entry component: start-up order of the whole game.
 #include "match/Main.h"
 
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 

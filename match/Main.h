@@ -1,6 +1,6 @@
 // Entry component of the start scene: brings the services and the match session up.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class Main : public engine::Component {
  public:

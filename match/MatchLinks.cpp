@@ -1,8 +1,8 @@
 // Forwarding of the match's calls through its port (see MatchLinks.h).
 #include "match/MatchLinks.h"
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Port.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Port.h"
 
 namespace MatchLinks {
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 

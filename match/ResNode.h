@@ -1,8 +1,8 @@
 // Effect templates and sound clips of the match, assigned by whoever builds the scene. The match
 // reads them through Instance(); a missing template or clip simply means no effect or no sound.
 #pragma once
-#include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Object.h"
 
 class ResNode : public engine::Component {
  public:

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <mutex>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "match/FixMath.h"
 #include "match/FixVector.h"
 #include "match/GameLogic.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/Object.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Object.h"
 #include "match/Power.h"
 #include "match/RoleParts.h"
 

@@ -3,9 +3,9 @@
 #pragma once
 #include <atomic>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneComponents.h"
 
 // On the arrow object under the hero model, so its grandparent is the role holder.
 class Arrow : public engine::Cloneable<Arrow> {

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "match/ResNode.h"
 
 namespace {

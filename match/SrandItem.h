@@ -1,7 +1,7 @@
 // The energy pickup at the arena centre: waits 10 s, appears for 3 s, then stays edible until a
 // role eats it. Advanced on the logic thread; its effects are posted to the main thread.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class SrandItem {
  public:

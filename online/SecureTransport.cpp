@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace online {
 

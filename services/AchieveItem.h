@@ -2,7 +2,7 @@
 // completed (even i) or completed with three stars (odd i), and shows a tick once the local
 // record holds the achievement as complete.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class AchieveItem : public engine::Cloneable<AchieveItem> {
  public:

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "data/DataCenter.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "ui/State_Main.h"
 
 // ---- the service where there is none ----

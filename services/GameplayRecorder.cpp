@@ -11,12 +11,12 @@
 #include <ctime>
 #include <filesystem>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Paths.h"
-#include "engine/Settings.h"
-#include "engine/StoppableThread.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
+#include "engine/core/StoppableThread.h"
 
 extern char** environ;
 

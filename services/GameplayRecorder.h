@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data/MulticastEvent.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 class Renderer;

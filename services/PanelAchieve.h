@@ -1,6 +1,6 @@
 // The achievements panel of the main menu: ten items whose content comes from the layout.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class PanelAchieve : public engine::Cloneable<PanelAchieve> {

@@ -1,7 +1,7 @@
 // The leaderboard panel of the main menu: this player's own best mission times, then the highest
 // entries of the game's own top-list table.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class PanelTopList : public engine::Cloneable<PanelTopList> {

@@ -13,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
-#include "engine/StoppableThread.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Settings.h"
+#include "engine/core/StoppableThread.h"
 #include "services/GameInfo.h"
 #include "services/ThirdSdk.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 // Fields in the order they are sent.
 using RemoteLogForm = std::vector<std::pair<std::string, std::string>>;

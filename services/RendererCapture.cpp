@@ -1,7 +1,7 @@
 // Frames for the recorder from the engine's renderer.
 #include <SDL.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/Renderer.h"
 #include "services/GameplayRecorder.h"
 

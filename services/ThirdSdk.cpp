@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <random>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Paths.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
 #include "services/layouts/ServicesLayouts.h"
 
 namespace {

@@ -11,7 +11,7 @@ extern "C" {
 
 #include <mutex>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "data/LanguageData.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "services/GameplayRecorder.h"

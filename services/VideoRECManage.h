@@ -1,8 +1,8 @@
 // The recording panel: start, stop, replay and share buttons and the face camera switch,
 // following the recording service's events; shown or hidden by the mode menu's switch.
 #pragma once
-#include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
 
 class VideoRecordingService;
 

@@ -1,9 +1,9 @@
 // The recording switch and its stored preference.
 #include "services/VideoRecToggle.h"
 
-#include "engine/MainThreadQueue.h"
-#include "engine/Prefs.h"
-#include "engine/Resources.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "services/VideoRECManage.h"
 #include "services/VideoRecord.h"

@@ -1,7 +1,7 @@
 // The mode menu's recording switch: applies the stored choice when it starts and stores every
 // change in the plain preference "VideoRecord" (1 on, also when absent; anything else off).
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Button.h"
 
 class VideoRecToggle : public engine::Cloneable<VideoRecToggle> {

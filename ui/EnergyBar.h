@@ -1,6 +1,6 @@
 // One role's energy bar on the in-match panel: 0 empty, 3 full.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class EnergyBar : public engine::Component {
  public:

@@ -1,7 +1,7 @@
 // Forwarding of the front end's calls through its port (see FrontLinks.h).
 #include "ui/FrontLinks.h"
 
-#include "engine/Port.h"
+#include "engine/core/Port.h"
 
 namespace frontlink {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 enum class GameModel : int;
 class Role;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/Renderer.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "match/RolePalette.h"
 
 using namespace engine;

@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Tween.h"
-#include "engine/Log.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Tween.h"
+#include "engine/core/Log.h"
 #include "engine/Renderer.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UI.h"
 #include "engine/ui/UISystem.h"

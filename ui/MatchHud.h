@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/RectTransform.h"
 
 class MatchHud : public engine::Cloneable<MatchHud> {

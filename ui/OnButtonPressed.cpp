@@ -1,7 +1,7 @@
 // Press-and-hold buttons of the match screen.
 #include "ui/OnButtonPressed.h"
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/Button.h"
 #include "ui/FrontLinks.h"
 #include "ui/PopupManager.h"

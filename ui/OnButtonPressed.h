@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class OnButtonPressed : public engine::Cloneable<OnButtonPressed> {
  public:

@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "match/GameLogic.h"

@@ -4,8 +4,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class EnergyBar;

@@ -1,6 +1,6 @@
 // A minimal join panel: it can only hide itself.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class PanelJoinGame : public engine::Cloneable<PanelJoinGame> {
  public:

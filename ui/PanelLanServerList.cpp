@@ -5,10 +5,10 @@
 #include <mutex>
 
 #include "data/LanguageData.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
 #include "lan/LocalClientLogic.h"
 #include "ui/PopupManager.h"

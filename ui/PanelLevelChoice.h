@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class PanelLevelChoice : public engine::Component {

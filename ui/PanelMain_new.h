@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class PanelMain_new : public engine::Component {

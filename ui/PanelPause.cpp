@@ -1,9 +1,9 @@
 // The pause panel.
 #include "ui/PanelPause.h"
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"

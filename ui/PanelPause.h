@@ -4,8 +4,8 @@
 #pragma once
 #include <memory>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 class PanelPause : public engine::Component {
  public:

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "data/LanguageData.h"
-#include "engine/Clock.h"
-#include "engine/Input.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
 #include "engine/ui/UI.h"
 #include "match/GameLogic.h"
 #include "match/ReplayPlayback.h"

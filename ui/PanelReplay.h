@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class PanelReplay : public engine::Component {
  public:

@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "data/LanguageData.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/ui/UI.h"
 #include "match/ReplayPlayback.h"
 #include "ui/FrontLinks.h"

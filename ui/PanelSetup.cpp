@@ -6,9 +6,9 @@
 #include <cstdio>
 
 #include "data/LanguageData.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
 #include "ui/ResaultTitle.h"
 #include "ui/State_Main.h"

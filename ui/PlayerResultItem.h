@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Sprite.h"
 
 class PlayerResultItem : public engine::Cloneable<PlayerResultItem> {

@@ -4,12 +4,13 @@
 #include <deque>
 #include <mutex>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Tween.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Tweens.h"
 
 using namespace engine;
 
@@ -88,10 +89,10 @@ void PopupManager::FlyWithFadeOut(GameObject* node, ui::CanvasGroup* group) {
   GameObjectWeak weak = node->Weak();
   auto seq = Tween::Sequence(node);
   seq->Append(Tween::MoveWorldY(node, y0 + 50, 0.5f));
-  if (group) seq->Join(Tween::Fade(group, 1.0f, 0.5f));
+  if (group) seq->Join(ui::Fade(group, 1.0f, 0.5f));
   seq->AppendInterval(1.0f);
   seq->Append(Tween::MoveWorldY(node, y0 + 100, 0.5f));
-  if (group) seq->Join(Tween::Fade(group, 0.0f, 0.5f));
+  if (group) seq->Join(ui::Fade(group, 0.0f, 0.5f));
   seq->AppendCallback([weak] {
     if (auto n = weak.lock()) Destroy(n.get());
   });
@@ -104,9 +105,9 @@ void PopupManager::FlyTo(ui::Graphic* graphic) {
   float y0 = ui::RT(node)->CanvasPosition().y;
   GameObjectWeak weak = node->Weak();
   auto seq = Tween::Sequence(node);
-  seq->Append(Tween::MoveWorldY(node, y0 + 50, 0.5f)).Join(Tween::Fade(graphic, 1.0f, 0.5f));
+  seq->Append(Tween::MoveWorldY(node, y0 + 50, 0.5f)).Join(ui::Fade(graphic, 1.0f, 0.5f));
   seq->AppendInterval(1.0f);
-  seq->Append(Tween::MoveWorldY(node, y0 + 100, 0.5f)).Join(Tween::Fade(graphic, 0.0f, 0.5f));
+  seq->Append(Tween::MoveWorldY(node, y0 + 100, 0.5f)).Join(ui::Fade(graphic, 0.0f, 0.5f));
   seq->AppendCallback([weak] {
     if (auto n = weak.lock()) Destroy(n.get());
   });

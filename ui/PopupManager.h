@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 class CanvasGroup;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class ResaultTitle : public engine::Component {
  public:

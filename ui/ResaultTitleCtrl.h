@@ -3,7 +3,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/ResaultTitle.h"
 
 class ResaultTitleCtrl : public engine::Component {

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 void RoateSkyBox::Start() { sky = gameObject()->GetComponent<Skybox>(); }
 

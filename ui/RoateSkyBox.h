@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 // The sky drawn behind a camera and its material's named float parameters. The engine has no
 // sky of its own yet; a renderer that draws one reads "_Rotation" (degrees about the up axis).

@@ -1,6 +1,6 @@
 // Spins a display model about its own up axis; the turn follows the frame rate on purpose.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class RoleAutoRotate : public engine::Cloneable<RoleAutoRotate> {
  public:

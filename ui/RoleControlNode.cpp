@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/Tween.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/Button.h"
 #include "match/RolePalette.h"
 #include "ui/SeatKeys.h"

@@ -2,8 +2,8 @@
 // Its background slides out when the seat is taken; the add, delete and autopilot buttons show
 // what can be done next.
 #pragma once
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class RoleControlNode : public engine::Component {

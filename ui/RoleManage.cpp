@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Clock.h"
-#include "engine/Input.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UISystem.h"
 #include "match/RolePalette.h"

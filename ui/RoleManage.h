@@ -5,7 +5,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class RoleManage : public engine::Component {

@@ -1,7 +1,7 @@
 // Seat keys.
 #include "ui/SeatKeys.h"
 
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 namespace seatkeys {
 

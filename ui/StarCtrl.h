@@ -2,7 +2,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 class StarCtrl : public engine::Cloneable<StarCtrl> {
  public:

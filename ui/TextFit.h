@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 class Text;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "ui/Event.h"
 
 enum class GameModel : int;  // match/GameLogic.h

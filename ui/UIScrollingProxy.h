@@ -1,7 +1,7 @@
 // Placed on list items that also take clicks: hands the drag and wheel gestures that start on
 // the item to the scroll area above it, so the list still scrolls.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Events.h"
 
 namespace engine::ui {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 enum class ScrollViewType { Horizontal = 0, Vertical = 1 };
 

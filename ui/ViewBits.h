@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 
 namespace viewbits {
 void SetText(engine::GameObject* o, const std::string& text);

@@ -2,8 +2,8 @@
 // A component of the main scene. (The desktop seat keys and controllers are read by the in-match
 // panel, which knows which seats have controls.)
 #pragma once
-#include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
 
 class XMInput : public engine::Cloneable<XMInput> {
  public:

@@ -2,7 +2,7 @@
 // popup layer, the two audio sources, the UI manager and the remote reader; and the registration
 // of the seat panel and the in-match panel resources.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace layouts {
 

@@ -2,7 +2,7 @@
 // results screen, the sound table and the services.
 #include "app/wiring/Wiring.h"
 #include "data/LanguageData.h"
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
 #include "match/ResNode.h"

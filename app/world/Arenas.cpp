@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/world/WorldParts.h"
-#include "engine/Mesh.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/SceneComponents.h"
 
 namespace world {
 

@@ -2,7 +2,7 @@
 // the rock and far ground below it and decorations outside the square, in one look per arena.
 #pragma once
 #include "app/world/Looks.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace world {
 

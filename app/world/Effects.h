@@ -3,7 +3,7 @@
 // `ElectricGround` (an electric floor patch); and the role parts "Prefabs/Arrow" (a ring and
 // pointer in the role colour) and "Prefabs/CarTrail".
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace world {
 

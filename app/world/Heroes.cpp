@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Mesh.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/SceneComponents.h"
 
 namespace world {
 

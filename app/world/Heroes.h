@@ -3,7 +3,7 @@
 // `EffFire` flame at the back.
 #pragma once
 #include "app/world/Looks.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace world {
 

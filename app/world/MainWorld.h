@@ -1,7 +1,7 @@
 // The world part of the main scene: light, sky, the two match cameras, the shop's model stage
 // and camera, the stand under the arena, and the ResNode with its templates and clips.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace world {
 

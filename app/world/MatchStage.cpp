@@ -2,8 +2,8 @@
 #include "app/world/MatchStage.h"
 
 #include "app/world/MainWorld.h"
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
 #include "match/GameLogic.h"
 
 namespace world {

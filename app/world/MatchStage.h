@@ -4,7 +4,7 @@
 #pragma once
 #include <memory>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "match/MatchLinks.h"
 
 class GameLogic;

@@ -8,9 +8,9 @@
 #include <thread>
 
 #include "app/world/Instruments.h"
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/StoppableThread.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/StoppableThread.h"
 
 namespace world {
 

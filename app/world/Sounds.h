@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/core/Audio.h"
 
 namespace world {
 

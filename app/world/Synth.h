@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/core/Audio.h"
 
 namespace world {
 

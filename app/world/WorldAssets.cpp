@@ -10,7 +10,7 @@
 #include "app/world/Looks.h"
 #include "app/world/Sounds.h"
 #include "data/MallData.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "match/RoleParts.h"
 #include "match/RolePalette.h"
 #include "ui/RoateSkyBox.h"

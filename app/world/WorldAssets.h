@@ -9,7 +9,7 @@
 #pragma once
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace world {
 

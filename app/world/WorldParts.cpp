@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "ui/RoateSkyBox.h"
 
 namespace world {

@@ -2,9 +2,9 @@
 // turn, idle spinning and bobbing for props, pulsing glows and one-shot effects that remove
 // themselves when they have played.
 #pragma once
-#include "engine/Math.h"
-#include "engine/Object.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneComponents.h"
 
 namespace world {
 

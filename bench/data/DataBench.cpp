@@ -12,8 +12,8 @@
 #include "data/MallData.h"
 #include "data/ModelCenter.h"
 #include "data/PreferencesStore.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 // Benchmarks write into a temporary folder, never into the real home; it goes at exit.

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 
 #include "app/MatchTemplates.h"
 #include "bench/common/FrameRig.h"
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "match/GameLogic.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PopupManager.h"

@@ -3,8 +3,8 @@
 // over the in-memory network).
 #include <benchmark/benchmark.h>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/common/FrameRig.h"
-#include "engine/Log.h"
-#include "engine/Object.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "ui/PanelGameModel.h"
 #include "ui/UIManger.h"
 

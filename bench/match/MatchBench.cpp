@@ -2,11 +2,11 @@
 // run by the main-thread queue after each step: logic steps per second on one core.
 #include <benchmark/benchmark.h>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "app/MatchRunner.h"

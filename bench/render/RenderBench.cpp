@@ -1,7 +1,7 @@
 // Frame cost of the software renderer and of text drawing with the glyph cache.
 #include <benchmark/benchmark.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
 #include "engine/ui/UI.h"

@@ -10,10 +10,10 @@
 #include <random>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "services/GameplayRecorder.h"
 #include "services/VideoFileWriter.h"
 

@@ -9,11 +9,11 @@
 #include <random>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
 #include "services/GameplayRecorder.h"

@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/world/MatchStage.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/Renderer.h"
 #include "ui/HeroPortrait.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/world/MatchStage.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/Renderer.h"
 #include "match/GameLogic.h"
 #include "match/Role.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine::crypto {
 

@@ -1,6 +1,6 @@
 // Buttons and their selection for keyboard / remote navigation. See engine/ui/UI.h.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Graphic.h"
 

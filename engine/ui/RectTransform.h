@@ -2,7 +2,7 @@
 // resolution to the screen, canvas groups (alpha, interactable, touch blocking) and masks.
 // See engine/ui/UI.h for the guide to the toolkit.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine::ui {
 
@@ -20,7 +20,7 @@ struct Rect {
 // element's pivot from the anchor reference point. transform.localScale scales around the pivot.
 //   anchorMin == anchorMax: fixed size `sizeDelta` at a point of the parent (0,0 bottom-left,
 //   1,1 top-right); anchors apart: stretches, sizeDelta is then added to the anchored span.
-class RectTransform : public Cloneable<RectTransform> {
+class RectTransform : public Cloneable<RectTransform, PlaneAnchor> {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
@@ -45,6 +45,8 @@ class RectTransform : public Cloneable<RectTransform> {
   // Canvas space: y-up canvas units with the origin at the canvas centre; includes scales.
   Vec2 CanvasPosition() const;  // of the pivot
   void SetCanvasPosition(Vec2 p);
+  Vec2 PlanePosition() const override { return CanvasPosition(); }
+  void SetPlanePosition(Vec2 p) override { SetCanvasPosition(p); }
   Vec2 CanvasScale() const;     // product of the local scales up to the canvas
   // Screen rectangle in output pixels (what is drawn and hit-tested).
   Rect ScreenRect() const;

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

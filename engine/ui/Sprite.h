@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

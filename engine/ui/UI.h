@@ -36,16 +36,18 @@
 //    gets no click). OnBeginDrag/OnDrag/OnEndDrag/OnScroll are public for proxies.
 //  * Navigation (UISystem.h): UISystem::Instance().SetSelected(obj) shows a highlight and
 //    lets arrows move between navigable Selectables and confirm (key 10) press them.
-//  * Tweens: engine/Tween.h (move, scale, colour, fade, sequences).
+//  * Tweens: engine/core/Tween.h (move, scale, sequences); colour and fades of graphics and
+//    canvas groups: ui::ColorTo and ui::Fade (Tweens.h).
 //  * Pointer coordinates are screen pixels, top-left origin. UISystem::ScreenCenterOf(obj)
 //    gives the tap point of an element; UISystem::Instance().Dispatch(event) routes one event
 //    now (tests). Without a window the screen is 1280x720, so canvas units == pixels.
 #pragma once
-#include "engine/Tween.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/Tweens.h"
 #include "engine/ui/UISystem.h"

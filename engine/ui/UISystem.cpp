@@ -6,7 +6,7 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 

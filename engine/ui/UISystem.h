@@ -5,8 +5,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Input.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
 #include "engine/ui/Events.h"
 #include "engine/ui/RectTransform.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
 #include "services/AchieveItem.h"
 #include "services/PanelAchieve.h"

@@ -3,7 +3,7 @@
 //   "UI/PanelTopList", "UI/PanelAchieve", "UI/VideoRecToggle", "UI/VideoRECManage".
 // The main menu instantiates them under its own canvas (1280x720 reference units).
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace ServicesLayouts {
 

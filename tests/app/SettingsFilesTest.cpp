@@ -14,9 +14,9 @@
 #include <string>
 
 #include "app/SettingsTable.h"
-#include "engine/Log.h"
-#include "engine/Prefs.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
+#include "engine/core/Settings.h"
 #include "tests/common/Files.h"
 
 namespace fs = std::filesystem;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
 
 namespace testscene {

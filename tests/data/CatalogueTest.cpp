@@ -8,8 +8,8 @@
 #include "data/GameConfig.h"
 #include "data/MallData.h"
 #include "data/ModelCenter.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 
 namespace {
 struct Catalogue : ::testing::Test {

@@ -8,7 +8,7 @@
 #include "data/LanguageData.h"
 #include "data/MallData.h"
 #include "engine/Font.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 
 namespace {
 const char* kTable = R"({"languages": {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "tests/data/TestHome.h"
 
 namespace fs = std::filesystem;

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/Log.h"
-#include "engine/Prefs.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefs.h"
 #include "tests/data/TestHome.h"
 
 namespace fs = std::filesystem;

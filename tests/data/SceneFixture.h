@@ -9,7 +9,7 @@
 #include "data/LanguageData.h"
 #include "data/MallData.h"
 #include "data/ModelCenter.h"
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 #include "tests/common/HeadlessFrames.h"
 #include "tests/data/TestHome.h"
 #include "ui/State_Main.h"

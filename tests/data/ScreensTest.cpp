@@ -5,7 +5,7 @@
 #include "data/GameConfig.h"
 #include "data/TextLanguge_Set.h"
 #include "engine/Font.h"
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 #include "tests/data/SceneFixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <map>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "tests/data/TestHome.h"
 
 namespace fs = std::filesystem;

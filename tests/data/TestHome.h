@@ -9,7 +9,7 @@
 
 #include "data/DataCenter.h"
 #include "data/PreferencesStore.h"
-#include "engine/Paths.h"
+#include "engine/core/Paths.h"
 
 inline std::string ReadAll(const std::string& path) {
   std::string s;

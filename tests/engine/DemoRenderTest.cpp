@@ -3,11 +3,11 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
-#include "engine/SceneComponents.h"
-#include "engine/Tween.h"
+#include "engine/core/SceneComponents.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

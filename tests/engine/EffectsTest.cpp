@@ -3,11 +3,11 @@
 // switched off stops laying points and starts afresh when switched on.
 #include <gtest/gtest.h>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Mesh.h"
-#include "engine/Object.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Mesh.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneComponents.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 
 using namespace engine;
 

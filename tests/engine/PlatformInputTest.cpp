@@ -12,18 +12,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Audio.h"
+#include "engine/core/Audio.h"
 #include "engine/AudioMixer.h"
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
-#include "engine/Paths.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
+#include "engine/core/Paths.h"
 #include "engine/Platform.h"
-#include "engine/Prefs.h"
+#include "engine/core/Prefs.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/Font.h"
 #include "engine/Renderer.h"
 #include "engine/ui/Sprite.h"

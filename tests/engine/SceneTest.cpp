@@ -1,12 +1,12 @@
 // Scene objects: lifecycle order, destruction timing, path lookup, instantiate-is-a-copy.
 #include <gtest/gtest.h>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 
 using namespace engine;
 

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/Font.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/UI.h"
 
 #include "tests/common/Picture.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/Font.h"
 #include "engine/Renderer.h"
 #include "engine/ui/UI.h"

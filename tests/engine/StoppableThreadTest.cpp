@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/StoppableThread.h"
+#include "engine/core/StoppableThread.h"
 
 namespace {
 std::string CurrentName() {

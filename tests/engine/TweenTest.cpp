@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Object.h"
-#include "engine/Tween.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;
@@ -124,7 +124,7 @@ TEST_F(TweenTest, DestroyedObjectTakesItsTweensAndCallbacksWithIt) {
   int called = 0;
   auto label = ui::CreateUIObject("Label", obj.get(), {100, 40});
   auto* text = label->AddComponent<ui::Text>();
-  auto fade = Tween::Fade(text, 0, 1.0f);
+  auto fade = ui::Fade(text, 0, 1.0f);
   fade->OnComplete([&] { ++called; });
   auto s = Tween::Sequence(label);
   s->AppendInterval(0.5f).AppendCallback([&] { ++called; });
@@ -165,8 +165,8 @@ TEST_F(TweenTest, ColourAndCanvasGroupFadesReachTheirTargets) {
   auto* img = panel->AddComponent<ui::Image>();
   auto* group = panel->AddComponent<ui::CanvasGroup>();
   img->color = Color(1, 0, 0, 1);
-  Tween::ColorTo(img, Color(0, 0, 1, 0.5f), 0.4f)->SetEase(Ease::Linear);
-  Tween::Fade(group, 0.0f, 0.2f)->SetEase(Ease::Linear);
+  ui::ColorTo(img, Color(0, 0, 1, 0.5f), 0.4f)->SetEase(Ease::Linear);
+  ui::Fade(group, 0.0f, 0.2f)->SetEase(Ease::Linear);
   Frames(2);
   EXPECT_NEAR(img->color.r, 0.5f, 1e-3);
   EXPECT_NEAR(img->color.b, 0.5f, 1e-3);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Input.h"
-#include "engine/Object.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Input.h"
+#include "engine/core/Object.h"
 #include "engine/ui/UI.h"
 
 using namespace engine;

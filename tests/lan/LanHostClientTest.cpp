@@ -8,7 +8,7 @@
 #include "LanTestKit.h"
 #include "app/wiring/LanMatchWiring.h"
 #include "tests/match/MatchFixture.h"
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 #include "lan/FpsCounter.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"

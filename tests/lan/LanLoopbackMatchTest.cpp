@@ -10,9 +10,9 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Settings.h"
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "lan/LanLinks.h"
 #include "lan/MsgStreamCtrl.h"
 #include "lan/TestNetwork.h"

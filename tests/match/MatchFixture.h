@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
-#include "engine/Resources.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "app/MatchTemplates.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"

@@ -1,8 +1,8 @@
 // The list view's item placement and its keeping of items, and the small view components.
 #include <gtest/gtest.h>
 
-#include "engine/Object.h"
-#include "engine/Resources.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
 #include "ui/RoateSkyBox.h"
 #include "ui/UguiScrollView.h"

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Audio.h"
-#include "engine/Settings.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Settings.h"
 #include "tests/menus_and_results/UiBFixture.h"
 #include "ui/PanelGameModel.h"
 #include "ui/PanelLevelChoice.h"

@@ -1,7 +1,7 @@
 // The round strip, the time format and the formatting of language texts.
 #include <gtest/gtest.h>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 #include "engine/ui/UI.h"
 #include "match/GameLogic.h"
 #include "ui/ResaultTitle.h"

@@ -5,7 +5,7 @@
 #include "app/layouts/result/ResultLayout.h"
 #include "data/DataCenter.h"
 #include "data/LanguageData.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "tests/seats_and_match/UiFixture.h"
 #include "ui/PanelGameModel.h"
 #include "ui/ResaultTitleCtrl.h"

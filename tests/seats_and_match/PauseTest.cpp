@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/SceneComponents.h"
 #include "ui/PanelGameCtrl.h"
 #include "ui/PanelPause.h"
 #include "ui/RoleControlNode.h"

@@ -4,7 +4,7 @@
 #include "data/DataCenter.h"
 #include "data/PreferencesStore.h"
 #include "tests/services/ServicesTestUtil.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "ui/State_Main.h"
 #include "services/GameCenterManager_old.h"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "app/MainScene.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
 #include "engine/RenderDemo.h"
 #include "engine/Renderer.h"
 #include "services/GameplayRecorder.h"

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <optional>
 
-#include "engine/Clock.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Paths.h"
-#include "engine/Settings.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
 #include "services/GameplayRecorder.h"
 #include "tests/services/ServicesTestUtil.h"
 

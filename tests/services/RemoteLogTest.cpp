@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "services/RemoteLog.h"
 #include "services/ThirdSdk.h"
 #include "tests/services/MiniHttpServer.h"

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 #include "services/ThirdSdk.h"
 
 // Records each service call as one line, e.g. "event Level3 onFailedLevel=die".

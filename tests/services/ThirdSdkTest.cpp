@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
 #include "services/ThirdSdk.h"
 #include "tests/services/ServicesTestUtil.h"
 

@@ -10,8 +10,8 @@
 
 #include "app/world/Sounds.h"
 #include "app/world/Synth.h"
-#include "engine/Audio.h"
-#include "engine/Paths.h"
+#include "engine/core/Audio.h"
+#include "engine/core/Paths.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/layouts/UiRoot.h"
 #include "app/layouts/seat/Style.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "match/GameLogic.h"
 #include "match/RolePalette.h"
 #include "ui/MatchHud.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/layouts/main/MenuStyle.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
 #include "ui/HideInAndroid.h"
 #include "ui/PanelGameModel.h"

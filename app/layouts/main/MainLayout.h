@@ -1,6 +1,6 @@
 // "Prefabs/PanelMain_new": the main menu with its info bar, the mode grid and its sub-panels.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace layouts {
 

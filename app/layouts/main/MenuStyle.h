@@ -3,8 +3,8 @@
 #pragma once
 #include <string>
 
-#include "engine/Math.h"
-#include "engine/Object.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
 #include "engine/ui/UI.h"
 
 namespace layouts::menu {

@@ -8,9 +8,9 @@
 #include "data/LanguageData.h"
 #include "data/PaneMall_new.h"
 #include "data/TextLanguge_Set.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
-#include "engine/SceneComponents.h"
+#include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/SceneComponents.h"
 #include "engine/ui/UI.h"
 
 namespace layouts {

@@ -1,6 +1,6 @@
 // The shop panel: its layout and its PaneMall_new controller.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace layouts {
 

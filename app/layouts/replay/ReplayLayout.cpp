@@ -7,7 +7,7 @@
 
 #include "app/layouts/main/MenuStyle.h"
 #include "app/layouts/seat/Style.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
 #include "match/RolePalette.h"
 #include "ui/MatchHud.h"

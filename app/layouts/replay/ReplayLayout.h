@@ -1,6 +1,6 @@
 // "Prefabs/PanelReplay" (watching a replay) and "Prefabs/PanelReplays" (the kept replays).
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace layouts {
 // Register both screens (once; later calls do nothing).

@@ -1,6 +1,6 @@
 // "Prefabs/PanelResult" (the results screen) and the round strip shown during a mission.
 #pragma once
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace layouts {
 

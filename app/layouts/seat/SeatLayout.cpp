@@ -5,7 +5,7 @@
 
 #include "app/layouts/UiRoot.h"
 #include "app/layouts/seat/Style.h"
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 #include "ui/RoleControlNode.h"
 #include "ui/RoleManage.h"
 #include "ui/SeatKeys.h"

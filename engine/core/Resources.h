@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // Clip registry and sources; the mixer back end plugs in through AudioBackend.
-#include "engine/Audio.h"
+#include "engine/core/Audio.h"
 
 #include <map>
 #include <mutex>

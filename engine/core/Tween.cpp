@@ -1,13 +1,11 @@
 // Tween runner. Tweens hold their objects weakly and check them before every step, so a
 // screen destroyed mid-animation takes its tweens (and their callbacks) with it.
-#include "engine/Tween.h"
+#include "engine/core/Tween.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -226,15 +224,15 @@ TweenPtr Tween::MoveLocalY(GameObject* o, float y, float duration) {
 
 namespace {
 Vec3 WorldPos(GameObject* o) {
-  if (auto* rt = o->GetComponent<ui::RectTransform>()) {
-    Vec2 p = rt->CanvasPosition();
+  if (auto* a = o->GetComponent<PlaneAnchor>()) {
+    Vec2 p = a->PlanePosition();
     return {p.x, p.y, o->transform.localPosition.z};
   }
   return o->WorldPosition();
 }
 void SetWorldPos(GameObject* o, Vec3 p) {
-  if (auto* rt = o->GetComponent<ui::RectTransform>()) {
-    rt->SetCanvasPosition({p.x, p.y});
+  if (auto* a = o->GetComponent<PlaneAnchor>()) {
+    a->SetPlanePosition({p.x, p.y});
     return;
   }
   if (GameObject* par = o->parent()) o->transform.localPosition = par->WorldMatrix().InverseRigid().TransformPoint(p);
@@ -288,42 +286,20 @@ TweenPtr Tween::RotateTo(GameObject* o, Vec3 to, float duration) {
   return Start(t);
 }
 
-TweenPtr Tween::ColorTo(ui::Graphic* g, Color to, float duration) {
-  GameObject* o = g ? g->gameObject() : nullptr;
-  auto t = Make<Color>(o, duration);
-  GameObjectWeak w = o ? o->Weak() : GameObjectWeak();
-  t->ForceOwned();  // a null graphic makes a dead tween
-  t->alive = [w, g] { return ComponentAlive(w, g); };
-  t->get = [g] { return g->color; };
-  t->set = [g](const Color& c) { g->color = c; };
-  t->lerp = [](const Color& a, const Color& b, float k) { return Color::Lerp(a, b, k); };
-  t->to = to;
-  return Start(t);
-}
-
-TweenPtr Tween::Fade(ui::Graphic* g, float alpha, float duration) {
-  GameObject* o = g ? g->gameObject() : nullptr;
+TweenPtr Tween::OfComponent(Component* c, std::function<void()> begin, std::function<void(float)> apply,
+                            float duration) {
+  GameObject* o = c ? c->gameObject() : nullptr;
   auto t = Make<float>(o, duration);
   GameObjectWeak w = o ? o->Weak() : GameObjectWeak();
-  t->ForceOwned();
-  t->alive = [w, g] { return ComponentAlive(w, g); };
-  t->get = [g] { return g->color.a; };
-  t->set = [g](const float& a) { g->color.a = a; };
+  t->ForceOwned();  // a null component makes a dead tween
+  t->alive = [w, c] { return ComponentAlive(w, c); };
+  t->get = [begin = std::move(begin)] {
+    if (begin) begin();
+    return 0.0f;
+  };
+  t->set = [apply = std::move(apply)](const float& k) { if (apply) apply(k); };
   t->lerp = kLerpF;
-  t->to = alpha;
-  return Start(t);
-}
-
-TweenPtr Tween::Fade(ui::CanvasGroup* g, float alpha, float duration) {
-  GameObject* o = g ? g->gameObject() : nullptr;
-  auto t = Make<float>(o, duration);
-  GameObjectWeak w = o ? o->Weak() : GameObjectWeak();
-  t->ForceOwned();
-  t->alive = [w, g] { return ComponentAlive(w, g); };
-  t->get = [g] { return g->alpha; };
-  t->set = [g](const float& a) { g->alpha = a; };
-  t->lerp = kLerpF;
-  t->to = alpha;
+  t->to = 1.0f;
   return Start(t);
 }
 

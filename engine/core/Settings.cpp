@@ -1,5 +1,5 @@
 // Settings with defaults, the settings file and command-line overrides, checked in one place.
-#include "engine/Settings.h"
+#include "engine/core/Settings.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <regex>
 #include <sstream>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 

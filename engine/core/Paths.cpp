@@ -1,5 +1,5 @@
 // XDG directories and safe file writes.
-#include "engine/Paths.h"
+#include "engine/core/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

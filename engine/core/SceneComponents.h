@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
-struct Mesh;  // engine/Mesh.h
+struct Mesh;  // engine/core/Mesh.h
 using MeshPtr = std::shared_ptr<const Mesh>;
 
 struct Material {

@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -55,6 +55,15 @@ class Component {
   bool _started = false;
   bool _destroyed = false;
   long long _addedFrame = 0;
+};
+
+// A component that places its object on a plane of its own (UI rectangles: canvas space, y up)
+// rather than through the transform hierarchy. What moves objects in the world (tweens) moves
+// such objects on that plane; the core needs nothing more of the UI toolkit.
+class PlaneAnchor : public Component {
+ public:
+  virtual Vec2 PlanePosition() const = 0;
+  virtual void SetPlanePosition(Vec2 p) = 0;
 };
 
 // Components that are plain copyable values get Clone() by deriving from Cloneable<Self>.

@@ -1,12 +1,12 @@
 // Main-thread action queue.
-#include "engine/MainThreadQueue.h"
+#include "engine/core/MainThreadQueue.h"
 
 #include <algorithm>
 #include <exception>
 #include <mutex>
 
-#include "engine/Clock.h"
-#include "engine/Log.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

@@ -1,5 +1,5 @@
 // The engine clock and frame times.
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 #include <algorithm>
 

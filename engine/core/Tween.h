@@ -18,14 +18,10 @@
 #include <memory>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Object.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 
 namespace engine {
-namespace ui {
-class Graphic;
-class CanvasGroup;
-}  // namespace ui
 
 enum class Ease {
   Linear, InSine, OutSine, InOutSine, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic,
@@ -50,7 +46,8 @@ class Tween : public std::enable_shared_from_this<Tween> {
   static TweenPtr MoveLocal(GameObject* o, Vec3 to, float duration);
   static TweenPtr MoveLocalX(GameObject* o, float x, float duration);
   static TweenPtr MoveLocalY(GameObject* o, float y, float duration);
-  // World position; for UI objects that is canvas space (y-up canvas units).
+  // World position; for objects with a PlaneAnchor (UI objects) that is their plane (canvas
+  // space, y-up canvas units).
   static TweenPtr MoveWorldY(GameObject* o, float y, float duration);
   static TweenPtr MoveWorld(GameObject* o, Vec3 to, float duration);
   static TweenPtr ScaleTo(GameObject* o, Vec3 to, float duration);
@@ -58,9 +55,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
     return ScaleTo(o, Vec3(uniform, uniform, uniform), duration);
   }
   static TweenPtr RotateTo(GameObject* o, Vec3 eulerTo, float duration);
-  static TweenPtr ColorTo(ui::Graphic* g, Color to, float duration);
-  static TweenPtr Fade(ui::Graphic* g, float alpha, float duration);
-  static TweenPtr Fade(ui::CanvasGroup* g, float alpha, float duration);
+  // A property of a component (the UI toolkit's colour and fades are made of this): begin()
+  // reads the start value when the tween first runs, apply(k) sets the eased fraction 0..1.
+  // It dies with the component; a null component makes a dead tween.
+  static TweenPtr OfComponent(Component* c, std::function<void()> begin, std::function<void(float)> apply,
+                              float duration);
   // Any float: calls set(value) each frame from `from` to `to`.
   static TweenPtr Value(GameObject* owner, float from, float to, float duration, std::function<void(float)> set);
   static TweenPtr Delay(GameObject* owner, float seconds, std::function<void()> then = nullptr);

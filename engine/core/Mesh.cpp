@@ -1,5 +1,5 @@
 // Mesh helpers. Shapes are built from flat faces so each face catches the light on its own.
-#include "engine/Mesh.h"
+#include "engine/core/Mesh.h"
 
 #include <algorithm>
 #include <cmath>

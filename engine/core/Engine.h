@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 

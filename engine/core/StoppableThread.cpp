@@ -1,4 +1,4 @@
-#include "engine/StoppableThread.h"
+#include "engine/core/StoppableThread.h"
 
 #include <pthread.h>
 

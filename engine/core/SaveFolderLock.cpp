@@ -1,5 +1,5 @@
 // The save folder lock: flock on an O_DIRECTORY descriptor of the folder.
-#include "engine/SaveFolderLock.h"
+#include "engine/core/SaveFolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

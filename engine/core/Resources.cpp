@@ -1,12 +1,12 @@
 // Resource registry and content files.
-#include "engine/Resources.h"
+#include "engine/core/Resources.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 namespace engine {
 

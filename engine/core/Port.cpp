@@ -1,11 +1,11 @@
 // Logging of unwired port hooks, once per hook.
-#include "engine/Port.h"
+#include "engine/core/Port.h"
 
 #include <mutex>
 #include <set>
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

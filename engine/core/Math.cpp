@@ -1,5 +1,5 @@
 // Matrix helpers for the renderer (display floats only; the match never uses them).
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 

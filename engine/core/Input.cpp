@@ -1,5 +1,5 @@
 // Per-frame key and pointer state.
-#include "engine/Input.h"
+#include "engine/core/Input.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,5 +1,5 @@
 // Log dispatch: stderr, the log file and subscribed handlers.
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <execinfo.h>
 

@@ -1,14 +1,14 @@
 // The main loop.
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 
-#include "engine/Input.h"
-#include "engine/Log.h"
-#include "engine/MainThreadQueue.h"
-#include "engine/Object.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 

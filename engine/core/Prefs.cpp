@@ -1,12 +1,12 @@
 // Plain preferences in a JSON file.
-#include "engine/Prefs.h"
+#include "engine/core/Prefs.h"
 
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "engine/Log.h"
-#include "engine/Paths.h"
-#include "engine/SaveFolderLock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/SaveFolderLock.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 // Scene tree and component lifecycle.
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 #include <algorithm>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 

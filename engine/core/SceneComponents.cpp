@@ -1,10 +1,10 @@
 // Simulation of particles and trail points (display only, main thread).
-#include "engine/SceneComponents.h"
+#include "engine/core/SceneComponents.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Clock.h"
+#include "engine/core/Clock.h"
 
 namespace engine {
 
