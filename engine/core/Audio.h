@@ -39,6 +39,8 @@ class AudioSource : public Cloneable<AudioSource> {
   bool isPlaying() const;
   // Times Play() was called (tests read it on machines without sound).
   int playCount() const { return _plays; }
+  // The back end's handle of the sound this source started last (-1: none).
+  int handle() const { return _channel; }
   void Awake() override;
   void OnDestroy() override;
   AudioSource() = default;

@@ -84,9 +84,10 @@ class RealWindow : public ::testing::Test {
     fs::create_directories(home);
   }
   // Runs the game on the script in folder `dir` of the test's home; returns the exit code.
-  int Run(const std::string& dir, const std::string& env, const std::string& opts) {
+  int Run(const std::string& dir, const std::string& env, const std::string& opts,
+          const std::string& scriptName = "menu_to_match.txt") {
     fs::create_directories(home / dir);
-    const std::string script = std::string(WB_SOURCE_DIR) + "/tests/app/scripts/menu_to_match.txt";
+    const std::string script = std::string(WB_SOURCE_DIR) + "/tests/app/scripts/" + scriptName;
     const std::string cmd = "cd '" + (home / dir).string() + "' && env XDG_CONFIG_HOME='" + (home / "h/c").string() +
                             "' XDG_DATA_HOME='" + (home / dir / "d").string() + "' XDG_STATE_HOME='" +
                             (home / "h/s").string() + "' " + env + " timeout 120 '" + WB_BIN_DIR +
@@ -134,11 +135,16 @@ Tile WorstTile(const testpics::Picture& a, const testpics::Picture& b) {
   return worst;
 }
 
-// Root-mean-square levels of 16-bit stereo at 44.1 kHz in windows of `seconds`.
-std::vector<double> Levels(const fs::path& raw, double seconds) {
+std::vector<int16_t> Samples(const fs::path& raw) {
   const std::string bytes = ReadAll(raw);
   std::vector<int16_t> s(bytes.size() / 2);
   std::memcpy(s.data(), bytes.data(), s.size() * 2);
+  return s;
+}
+
+// Root-mean-square levels of 16-bit stereo at 44.1 kHz in windows of `seconds`.
+std::vector<double> Levels(const fs::path& raw, double seconds) {
+  const std::vector<int16_t> s = Samples(raw);
   const size_t w = static_cast<size_t>(44100 * 2 * seconds);
   std::vector<double> out;
   for (size_t i = 0; i + w <= s.size(); i += w) {
@@ -183,8 +189,9 @@ TEST_F(RealWindow, TheOpenGLRendererDrawsTheMenuAndAMatchLikeTheSoftwareOne) {
 }
 
 TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
-  // With music: the main menu's from its first second, the match's at the end.
-  ASSERT_EQ(Run("music", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", ""), 0)
+  // With music: the main menu's from its first second, the match's at the end; four players
+  // thrust at once over it from the match's start.
+  ASSERT_EQ(Run("music", X() + " SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=sound.raw", "", "four_seats_sound.txt"), 0)
       << ReadAll(home / "music/run.log");
   const std::string log = ReadAll(home / "music/run.log");
   // This run leaves the renderer on "auto": OpenGL only on a machine with a GPU.
@@ -210,6 +217,27 @@ TEST_F(RealWindow, SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch) {
   // fall quiet between bumps.
   for (size_t i = music.size() - 12; i < music.size(); ++i)
     EXPECT_GT(music[i], 1000) << "the match's music in its last three seconds, at " << i * 0.25 << " s";
+
+  // Nothing clips: no sample of the whole run, four thrusts over the match music included,
+  // reaches full scale (measured before the mix had a limiter: 263-279 such samples in a
+  // match's first two seconds).
+  const std::vector<int16_t> all = Samples(home / "music/sound.raw");
+  size_t full = 0, firstFull = 0;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (all[i] >= 32767 || all[i] <= -32767) {
+      if (!full) firstFull = i;
+      ++full;
+    }
+  EXPECT_EQ(full, 0u) << "full-scale samples, the first at " << double(firstFull) / (44100 * 2) << " s";
+  // The menu's music goes with a fade, not a cut: over the last 150 ms before the quiet the
+  // level falls steadily, where a cut keeps the music's level to the last 5 ms.
+  const auto fine = Levels(home / "music/sound.raw", 0.005);
+  size_t quiet = menuEnd * 50;  // the first quiet quarter second, in 5 ms windows
+  while (quiet > 0 && fine[quiet - 1] < 30) --quiet;
+  ASSERT_GT(quiet, 40u);
+  const double before = fine[quiet - 30], last = fine[quiet - 2];
+  EXPECT_LT(last, before * 0.5) << "the music's level 10 ms before it ends is " << last << ", 150 ms before " << before
+                                << ": it was cut, not faded";
 
   // Without music: silence on the menu until the press that opens the seat panel, whose click
   // is a short sound heard alone (the panel waits 1.5 s before its buttons are pressed), then

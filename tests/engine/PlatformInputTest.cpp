@@ -452,15 +452,13 @@ TEST_F(PlatformTest, MusicAndEffectVolumesFollowTheSettings) {
     src.loop = true;
     src.Play();
     EXPECT_TRUE(src.isPlaying());
-    int channel = -1;
-    for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
-      if (Mix_Playing(c)) channel = c;
-    ASSERT_GE(channel, 0);
-    EXPECT_EQ(Mix_Volume(channel, -1), 32);  // source 1 x music 0.25 of 128
+    const int sh = src.handle();
+    EXPECT_FLOAT_EQ(mixer.VoiceGain(sh), 0.25f);  // source 1 x music 0.25
     src.SetVolume(0.5f);
-    EXPECT_EQ(Mix_Volume(channel, -1), 16);
-    mixer.SetVolume(h, 1.0f);  // the old handle of that channel is stale now
-    EXPECT_EQ(Mix_Volume(channel, -1), 16);
+    EXPECT_FLOAT_EQ(mixer.VoiceGain(sh), 0.125f);
+    mixer.SetVolume(h, 1.0f);  // the old handle is stale now
+    EXPECT_FLOAT_EQ(mixer.VoiceGain(sh), 0.125f);
+    EXPECT_FLOAT_EQ(mixer.VoiceGain(h), -1.0f);
     src.Stop();
     EXPECT_FALSE(src.isPlaying());
   }
@@ -554,3 +552,36 @@ TEST_F(PlatformTest, WindowRendersScalesTheUiAndSwitchesFullscreen) {
 }
 
 }  // namespace
+
+// The mix's limiter: quiet sound passes untouched, a sum of loud sounds never reaches the
+// ceiling (the sum of three effects at 0.9 is 2.7), and the gain comes back after the burst.
+TEST(PeakLimiterTest, KeepsLoudSumsUnderTheCeilingAndLeavesQuietOnesAlone) {
+  struct Case {
+    const char* what;
+    float amplitude;
+    bool touched;
+  };
+  for (const Case& c : {Case{"quiet music", 0.3f, false}, Case{"one loud effect", 0.88f, false},
+                        Case{"two effects", 1.8f, true}, Case{"three effects over music", 3.4f, true}}) {
+    SCOPED_TRACE(c.what);
+    PeakLimiter lim(0.89f, 44100, 0.08);
+    std::vector<float> s(44100 * 2);
+    for (size_t f = 0; f < s.size() / 2; ++f) s[2 * f] = s[2 * f + 1] = c.amplitude * std::sin(float(f) * 0.05f);
+    const std::vector<float> in = s;
+    lim.Process(s.data(), s.size() / 2, 2);
+    float peak = 0, change = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      peak = std::max(peak, std::fabs(s[i]));
+      change = std::max(change, std::fabs(s[i] - in[i]));
+    }
+    EXPECT_LE(peak, 0.89f + 1e-6f);
+    EXPECT_EQ(change > 0, c.touched);
+  }
+  // After a burst, silence lets the gain recover within a few release times.
+  PeakLimiter lim(0.89f, 44100, 0.08);
+  std::vector<float> burst(2000, 3.0f), quiet(44100 * 2, 0.0f);
+  lim.Process(burst.data(), burst.size() / 2, 2);
+  EXPECT_LT(lim.gain(), 0.3f);
+  lim.Process(quiet.data(), quiet.size() / 2, 2);
+  EXPECT_GT(lim.gain(), 0.99f);
+}
