@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "app/MatchRunner.h"
+#include "app/MatchTemplates.h"
+#include "engine/Clock.h"
+#include "engine/Engine.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Object.h"
+#include "engine/Resources.h"
+#include "match/MatchLinks.h"
 #include "engine/crypto/Sign.h"
 #include "lobby/scores/ScoreWire.h"
 #include "match/GameLogic.h"
@@ -67,5 +74,68 @@ inline Run PlayMission(int level, double aim, int hold) {
   }
   return run;
 }
+
+// A fresh headless match session on a test clock (as the server has: no hooks installed).
+inline void FreshSession(engine::TestClock& clock) {
+  engine::Time::SetClock(&clock);
+  clock.Set(100.0);
+  engine::MainThreadQueue::Instance().Clear();
+  engine::Scene::Reset();
+  engine::Resources::Clear();
+  engine::Engine::Instance().ResetForTests();
+  engine::EngineOptions o;
+  o.headless = true;
+  engine::Engine::Instance().Configure(o);
+  MatchLinks::ResetForTests();
+  GameLogic::ResetInstance();
+  MatchTemplates::EnsureSceneNodes();
+  MatchTemplates::EnsureRoleTemplates();
+  GameLogic::Instance().FindSceneNodes();
+}
+
+inline std::vector<std::string> Texts(const std::vector<Replay>& rounds) {
+  std::vector<std::string> t;
+  for (const Replay& r : rounds) t.push_back(r.Encode());
+  return t;
+}
+
+inline scores::Submission Sign(const std::vector<std::string>& rounds, int level, int ms,
+                               const engine::crypto::SignKeyPair& key, const std::string& name) {
+  scores::Submission s;
+  s.player = engine::crypto::PublicHex(key);
+  s.name = name;
+  s.level = level;
+  s.ms = ms;
+  s.rounds = rounds;
+  s.sig = engine::crypto::SignHex(s.SigningText(), key);
+  return s;
+}
+
+inline engine::crypto::SignKeyPair NewKey() {
+  engine::crypto::SignKeyPair k;
+  engine::crypto::GenerateSignKeyPair(k);
+  return k;
+}
+
+// The runs the tests use, played once per process: two different wins of mission 1 and a
+// mission 2 passed with its first round lost.
+struct Runs {
+  Run fast, slow, lostFirst;
+  static const Runs& Get() {
+    static const Runs r = [] {
+      engine::TestClock clock;
+      Runs x;
+      FreshSession(clock);
+      x.fast = PlayMission(0, 0.99, 45);
+      FreshSession(clock);
+      x.slow = PlayMission(0, 0.995, 30);
+      FreshSession(clock);
+      x.lostFirst = PlayMission(1, 0.99, 20);
+      FreshSession(clock);
+      return x;
+    }();
+    return r;
+  }
+};
 
 }  // namespace scoretest
