@@ -31,11 +31,16 @@ int HexVal(char c) {
   return -1;
 }
 
-// The secret half must hold together: its public half is the one its seed derives.
+// The secret half must hold together: its public half is the one its seed derives (the
+// library's own sk_to_pk only copies the stored half, so derive it from the seed).
 bool Consistent(const SignKeyPair& k) {
-  uint8_t derived[crypto_sign_PUBLICKEYBYTES];
-  if (crypto_sign_ed25519_sk_to_pk(derived, k.sec.data()) != 0) return false;
-  return sodium_memcmp(derived, k.pub.data(), sizeof derived) == 0;
+  uint8_t seed[crypto_sign_SEEDBYTES], pub[crypto_sign_PUBLICKEYBYTES], sec[crypto_sign_SECRETKEYBYTES];
+  if (crypto_sign_ed25519_sk_to_seed(seed, k.sec.data()) != 0 || crypto_sign_seed_keypair(pub, sec, seed) != 0)
+    return false;
+  const bool same = sodium_memcmp(pub, k.pub.data(), sizeof pub) == 0;
+  sodium_memzero(seed, sizeof seed);
+  sodium_memzero(sec, sizeof sec);
+  return same;
 }
 
 bool ReadKeyFile(const std::string& path, SignKeyPair& out, bool& present) {

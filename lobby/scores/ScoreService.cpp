@@ -1,7 +1,7 @@
 // Submissions checked in order of cost (rate, form, name, signature, the rounds played), boards.
 #include "lobby/scores/ScoreService.h"
 
-#include <charconv>
+#include <nlohmann/json.hpp>
 #include <chrono>
 #include <cmath>
 
@@ -11,14 +11,6 @@
 namespace scores {
 
 namespace {
-bool ParseLevel(const std::map<std::string, std::string>& q, int& level) {
-  auto it = q.find("level");
-  if (it == q.end()) return false;
-  const std::string& v = it->second;
-  const auto r = std::from_chars(v.data(), v.data() + v.size(), level);
-  return r.ec == std::errc() && r.ptr == v.data() + v.size() && level >= 0 && level < MISSION_COUNT;
-}
-
 double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
@@ -40,8 +32,8 @@ ScoreResponse ScoreService::Handle(const ScoreRequest& req) {
     return Submit(req.body, req.remote);
   }
   if (req.path == BOARD_PATH) {
-    if (req.method != "GET") return Refused(405, "BAD_REQUEST", "boards are read with GET");
-    return GetBoard(req.query);
+    if (req.method != "POST") return Refused(405, "BAD_REQUEST", "boards are asked for with POST");
+    return GetBoard(req.body);
   }
   return Refused(404, "NOT_FOUND", "no such score route");
 }
@@ -127,36 +119,33 @@ ScoreResponse ScoreService::Submit(const std::string& body, const std::string& r
   return ScoreResponse{200, a.ToJson(), 0};
 }
 
-ScoreResponse ScoreService::GetBoard(const std::map<std::string, std::string>& query) {
-  int level = 0;
-  if (!ParseLevel(query, level)) return Refused(400, "BAD_REQUEST", "level must be a mission from 0 to 4");
+ScoreResponse ScoreService::GetBoard(const std::string& body) {
+  const nlohmann::json q = body.size() > 8192 ? nlohmann::json() : nlohmann::json::parse(body, nullptr, false);
+  if (!q.is_object() || !q.contains("level") || !q["level"].is_number_integer() || q["level"].get<long long>() < 0 ||
+      q["level"].get<long long>() >= MISSION_COUNT)
+    return Refused(400, "BAD_REQUEST", "level must be a mission from 0 to 4");
   Board b;
-  b.level = level;
+  b.level = q["level"].get<int>();
   std::string error;
-  if (!_store.Top(level, BOARD_TOP, b.top, error)) {
+  if (!_store.Top(b.level, BOARD_TOP, b.top, error)) {
     engine::Log::Error("scores: the store failed: ", error);
     return Refused(503, "STORE_FAILED", "the board cannot be read just now");
   }
-  auto player = query.find("player");
-  if (player != query.end() && !player->second.empty()) {
-    if (!IsPlayerId(player->second)) return Refused(400, "BAD_REQUEST", "the player id is not 64 lower-case hex digits");
+  if (q.contains("player")) {
+    if (!q["player"].is_string() || !IsPlayerId(q["player"].get<std::string>()))
+      return Refused(400, "BAD_REQUEST", "the player id is not 64 lower-case hex digits");
     bool found = false;
-    if (_store.Row(level, player->second, b.mine, found, error)) b.hasMine = found;
+    if (_store.Row(b.level, q["player"].get<std::string>(), b.mine, found, error)) b.hasMine = found;
   }
-  auto with = query.find("with");
-  if (with != query.end() && !with->second.empty()) {
-    const std::string& list = with->second;
-    size_t start = 0, count = 0;
-    while (start <= list.size()) {
-      const size_t comma = std::min(list.find(',', start), list.size());
-      const std::string id = list.substr(start, comma - start);
-      start = comma + 1;
-      if (id.empty()) continue;
-      if (!IsPlayerId(id)) return Refused(400, "BAD_REQUEST", "a player id beside is not 64 lower-case hex digits");
-      if (++count > MAX_BOARD_WITH) return Refused(400, "BAD_REQUEST", "at most 32 players beside");
+  if (q.contains("with")) {
+    if (!q["with"].is_array() || q["with"].size() > MAX_BOARD_WITH)
+      return Refused(400, "BAD_REQUEST", "'with' is a list of at most 32 player ids");
+    for (const auto& id : q["with"]) {
+      if (!id.is_string() || !IsPlayerId(id.get<std::string>()))
+        return Refused(400, "BAD_REQUEST", "a player id beside is not 64 lower-case hex digits");
       BoardRow row;
       bool found = false;
-      if (_store.Row(level, id, row, found, error) && found) b.others.push_back(row);
+      if (_store.Row(b.level, id.get<std::string>(), row, found, error) && found) b.others.push_back(row);
     }
   }
   return ScoreResponse{200, b.ToJson(), 0};

@@ -4,7 +4,6 @@
 // named beside it. The lobby program hands its requests here.
 #pragma once
 #include <atomic>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,13 +15,13 @@
 namespace scores {
 
 constexpr const char* SUBMIT_PATH = "/scores/v1/submit";  // POST, a Submission as JSON
-constexpr const char* BOARD_PATH = "/scores/v1/board";    // GET ?level=N[&player=ID][&with=ID,ID]
+// POST {"level": N, "player": ID, "with": [ID, ...]}: a query with a list, so a body.
+constexpr const char* BOARD_PATH = "/scores/v1/board";
 constexpr size_t MAX_BOARD_WITH = 32;
 
 struct ScoreRequest {
   std::string method;  // "GET", "POST"
   std::string path;
-  std::map<std::string, std::string> query;
   std::string body;
   std::string remote;  // the sender's address, for the rate limit
 };
@@ -49,7 +48,7 @@ class ScoreService {
   // Routes by method and path; an unknown one is 404 with a JSON reason.
   ScoreResponse Handle(const ScoreRequest& req);
   ScoreResponse Submit(const std::string& body, const std::string& remote);
-  ScoreResponse GetBoard(const std::map<std::string, std::string>& query);
+  ScoreResponse GetBoard(const std::string& body);
   RateLimit& rateLimit() { return _limit; }
   ScoreCounts counts() const;
 

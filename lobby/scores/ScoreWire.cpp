@@ -68,6 +68,13 @@ bool IsPlayerId(const std::string& hex) {
   return true;
 }
 
+std::string BoardQueryJson(int level, const std::string& player, const std::vector<std::string>& with) {
+  json j = {{"level", level}};
+  if (!player.empty()) j["player"] = player;
+  if (!with.empty()) j["with"] = with;
+  return j.dump();
+}
+
 std::string Submission::SigningText() const {
   std::string s = "whirlbump-score " + std::to_string(WIRE_VERSION) + "\n";
   auto field = [&](const std::string& v) {

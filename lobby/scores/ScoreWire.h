@@ -70,6 +70,9 @@ struct Board {
   static bool FromJson(const std::string& body, Board& out, std::string& reason);
 };
 
+// The body of a board request: the level, the asking player (may be empty) and those beside.
+std::string BoardQueryJson(int level, const std::string& player, const std::vector<std::string>& with);
+
 bool IsPlayerId(const std::string& hex);
 
 }  // namespace scores
