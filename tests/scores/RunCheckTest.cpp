@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "MissionRuns.h"
+#include "tests/common/MissionRuns.h"
 #include "lobby/scores/RunCheck.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "MissionRuns.h"
+#include "tests/common/MissionRuns.h"
 #include "ScratchServers.h"
 #include "lobby/scores/ScoreService.h"
 
