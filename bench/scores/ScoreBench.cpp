@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "lobby/scores/RunCheck.h"
 #include "lobby/scores/ScoreService.h"
 #include "tests/common/MissionRuns.h"

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Sign.h"
 
 namespace scores {
