@@ -1,0 +1,60 @@
+// An HTTP(S) server for JSON services: routes by method and path pattern, bounded bodies, TLS.
+#pragma once
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct HttpRequest {
+  std::string method;
+  std::string path;
+  std::string body;
+  std::string remoteAddr;  // the peer's address as the socket sees it (no port)
+  std::vector<std::string> params;  // the pattern's captured groups, in order
+  std::string Header(const std::string& name) const;
+  std::vector<std::pair<std::string, std::string>> headers;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json";
+  int retryAfterS = 0;  // > 0: a Retry-After header
+};
+
+class HttpServer {
+ public:
+  using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+  struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: the system picks one (see Port())
+    std::string certFile;  // both set: HTTPS; both empty: plain HTTP, on loopback only
+    std::string keyFile;
+    size_t maxBodyBytes = 16 * 1024;
+    int threads = 32;  // long polls hold a thread each
+    int readTimeoutS = 10;
+  };
+
+  // Binds at once, so a caller knows the port before serving. Refuses plain HTTP on an address
+  // other than loopback: everything the lobby carries (tokens, keys) must not cross a network
+  // in the clear. nullptr and a message in *error on failure.
+  static std::unique_ptr<HttpServer> Create(const Options& options, std::string* error);
+  virtual ~HttpServer() = default;
+
+  // Pattern: a regular expression for the whole path; its groups land in HttpRequest::params.
+  virtual void Route(const std::string& method, const std::string& pattern, Handler handler) = 0;
+  virtual int Port() const = 0;
+  virtual bool IsTls() const = 0;
+  // Serves until Stop(); returns false if the server could not run.
+  virtual bool Serve() = 0;
+  virtual void Stop() = 0;
+};
+
+// Whether a textual address is a loopback one (127.0.0.0/8, ::1, "localhost").
+bool IsLoopbackHost(const std::string& host);
+
+}  // namespace engine
