@@ -77,6 +77,7 @@ HttpClient::HttpClient(const std::string& baseUrl, const Options& o) : _impl(std
   _impl->client->set_write_timeout(o.readTimeoutMs / 1000, (o.readTimeoutMs % 1000) * 1000);
   _impl->client->set_follow_location(false);
   _impl->client->set_keep_alive(true);
+  _impl->client->set_tcp_nodelay(true);
   if (scheme == "https") {
     _impl->client->enable_server_certificate_verification(true);
     if (!o.caFile.empty()) _impl->client->set_ca_cert_path(o.caFile.c_str());

@@ -52,6 +52,10 @@ class HttplibServer final : public HttpServer {
     _server->set_read_timeout(o.readTimeoutS, 0);
     _server->set_write_timeout(o.readTimeoutS, 0);
     _server->set_keep_alive_max_count(100);
+    // An idle kept-alive connection holds a worker; a short wait also lets Stop end in a second.
+    _server->set_keep_alive_timeout(1);
+    // Small JSON answers: without this each one waits for the peer's delayed acknowledgement.
+    _server->set_tcp_nodelay(true);
     // Routes answer with their own bodies; this fills in the ones the library makes (404, 413, ...).
     _server->set_error_handler([](const httplib::Request&, httplib::Response& res) {
       if (res.body.empty()) res.set_content(ErrorJson(res.status), "application/json");

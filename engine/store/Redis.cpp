@@ -217,10 +217,17 @@ RedisReply Redis::Transaction(const std::vector<std::string>& watchKeys,
   return ErrorReply("too much contention on " + (watchKeys.empty() ? std::string("keys") : watchKeys[0]));
 }
 
-void Redis::Subscribe(const std::string& pattern, std::function<void(const std::string&, const std::string&)> onMessage) {
+bool Redis::Subscribe(const std::string& pattern, std::function<void(const std::string&, const std::string&)> onMessage,
+                      int timeoutMs) {
   StopSubscriber();
   _subscriberRun = true;
+  {
+    std::lock_guard lock(_subMutex);
+    _subscribed = false;
+  }
   _subscriber = std::thread([this, pattern, onMessage = std::move(onMessage)] { SubscriberLoop(pattern, onMessage); });
+  std::unique_lock lock(_subMutex);
+  return _subscribedCv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return _subscribed; });
 }
 
 void Redis::SubscriberLoop(std::string pattern, std::function<void(const std::string&, const std::string&)> onMessage) {
@@ -246,6 +253,11 @@ void Redis::SubscriberLoop(std::string pattern, std::function<void(const std::st
       _subCtx = c;
     }
     RedisReply first = Run(c, {"PSUBSCRIBE", pattern});
+    if (!first.IsError()) {
+      std::lock_guard lock(_subMutex);
+      _subscribed = true;
+      _subscribedCv.notify_all();
+    }
     while (_subscriberRun && !first.IsError() && !c->err) {
       void* raw = nullptr;
       if (redisGetReply(c, &raw) != REDIS_OK || !raw) break;

@@ -2,6 +2,7 @@
 // subscriber that hands channel messages to a callback on its own thread.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -53,8 +54,10 @@ class Redis {
                          int attempts = 16);
 
   // Subscribes to channels matching a pattern on a second connection; onMessage(channel, data)
-  // runs on the subscriber's thread. Reconnects after a lost connection until Stop.
-  void Subscribe(const std::string& pattern, std::function<void(const std::string&, const std::string&)> onMessage);
+  // runs on the subscriber's thread. Reconnects after a lost connection until Stop. Returns once
+  // subscribed (true) or after timeoutMs (false; it keeps trying).
+  bool Subscribe(const std::string& pattern, std::function<void(const std::string&, const std::string&)> onMessage,
+                 int timeoutMs = 2000);
   void StopSubscriber();
 
  private:
@@ -70,6 +73,8 @@ class Redis {
   std::atomic<bool> _subscriberRun{false};
   std::mutex _subMutex;
   redisContext* _subCtx = nullptr;
+  std::condition_variable _subscribedCv;
+  bool _subscribed = false;
 };
 
 }  // namespace engine
