@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Hmac.h"
 #include "lobby/JoinCode.h"
 #include "lobby/TurnCredentials.h"

@@ -1,6 +1,6 @@
 // Rooms in Redis: a JSON string per code with an expiry, changed under WATCH, and a published
 // note on every change so each server sharing the store can wake its waiting polls.
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/store/Redis.h"
 #include "lobby/RoomStore.h"
 

@@ -5,7 +5,7 @@
 #include <pthread.h>
 #include <thread>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "lobby/LobbyService.h"
 #include "lobby/ServerOptions.h"
 #include "lobby/Services.h"

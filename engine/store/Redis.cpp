@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
