@@ -1,23 +1,12 @@
-// UDP sockets of the operating system (standalone Asio) behind the DatagramSocket seam.
+// The system's UDP sockets (engine/net) behind the LAN's DatagramSocket seam, bound as the
+// lan.bindAddress setting says.
 #include "lan/DatagramSocket.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <mutex>
-
-#include <asio.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/net/UdpSocket.h"
 
 namespace lan {
 namespace {
@@ -25,113 +14,39 @@ namespace {
 std::mutex g_factoryLock;
 SocketFactory g_factory;
 
-// One UDP socket of standalone Asio with its own I/O context. Receiving is an asynchronous
-// receive whose completion is run by whichever thread waits in Receive (the stream's worker),
-// so arrivals are handled the moment they come without a thread of their own. Sends are
-// synchronous on a non-blocking socket: a datagram either leaves at once or the error is told.
-class UdpSocket final : public DatagramSocket {
+class SystemSocket final : public DatagramSocket {
  public:
-  UdpSocket() : _sock(_io) {}
-
-  bool Open(int port, std::string& error) {
-    std::string bindText = engine::Settings::Instance().Get("lan.bindAddress", "0.0.0.0");
-    auto bindAddr = IPEndPoint::ParseAddress(bindText);
-    if (!bindAddr) {
-      engine::Log::Warning("lan.bindAddress is not an IPv4 address: '", bindText, "'; binding all addresses");
-      bindText = "0.0.0.0";
-    }
-    asio::error_code ec;
-    _sock.open(asio::ip::udp::v4(), ec);
-    if (ec) {
-      error = "socket: " + ec.message();
-      return false;
-    }
-    ::fcntl(_sock.native_handle(), F_SETFD, FD_CLOEXEC);
-    _sock.set_option(asio::socket_base::broadcast(true), ec);
-    // Set before any asynchronous operation so that no later call changes the socket's state
-    // while another thread sends.
-    _sock.non_blocking(true, ec);
-    asio::ip::udp::endpoint local(asio::ip::address_v4(bindAddr ? *bindAddr : 0u), static_cast<uint16_t>(port));
-    _sock.bind(local, ec);
-    if (ec) {
-      error = "bind " + bindText + ":" + std::to_string(port) + ": " + ec.message();
-      _sock.close(ec);
-      return false;
-    }
-    return true;
-  }
-
+  explicit SystemSocket(std::unique_ptr<engine::net::DatagramSocket> s) : _s(std::move(s)) {}
   bool SendTo(const IPEndPoint& to, const uint8_t* data, size_t size, std::string& error) override {
-    asio::error_code ec;
-    _sock.send_to(asio::buffer(data, size), ToAsio(to), 0, ec);
-    if (ec) {
-      error = "sendto " + to.ToString() + ": " + ec.message();
-      return false;
-    }
-    return true;
+    return _s->SendTo({to.address, to.port}, data, size, error);
   }
-
   bool Receive(std::vector<uint8_t>& data, IPEndPoint& from, int timeoutMs) override {
-    if (!_pending && !_ready) StartReceive();
-    if (!_ready) {
-      if (_io.stopped()) _io.restart();
-      if (timeoutMs > 0)
-        _io.run_one_for(std::chrono::milliseconds(timeoutMs));
-      else
-        _io.poll_one();
-    }
-    if (!_ready) return false;
-    _ready = false;
-    if (_readyError) return false;  // for instance ICMP port unreachable from an earlier send
-    data.assign(_buf.begin(), _buf.begin() + static_cast<std::ptrdiff_t>(_readyLen));
-    from = FromAsio(_sender);
+    engine::net::Endpoint ep;
+    if (!_s->Receive(data, ep, timeoutMs)) return false;
+    from = {ep.address, ep.port};
     return true;
   }
-
-  void Wake() override {
-    // One wake-up waiting is enough, however many sends asked for it.
-    if (!_woken.exchange(true)) asio::post(_io, [this] { _woken = false; });
-  }
-
+  void Wake() override { _s->Wake(); }
   IPEndPoint LocalEndPoint() const override {
-    asio::error_code ec;
-    auto ep = _sock.local_endpoint(ec);
-    if (ec) return {};
-    return FromAsio(ep);
+    auto ep = _s->LocalEndpoint();
+    return {ep.address, ep.port};
   }
 
  private:
-  static asio::ip::udp::endpoint ToAsio(const IPEndPoint& ep) {
-    return {asio::ip::address_v4(ep.address), ep.port};
-  }
-  static IPEndPoint FromAsio(const asio::ip::udp::endpoint& ep) {
-    if (!ep.address().is_v4()) return {};
-    return {ep.address().to_v4().to_uint(), ep.port()};
-  }
-  void StartReceive() {
-    _pending = true;
-    _sock.async_receive_from(asio::buffer(_buf), _sender, [this](const asio::error_code& ec, size_t n) {
-      _pending = false;
-      _ready = true;
-      _readyError = ec;
-      _readyLen = n;
-    });
-  }
-
-  asio::io_context _io;
-  asio::ip::udp::socket _sock;
-  std::vector<uint8_t> _buf = std::vector<uint8_t>(65536);
-  asio::ip::udp::endpoint _sender;
-  bool _pending = false, _ready = false;
-  std::atomic<bool> _woken{false};
-  asio::error_code _readyError;
-  size_t _readyLen = 0;
+  std::unique_ptr<engine::net::DatagramSocket> _s;
 };
 
 std::unique_ptr<DatagramSocket> OpenSystemSocket(int port, std::string& error) {
-  auto s = std::make_unique<UdpSocket>();
-  if (!s->Open(port, error)) return nullptr;
-  return s;
+  std::string bindText = engine::Settings::Instance().Get("lan.bindAddress", "0.0.0.0");
+  auto bindAddr = IPEndPoint::ParseAddress(bindText);
+  if (!bindAddr) engine::Log::Warning("lan.bindAddress is not an IPv4 address: '", bindText, "'; binding all addresses");
+  engine::net::UdpOptions options;
+  options.bindAddress = bindAddr ? *bindAddr : 0u;
+  options.port = static_cast<uint16_t>(port);
+  options.broadcast = true;  // the host's announcements and the client's search
+  auto s = engine::net::OpenUdpSocket(options, error);
+  if (!s) return nullptr;
+  return std::make_unique<SystemSocket>(std::move(s));
 }
 
 }  // namespace
@@ -151,32 +66,8 @@ void SetSocketFactory(SocketFactory factory) {
   g_factory = std::move(factory);
 }
 
-std::vector<uint32_t> DirectedBroadcastAddresses() {
-  std::vector<uint32_t> out;
-  ifaddrs* list = nullptr;
-  if (::getifaddrs(&list) != 0) return out;
-  for (ifaddrs* i = list; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET) continue;
-    unsigned flags = i->ifa_flags;
-    if (!(flags & IFF_UP) || !(flags & IFF_RUNNING) || (flags & IFF_LOOPBACK) || (flags & IFF_POINTOPOINT)) continue;
-    if (!(flags & IFF_BROADCAST) || !i->ifa_netmask) continue;
-    uint32_t addr = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    uint32_t mask = ntohl(reinterpret_cast<sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr);
-    if ((addr & 0xFFFF0000u) == 0xA9FE0000u) continue;  // 169.254/16 link-local
-    if (mask == 0xFFFFFFFFu || mask == 0) continue;
-    uint32_t bc = (addr & mask) | ~mask;
-    bool seen = false;
-    for (uint32_t b : out) seen = seen || b == bc;
-    if (!seen) out.push_back(bc);
-  }
-  ::freeifaddrs(list);
-  return out;
-}
+std::vector<uint32_t> DirectedBroadcastAddresses() { return engine::net::DirectedBroadcastAddresses(); }
 
-std::string NetworkHostName() {
-  char buf[256] = {0};
-  if (::gethostname(buf, sizeof buf - 1) != 0 || !buf[0]) return "localhost";
-  return buf;
-}
+std::string NetworkHostName() { return engine::net::NetworkHostName(); }
 
 }  // namespace lan
