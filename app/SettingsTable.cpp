@@ -30,6 +30,9 @@ void DefineAllSettings() {
   // everyone up for that long.
   s.DefineInt("lan.peerTimeoutMs", 10000, 1000, 60000,
               "silence in ms after which a LAN peer is gone: a client leaves, a host frees the seat (1000..60000)", Clamp);
+  // Online play. The delay is the own input's wait in 20 ms steps: 0 answers at once; auto adds
+  // steps only when the round trip would bring predictions near their cap.
+  s.Define("online.inputDelay", "auto", "steps the own input waits in online matches: auto, 0, 1, 2 or 3");
   // Player store.
   s.Define("store.key", "mWoak3X65zQ2Gi9TXBMsMae7VkeQD3nn", "cipher key of the encrypted player store (32 characters; 16 or 24 also work)", true);
   s.Define("store.iv", "OsmnYbzMuMcFCQ2+guW7yA==", "cipher IV of the encrypted player store (Base64 of 16 bytes)", true);
@@ -78,6 +81,7 @@ std::string CheckTextSetting(const std::string& name, const std::string& value) 
     return text.find_first_not_of(alphabet) == std::string::npos;
   };
   if (name == "display.renderer") return oneOf({"auto", "software", "hardware"});
+  if (name == "online.inputDelay") return oneOf({"auto", "0", "1", "2", "3"});
   // The keys are secrets: a refusal says what is wrong with one, never what was typed.
   if (name == "store.key")
     return value.size() == 16 || value.size() == 24 || value.size() == 32

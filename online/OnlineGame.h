@@ -11,7 +11,7 @@
 namespace online {
 
 // Everything every device needs to build the same match: the host draws it, START carries it.
-struct MatchSetup {
+struct OnlineSetup {
   uint32_t seed = 0;
   uint8_t roleMask = 0;  // bit i: role i + 1 plays
   int ownSlot = 0;       // this device's role - 1
@@ -30,6 +30,6 @@ class OnlineGame {
   virtual bool Over() const = 0;
 };
 
-using GameFactory = std::function<std::unique_ptr<OnlineGame>(const MatchSetup&)>;
+using GameFactory = std::function<std::unique_ptr<OnlineGame>(const OnlineSetup&)>;
 
 }  // namespace online

@@ -24,8 +24,8 @@ class Writer {
     for (int i = 0; i < 8; ++i) _b.push_back(static_cast<uint8_t>(v >> (8 * i)));
   }
   void Time(const Timing& t) {
-    U32(t.stamp);
-    U32(t.echo);
+    U16(t.stamp);
+    U16(t.echo);
     U16(t.hold);
   }
   void Digests(const DigestReport& d) {
@@ -67,7 +67,7 @@ class Reader {
     _p += 8;
     return true;
   }
-  bool Time(Timing& t) { return U32(t.stamp) && U32(t.echo) && U16(t.hold); }
+  bool Time(Timing& t) { return U16(t.stamp) && U16(t.echo) && U16(t.hold); }
   bool Digests(DigestReport& d) {
     if (!U32(d.checkpoint)) return false;
     for (uint32_t& v : d.digests)
@@ -344,10 +344,11 @@ bool Decode(const uint8_t* data, size_t size, Message& out, std::string& error) 
 }
 
 int AutoInputDelay(int rttMs) {
-  // Up to about 250 ms the prediction (round trip in steps plus jitter) stays under the cap and
-  // the own vehicle answers within a step; beyond, each step of delay takes one off the depth.
-  if (rttMs <= 250) return 0;
-  return std::min(3, (rttMs - 250 + 24) / 25);
+  // Predictions reach back about a round trip plus jitter and a frame on each side: under 200 ms
+  // that stays well inside the cap and the own vehicle answers within a step. Beyond, each step
+  // of delay takes one step off the depth, before the far device would have to stall.
+  if (rttMs < 200) return 0;
+  return std::min(3, 1 + (rttMs - 200) / 40);
 }
 
 }  // namespace online

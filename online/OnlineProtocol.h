@@ -20,9 +20,9 @@
 // INPUT_REVERSED toggled by each reversal of the turn, INPUT_GONE from the step the role's player
 // left. Predicting "the last known input" is then simply repeating the last byte.
 //
-// "stamp" is the sender's clock in ms; "echo" the newest stamp it has from the peer and "hold" the
-// ms between receiving that stamp and sending this datagram, so the peer's round trip is
-// now - echo - hold, with no clock shared.
+// "stamp" is the sender's clock in ms (modulo 65536); "echo" the newest stamp it has from the peer
+// and "hold" the ms between receiving that stamp and sending this datagram, so the peer's round
+// trip is now - echo - hold, with no clock shared.
 //
 // HELLO      client -> host, repeated until answered: u32 playerKey, u8 n, n bytes name (UTF-8,
 //            at most MAX_NAME).
@@ -31,13 +31,13 @@
 // START      host -> client, repeated until that client's first INPUT: u32 session, u32 seed,
 //            u8 roleMask (bit i: role i + 1 plays), u8 your slot.
 // INPUT      client -> host, once per step (every 20 ms even while it waits): u32 session,
-//            u32 stamp, u32 echo, u16 hold, u32 ackConfirmed (rows held contiguously from step 0),
+//            u16 stamp, u16 echo, u16 hold, u32 ackConfirmed (rows held contiguously from step 0),
 //            u32 first (step of the first input carried), u8 n (inputs carried, from the first
 //            the host has not acknowledged to the newest), then the inputs as changes: u8 value of
 //            the first, u8 k, k times (u8 offset from first, u8 new value); then u8 hasDigest and,
 //            when 1, a digest report: u32 checkpoint step c (c + 1 a multiple of DIGEST_EVERY), 10 x u32
 //            low words of the digests after steps c-9..c.
-// CONFIRM    host -> client, once per step: u32 session, u32 stamp, u32 echo, u16 hold,
+// CONFIRM    host -> client, once per step: u32 session, u16 stamp, u16 echo, u16 hold,
 //            u32 hostStep (steps due on the host's clock), u32 ackInput (the client's inputs the
 //            host holds or no longer needs, from step 0), u32 first, u16 n (confirmed rows carried from the first the client lacks), u8 roles,
 //            then, when n > 0, the first row in full (roles bytes) and for each further row a byte
@@ -89,8 +89,7 @@ const char* RefuseText(RefuseReason r);
 const char* EndText(EndReason r);
 
 struct Timing {
-  uint32_t stamp = 0, echo = 0;
-  uint16_t hold = 0;
+  uint16_t stamp = 0, echo = 0, hold = 0;
 };
 
 struct DigestReport {
@@ -164,7 +163,7 @@ std::vector<uint8_t> EncodeEnd(const EndMsg& m);
 bool Decode(const uint8_t* data, size_t size, Message& out, std::string& error);
 
 // The input delay "auto" picks from the measured round trip: none while predictions stay well
-// inside the cap, then a step per 25 ms, at most 3.
+// inside the cap, then a step per 40 ms from 200 ms on, at most 3.
 int AutoInputDelay(int rttMs);
 
 }  // namespace online

@@ -10,12 +10,14 @@
 namespace online {
 namespace {
 
-uint32_t Stamp(int64_t now) { return static_cast<uint32_t>(now + 1); }
+// Never 0: an echo of 0 means nothing has been heard yet.
+uint16_t Stamp(int64_t now) { return static_cast<uint16_t>(now % 65535 + 1); }
 
 int RoundTrip(int64_t now, const Timing& t) {
   if (t.echo == 0) return -1;
-  int rtt = static_cast<int>(static_cast<uint32_t>(Stamp(now) - t.echo - t.hold));
-  return rtt >= 0 && rtt < 10000 ? rtt : -1;
+  int rtt = (int(Stamp(now)) - int(t.echo) - int(t.hold)) % 65535;
+  if (rtt < 0) rtt += 65535;
+  return rtt < 10000 ? rtt : -1;
 }
 
 uint16_t Hold(int64_t now, int64_t since) { return static_cast<uint16_t>(std::clamp<int64_t>(now - since, 0, 65535)); }
@@ -49,7 +51,7 @@ std::vector<InputRow> SessionCore::ConfirmedRows() const {
   return rows;
 }
 
-void SessionCore::BeginMatch(const MatchSetup& setup, const GameFactory& factory, int64_t now) {
+void SessionCore::BeginMatch(const OnlineSetup& setup, const GameFactory& factory, int64_t now) {
   _setup = setup;
   _game = factory(setup);
   _rollback = std::make_unique<Rollback>(*_game, MAX_ROLES);
@@ -61,6 +63,13 @@ void SessionCore::BeginMatch(const MatchSetup& setup, const GameFactory& factory
 int SessionCore::Delay() const {
   if (_options.inputDelay >= 0) return std::min(_options.inputDelay, 3);
   return _smoothedRtt < 0 ? 0 : AutoInputDelay(_smoothedRtt);
+}
+
+int SessionCore::PlayTarget(int due) {
+  bool fresh = _ownBits != _sampledBits;
+  _sampledBits = _ownBits;
+  if (fresh && Delay() == 0 && _rollback->Present() == due) return due + 1;
+  return due;
 }
 
 void SessionCore::RecordOwnInput(int target) {
@@ -117,7 +126,7 @@ OnlineHost::Peer* OnlineHost::Find(const Endpoint& e) {
 bool OnlineHost::Start(uint32_t seed, int64_t now) {
   if (_phase != SessionPhase::Waiting || Players() < 2) return false;
   _peers.erase(std::remove_if(_peers.begin(), _peers.end(), [](const Peer& p) { return p.gone; }), _peers.end());
-  MatchSetup setup;
+  OnlineSetup setup;
   setup.seed = seed;
   setup.roleMask = 1;
   setup.ownSlot = 0;
@@ -325,11 +334,12 @@ void OnlineHost::Update(int64_t now) {
   }
   _smoothedRtt = slowest;
   _stats.rttMs = slowest;
+  int play = _ending ? _target : PlayTarget(_target);
   if (!_ending) {
-    RecordOwnInput(_target);
+    RecordOwnInput(play);
     ConfirmSteps(_target);
   }
-  Rollback::Work w = _rollback->AdvanceTo(_target);
+  Rollback::Work w = _rollback->AdvanceTo(play);
   _stats.lastDepth = w.depth;
   _stats.lastResimulated = w.resimulated;
   if (w.capped) ++_stats.stalls;
@@ -412,7 +422,7 @@ void OnlineClient::Receive(int64_t now) {
         if (m.start.session != _session || _phase == SessionPhase::Joining) break;
         _lastHeard = now;
         if (_phase == SessionPhase::Waiting) {
-          MatchSetup setup{m.start.seed, m.start.roleMask, m.start.slot};
+          OnlineSetup setup{m.start.seed, m.start.roleMask, m.start.slot};
           BeginMatch(setup, _factory, now);
           _lastNow = now;
         }
@@ -525,7 +535,7 @@ void OnlineClient::SendInput(int64_t now) {
   int checkpoint = (finals / DIGEST_EVERY) * DIGEST_EVERY - 1;
   if (checkpoint > _reportedCheckpoint) {
     _reportedCheckpoint = checkpoint;
-    _reportRepeats = 3;
+    _reportRepeats = 2;
   }
   if (_reportRepeats > 0 && _reportedCheckpoint >= DIGEST_EVERY - 1) {
     m.digest = ReportAt(r.FinalDigests(), _reportedCheckpoint);
@@ -557,9 +567,10 @@ void OnlineClient::Update(int64_t now) {
   }
   if (_phase != SessionPhase::Running) return;
   SyncClock(now);
-  RecordOwnInput(_target);
+  int play = PlayTarget(_target);
+  RecordOwnInput(play);
   int before = _rollback->Present();
-  Rollback::Work w = _rollback->AdvanceTo(_target);
+  Rollback::Work w = _rollback->AdvanceTo(play);
   _stats.lastDepth = w.depth;
   _stats.lastResimulated = w.resimulated;
   if (w.capped) ++_stats.stalls;

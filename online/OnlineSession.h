@@ -54,15 +54,18 @@ class SessionCore {
   // The device's own button state, sampled at each update: INPUT_THRUST and INPUT_REVERSED.
   void SetOwnInput(uint8_t bits) { _ownBits = bits & (INPUT_THRUST | INPUT_REVERSED); }
   int OwnSlot() const { return _setup.ownSlot; }
-  const MatchSetup& Setup() const { return _setup; }
+  const OnlineSetup& Setup() const { return _setup; }
   OnlineGame* Game() { return _game.get(); }
   const Rollback* Match() const { return _rollback.get(); }
   // The confirmed rows so far: the replay of the match.
   std::vector<InputRow> ConfirmedRows() const;
 
  protected:
-  void BeginMatch(const MatchSetup& setup, const GameFactory& factory, int64_t now);
-  // Own input for every step up to `upTo` (exclusive), after the input delay.
+  void BeginMatch(const OnlineSetup& setup, const GameFactory& factory, int64_t now);
+  // The steps to have run by now: `due`, or one more when a fresh press came in a frame with no
+  // step due (it then plays at once; the step at the next boundary is simply done already).
+  int PlayTarget(int due);
+  // Own input for every step before target + the input delay.
   void RecordOwnInput(int target);
   void NoteBad(const std::string& why, int64_t now);
   int Delay() const;
@@ -72,10 +75,10 @@ class SessionCore {
   SessionPhase _phase = SessionPhase::Joining;
   SessionEnd _end;
   SessionStats _stats;
-  MatchSetup _setup;
+  OnlineSetup _setup;
   std::unique_ptr<OnlineGame> _game;
   std::unique_ptr<Rollback> _rollback;
-  uint8_t _ownBits = 0;
+  uint8_t _ownBits = 0, _sampledBits = 0;
   int _ownEnd = 0;  // own inputs are known for steps [0, _ownEnd)
   int64_t _startMs = 0;
   int _smoothedRtt = -1;

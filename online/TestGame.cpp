@@ -13,7 +13,7 @@ constexpr int32_t RADIUS = 600;
 
 }  // namespace
 
-TestGame::TestGame(const MatchSetup& setup, int maxSteps) {
+TestGame::TestGame(const OnlineSetup& setup, int maxSteps) {
   // The digest hashes the bytes: no padding may hide in them.
   static_assert(sizeof(State) == 12 + MAX_ROLES * 20);
   _s.rng = setup.seed * 2654435761u + 1;
@@ -99,7 +99,7 @@ bool TestGame::Over() const {
 }
 
 GameFactory TestGameFactory(int maxSteps) {
-  return [maxSteps](const MatchSetup& setup) { return std::make_unique<TestGame>(setup, maxSteps); };
+  return [maxSteps](const OnlineSetup& setup) { return std::make_unique<TestGame>(setup, maxSteps); };
 }
 
 }  // namespace online

@@ -12,7 +12,7 @@ namespace online {
 class TestGame final : public OnlineGame {
  public:
   // maxSteps: the match ends there at the latest, so every run has a final step.
-  explicit TestGame(const MatchSetup& setup, int maxSteps = 3000);
+  explicit TestGame(const OnlineSetup& setup, int maxSteps = 3000);
   void Save(std::vector<uint8_t>& into) const override;
   void Load(const std::vector<uint8_t>& from) override;
   void Step(const InputRow& row) override;

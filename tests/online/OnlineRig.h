@@ -99,7 +99,7 @@ class Rig {
 };
 
 // The final digest of a straight run of the given rows.
-inline uint64_t ReplayDigest(const online::MatchSetup& setup, const std::vector<online::InputRow>& rows, int maxSteps) {
+inline uint64_t ReplayDigest(const online::OnlineSetup& setup, const std::vector<online::InputRow>& rows, int maxSteps) {
   online::TestGame g(setup, maxSteps);
   for (const auto& r : rows) g.Step(r);
   return g.Digest();

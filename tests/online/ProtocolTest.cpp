@@ -104,7 +104,7 @@ TEST(OnlineProtocol, MalformedDatagramsAreRefused) {
     b.push_back(0);
     return b;
   };
-  const size_t confirmRows = 4 + 4 + 10 + 4 + 4 + 4 + 2;  // head .. count: the roles byte
+  const size_t confirmRows = 4 + 4 + 6 + 4 + 4 + 4 + 2;  // head .. count: the roles byte
   const Bad cases[] = {
       {"empty", {}},
       {"shorter than a head", {0x57, 0x42, 1}},
@@ -154,7 +154,7 @@ TEST(OnlineProtocol, RandomBytesAndFlippedBitsNeverReadOutOfBounds) {
 }
 
 TEST(OnlineProtocol, AutoInputDelayStaysZeroWhileThePredictionFitsTheCap) {
-  const std::pair<int, int> table[] = {{-1, 0}, {0, 0}, {100, 0}, {250, 0}, {260, 1}, {300, 2}, {330, 3}, {900, 3}};
+  const std::pair<int, int> table[] = {{-1, 0}, {0, 0}, {150, 0}, {199, 0}, {200, 1}, {239, 1}, {240, 2}, {280, 3}, {900, 3}};
   for (auto [rtt, d] : table) EXPECT_EQ(AutoInputDelay(rtt), d) << rtt;
 }
 

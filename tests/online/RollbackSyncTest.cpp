@@ -11,7 +11,7 @@
 namespace {
 
 using online::InputRow;
-using online::MatchSetup;
+using online::OnlineSetup;
 using online::Rollback;
 using online::TestGame;
 
@@ -34,7 +34,7 @@ std::vector<InputRow> ScriptedRows(uint32_t seed, int steps) {
 // A game whose snapshot forgets the random state: the fault the check exists to catch.
 class LeakyGame final : public online::OnlineGame {
  public:
-  explicit LeakyGame(const MatchSetup& s) : _g(s), _rngShadow(s.seed) {}
+  explicit LeakyGame(const OnlineSetup& s) : _g(s), _rngShadow(s.seed) {}
   void Save(std::vector<uint8_t>& into) const override { _g.Save(into); }
   void Load(const std::vector<uint8_t>& from) override { _g.Load(from); }
   void Step(const InputRow& row) override {
@@ -52,7 +52,7 @@ class LeakyGame final : public online::OnlineGame {
 };
 
 template <class Game>
-std::vector<uint64_t> StraightDigests(const MatchSetup& setup, const std::vector<InputRow>& rows) {
+std::vector<uint64_t> StraightDigests(const OnlineSetup& setup, const std::vector<InputRow>& rows) {
   Game g(setup);
   std::vector<uint64_t> d;
   for (const InputRow& r : rows) {
@@ -65,7 +65,7 @@ std::vector<uint64_t> StraightDigests(const MatchSetup& setup, const std::vector
 // Every step: the prediction for every role is wrong (the opposite thrust), the confirmation of
 // step t - k arrives, and the device rolls back k steps and re-runs them.
 template <class Game>
-std::vector<uint64_t> RolledBackDigests(const MatchSetup& setup, const std::vector<InputRow>& rows, int k,
+std::vector<uint64_t> RolledBackDigests(const OnlineSetup& setup, const std::vector<InputRow>& rows, int k,
                                         std::vector<int>* depths = nullptr) {
   Game g(setup);
   Rollback rb(g, online::MAX_ROLES);
@@ -85,7 +85,7 @@ class RollbackSync : public ::testing::TestWithParam<int> {};
 TEST_P(RollbackSync, RollingBackEveryStepEqualsTheStraightRunDigestByDigest) {
   const int k = GetParam();
   for (uint32_t seed : {1u, 7u, 1234u}) {
-    MatchSetup setup{seed, 0x3f, 0};
+    OnlineSetup setup{seed, 0x3f, 0};
     auto rows = ScriptedRows(seed, 400);
     auto straight = StraightDigests<TestGame>(setup, rows);
     std::vector<int> depths;
@@ -100,7 +100,7 @@ TEST_P(RollbackSync, RollingBackEveryStepEqualsTheStraightRunDigestByDigest) {
 INSTANTIATE_TEST_SUITE_P(Depths, RollbackSync, ::testing::Values(1, 7, 15));
 
 TEST(RollbackSyncCheck, CatchesStateLeftOutOfTheSnapshot) {
-  MatchSetup setup{5, 0x3f, 0};
+  OnlineSetup setup{5, 0x3f, 0};
   auto rows = ScriptedRows(5, 300);
   auto straight = StraightDigests<LeakyGame>(setup, rows);
   auto rolled = RolledBackDigests<LeakyGame>(setup, rows, 7);
@@ -108,7 +108,7 @@ TEST(RollbackSyncCheck, CatchesStateLeftOutOfTheSnapshot) {
 }
 
 TEST(Rollback, StopsAtThePredictionCapAndGoesOnWhenRowsCome) {
-  MatchSetup setup{3, 0x03, 0};
+  OnlineSetup setup{3, 0x03, 0};
   TestGame g(setup);
   Rollback rb(g, online::MAX_ROLES);
   Rollback::Work w = rb.AdvanceTo(40);
@@ -122,7 +122,7 @@ TEST(Rollback, StopsAtThePredictionCapAndGoesOnWhenRowsCome) {
 }
 
 TEST(Rollback, PredictsTheLastKnownInputAndKeepsAGoneRoleGone) {
-  MatchSetup setup{3, 0x07, 0};
+  OnlineSetup setup{3, 0x07, 0};
   TestGame g(setup);
   Rollback rb(g, online::MAX_ROLES);
   InputRow first{};

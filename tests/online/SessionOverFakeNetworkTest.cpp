@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Conditions, OverFakeNetwork, ::testing::ValuesIn(CASES)
 
 TEST(OnlineSession, AClientsPressIsInItsOwnStateWithinAStepWhateverTheDistance) {
   for (int oneWay : {10, 60, 125}) {
-    Rig rig(2, 3, {online::TestGameFactory(100000)}, online::SessionOptions{0});
+    Rig rig(2, 3, {online::TestGameFactory(100000)}, online::SessionOptions{0, 10000, 0, ""});
     rig.net.SetDefault({oneWay, 0, 0, 0, 0});
     for (auto& d : rig.all) d.scripted = false;
     ASSERT_TRUE(rig.Join(5));
@@ -163,7 +163,7 @@ TEST(OnlineSession, EveryoneIsToldWhenTheHostLeaves) {
 // and names that step.
 class DriftingGame final : public online::OnlineGame {
  public:
-  explicit DriftingGame(const online::MatchSetup& s) : _g(s, 3000) {}
+  explicit DriftingGame(const online::OnlineSetup& s) : _g(s, 3000) {}
   void Save(std::vector<uint8_t>& into) const override { _g.Save(into); }
   void Load(const std::vector<uint8_t>& from) override { _g.Load(from); }
   void Step(const online::InputRow& row) override {
@@ -180,7 +180,7 @@ class DriftingGame final : public online::OnlineGame {
 
 TEST(OnlineSession, ADesyncEndsTheMatchOnEveryDeviceAndNamesTheFirstDifferingStep) {
   online::GameFactory same = online::TestGameFactory(3000);
-  online::GameFactory drifting = [](const online::MatchSetup& s) { return std::make_unique<DriftingGame>(s); };
+  online::GameFactory drifting = [](const online::OnlineSetup& s) { return std::make_unique<DriftingGame>(s); };
   Rig rig(3, 5, {same, same, drifting});
   rig.net.SetDefault({20, 5, 0.01, 0, 0});
   ASSERT_TRUE(rig.Join(2));
