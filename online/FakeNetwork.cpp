@@ -6,33 +6,36 @@
 
 namespace online {
 
-class FakeCarrier final : public Datagrams {
+// A device's end of the fake network. Receive never waits: the test clock moves, not time.
+class FakeCarrier final : public DatagramTransport {
  public:
-  FakeCarrier(FakeNetwork& net, Endpoint self) : _net(net), _self(self) {}
-  bool Send(const Endpoint& to, const uint8_t* data, size_t size) override {
+  FakeCarrier(FakeNetwork& net, uint32_t self) : _net(net), _self(self) {}
+  bool Send(uint32_t to, const uint8_t* data, size_t size) override {
+    if (size > MAX_DATAGRAM) return false;
     _net.Send(_self, to, data, size);
     return true;
   }
-  bool Receive(std::vector<uint8_t>& data, Endpoint& from) override { return _net.Receive(_self, data, from); }
+  bool Receive(std::vector<uint8_t>& data, uint32_t& from, int) override { return _net.Receive(_self, data, from); }
+  void Wake() override {}
 
  private:
   FakeNetwork& _net;
-  Endpoint _self;
+  uint32_t _self;
 };
 
-std::unique_ptr<Datagrams> FakeNetwork::Open(const Endpoint& self) {
-  _inbox[Key(self)];
+std::unique_ptr<DatagramTransport> FakeNetwork::Open(uint32_t self) {
+  _inbox[self];
   return std::make_unique<FakeCarrier>(*this, self);
 }
 
-void FakeNetwork::SetCut(const Endpoint& e, bool cut) { _cut[Key(e)] = cut; }
+void FakeNetwork::SetCut(uint32_t device, bool cut) { _cut[device] = cut; }
 
-void FakeNetwork::Send(const Endpoint& from, const Endpoint& to, const uint8_t* data, size_t size) {
+void FakeNetwork::Send(uint32_t from, uint32_t to, const uint8_t* data, size_t size) {
   ++_totals.sent;
   _totals.bytesSent += size;
-  _wireFrom[Key(from)] += size + 28;
-  _wireTo[Key(to)] += size + 28;
-  auto it = _towards.find(Key(to));
+  _wireFrom[from] += size + 28;
+  _wireTo[to] += size + 28;
+  auto it = _towards.find(to);
   const Conditions& c = it != _towards.end() ? it->second : _default;
   std::uniform_real_distribution<double> unit(0, 1);
   // Every draw happens for every datagram, in the same order, so a change of one probability
@@ -40,8 +43,8 @@ void FakeNetwork::Send(const Endpoint& from, const Endpoint& to, const uint8_t* 
   double lossDraw = unit(_rng), reorderDraw = unit(_rng), dupDraw = unit(_rng);
   int jitter = c.jitterMs > 0 ? std::uniform_int_distribution<int>(-c.jitterMs, c.jitterMs)(_rng) : 0;
   int extra = std::uniform_int_distribution<int>(1, 3)(_rng);
-  auto box = _inbox.find(Key(to));
-  if (box == _inbox.end() || _cut[Key(from)] || _cut[Key(to)] || lossDraw < c.loss) {
+  auto box = _inbox.find(to);
+  if (box == _inbox.end() || _cut[from] || _cut[to] || lossDraw < c.loss) {
     ++_totals.lost;
     return;
   }
@@ -52,8 +55,8 @@ void FakeNetwork::Send(const Endpoint& from, const Endpoint& to, const uint8_t* 
   if (dupDraw < c.duplicate) box->second.push_back(Pending{at + extra * 7, _order++, from, std::move(bytes)});
 }
 
-bool FakeNetwork::Receive(const Endpoint& self, std::vector<uint8_t>& data, Endpoint& from) {
-  auto box = _inbox.find(Key(self));
+bool FakeNetwork::Receive(uint32_t self, std::vector<uint8_t>& data, uint32_t& from) {
+  auto box = _inbox.find(self);
   if (box == _inbox.end()) return false;
   auto& q = box->second;
   auto best = q.end();
@@ -67,13 +70,13 @@ bool FakeNetwork::Receive(const Endpoint& self, std::vector<uint8_t>& data, Endp
   return true;
 }
 
-uint64_t FakeNetwork::WireBytesFrom(const Endpoint& e) const {
-  auto it = _wireFrom.find(Key(e));
+uint64_t FakeNetwork::WireBytesFrom(uint32_t device) const {
+  auto it = _wireFrom.find(device);
   return it == _wireFrom.end() ? 0 : it->second;
 }
 
-uint64_t FakeNetwork::WireBytesTo(const Endpoint& e) const {
-  auto it = _wireTo.find(Key(e));
+uint64_t FakeNetwork::WireBytesTo(uint32_t device) const {
+  auto it = _wireTo.find(device);
   return it == _wireTo.end() ? 0 : it->second;
 }
 

@@ -1,5 +1,6 @@
 // An in-process datagram network on a test clock for tests and benchmarks: per-direction delay,
 // jitter, loss, reordering and duplication, all drawn from one seed so a run repeats exactly.
+// Devices are known by id, as above the secure layer.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -8,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "online/Datagrams.h"
+#include "online/Transport.h"
 
 namespace online {
 
@@ -23,14 +24,14 @@ class FakeNetwork {
   };
   explicit FakeNetwork(uint32_t seed = 1) : _rng(seed) {}
 
-  // Conditions of everything sent to `to` (default for every endpoint without its own).
+  // Conditions of everything sent to `to` (default for every device without its own).
   void SetDefault(const Conditions& c) { _default = c; }
-  void SetTowards(const Endpoint& to, const Conditions& c) { _towards[Key(to)] = c; }
-  // While cut, everything to and from the endpoint is lost (an outage of one device).
-  void SetCut(const Endpoint& e, bool cut);
+  void SetTowards(uint32_t to, const Conditions& c) { _towards[to] = c; }
+  // While cut, everything to and from the device is lost (an outage of one device).
+  void SetCut(uint32_t device, bool cut);
 
-  // A carrier bound at `self`; the network must outlive it.
-  std::unique_ptr<Datagrams> Open(const Endpoint& self);
+  // The transport of device `self`; the network must outlive it.
+  std::unique_ptr<DatagramTransport> Open(uint32_t self);
 
   void SetNow(int64_t ms) { _now = ms; }
   int64_t Now() const { return _now; }
@@ -39,28 +40,27 @@ class FakeNetwork {
     uint64_t sent = 0, delivered = 0, lost = 0, bytesSent = 0;
   };
   Counters Totals() const { return _totals; }
-  // Bytes sent by and to one endpoint, UDP and IPv4 heads included (28 bytes a datagram).
-  uint64_t WireBytesFrom(const Endpoint& e) const;
-  uint64_t WireBytesTo(const Endpoint& e) const;
+  // Bytes sent by and to one device, UDP and IPv4 heads included (28 bytes a datagram).
+  uint64_t WireBytesFrom(uint32_t device) const;
+  uint64_t WireBytesTo(uint32_t device) const;
 
  private:
   friend class FakeCarrier;
   struct Pending {
     int64_t at;
     uint64_t order;
-    Endpoint from;
+    uint32_t from;
     std::vector<uint8_t> data;
   };
-  static uint64_t Key(const Endpoint& e) { return (uint64_t(e.address) << 16) | e.port; }
-  void Send(const Endpoint& from, const Endpoint& to, const uint8_t* data, size_t size);
-  bool Receive(const Endpoint& self, std::vector<uint8_t>& data, Endpoint& from);
+  void Send(uint32_t from, uint32_t to, const uint8_t* data, size_t size);
+  bool Receive(uint32_t self, std::vector<uint8_t>& data, uint32_t& from);
 
   std::mt19937 _rng;
   Conditions _default;
-  std::map<uint64_t, Conditions> _towards;
-  std::map<uint64_t, bool> _cut;
-  std::map<uint64_t, std::vector<Pending>> _inbox;  // by receiver
-  std::map<uint64_t, uint64_t> _wireFrom, _wireTo;
+  std::map<uint32_t, Conditions> _towards;
+  std::map<uint32_t, bool> _cut;
+  std::map<uint32_t, std::vector<Pending>> _inbox;  // by receiver
+  std::map<uint32_t, uint64_t> _wireFrom, _wireTo;
   uint64_t _order = 0;
   int64_t _now = 0;
   Counters _totals;

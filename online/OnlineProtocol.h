@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "online/Transport.h"
+
 // Every datagram: u16 MAGIC, u8 PROTOCOL_VERSION, u8 OnlineMsg, then the body. Integers are
 // little-endian. A receiver drops a datagram whose magic, version, length or any value is wrong
 // (a version mismatch on HELLO is answered with REFUSE/REFUSE_VERSION so the player learns why).
@@ -60,8 +62,6 @@ constexpr int PREDICTION_CAP = 15;
 // last known input, so one far device never holds the others.
 constexpr int HOST_FORCE_LAG = PREDICTION_CAP;
 constexpr int DIGEST_EVERY = 10;
-// Keeps every datagram below the smallest path MTU seen on home links with tunnels.
-constexpr size_t MAX_DATAGRAM = 1200;
 constexpr int MAX_INPUTS_PER_PACKET = 255;
 
 constexpr uint8_t INPUT_THRUST = 1;
@@ -152,7 +152,7 @@ std::vector<uint8_t> EncodeWelcome(const WelcomeMsg& m);
 std::vector<uint8_t> EncodeRefuse(RefuseReason r);
 std::vector<uint8_t> EncodeStart(const StartMsg& m);
 std::vector<uint8_t> EncodeInput(const InputMsg& m);
-// Writes as many of m.rows as fit in MAX_DATAGRAM; returns how many it wrote in `written`.
+// Writes as many of m.rows as fit in MAX_DATAGRAM (online/Transport.h); returns how many it wrote in `written`.
 std::vector<uint8_t> EncodeConfirm(const ConfirmMsg& m, size_t& written);
 std::vector<uint8_t> EncodeLeave(uint32_t session);
 std::vector<uint8_t> EncodeEnd(const EndMsg& m);

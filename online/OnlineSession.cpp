@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace online {
 namespace {
@@ -103,7 +103,7 @@ void SessionCore::Finish(EndReason reason, const std::string& message) {
 
 // ---- host ----
 
-OnlineHost::OnlineHost(Datagrams& net, GameFactory factory, const SessionOptions& o)
+OnlineHost::OnlineHost(DatagramTransport& net, GameFactory factory, const SessionOptions& o)
     : SessionCore(o), _net(net), _factory(std::move(factory)) {}
 
 void OnlineHost::Open(uint32_t session) {
@@ -117,9 +117,9 @@ int OnlineHost::Players() const {
   return n;
 }
 
-OnlineHost::Peer* OnlineHost::Find(const Endpoint& e) {
+OnlineHost::Peer* OnlineHost::Find(uint32_t device) {
   for (Peer& p : _peers)
-    if (p.at == e) return &p;
+    if (p.at == device) return &p;
   return nullptr;
 }
 
@@ -141,7 +141,7 @@ bool OnlineHost::Start(uint32_t seed, int64_t now) {
   return true;
 }
 
-void OnlineHost::OnHello(const Endpoint& from, const Message& m) {
+void OnlineHost::OnHello(uint32_t from, const Message& m) {
   auto send = [&](const std::vector<uint8_t>& b) { _net.Send(from, b.data(), b.size()); };
   if (m.version != PROTOCOL_VERSION) {
     send(EncodeRefuse(RefuseReason::REFUSE_VERSION));
@@ -174,7 +174,7 @@ void OnlineHost::OnHello(const Endpoint& from, const Message& m) {
   p.name = m.hello.name;
   p.slot = slot;
   _peers.push_back(p);
-  engine::Log::Info("online: ", from.ToString(), " (", m.hello.name, ") takes role ", slot + 1);
+  engine::Log::Info("online: device ", from, " (", m.hello.name, ") takes role ", slot + 1);
   send(EncodeWelcome({_session, static_cast<uint8_t>(slot)}));
 }
 
@@ -208,12 +208,12 @@ void OnlineHost::OnInput(Peer& p, const InputMsg& m, int64_t now) {
 
 void OnlineHost::Receive(int64_t now) {
   std::vector<uint8_t> data;
-  Endpoint from;
+  uint32_t from = 0;
   Message m;
   std::string error;
-  for (int n = 0; n < 4096 && _net.Receive(data, from); ++n) {
+  for (int n = 0; n < 4096 && _net.Receive(data, from, 0); ++n) {
     if (!Decode(data.data(), data.size(), m, error)) {
-      NoteBad(error + " from " + from.ToString(), now);
+      NoteBad(error + " from device " + std::to_string(from), now);
       continue;
     }
     if (m.type == OnlineMsg::HELLO) {
@@ -223,7 +223,7 @@ void OnlineHost::Receive(int64_t now) {
     }
     Peer* p = Find(from);
     if (!p || p->gone) {
-      NoteBad("from a device that is not seated: " + from.ToString(), now);
+      NoteBad("from device " + std::to_string(from) + ", not seated", now);
       continue;
     }
     if (m.type == OnlineMsg::INPUT && m.input.session == _session && _rollback) {
@@ -233,7 +233,7 @@ void OnlineHost::Receive(int64_t now) {
       p->leaving = true;
       p->lastHeard = now;
     } else {
-      NoteBad("unexpected message or session from " + from.ToString(), now);
+      NoteBad("unexpected message or session from device " + std::to_string(from), now);
     }
   }
 }
@@ -384,18 +384,18 @@ void OnlineHost::Leave(int64_t now) {
 
 // ---- client ----
 
-OnlineClient::OnlineClient(Datagrams& net, Endpoint host, GameFactory factory, const SessionOptions& o)
+OnlineClient::OnlineClient(DatagramTransport& net, uint32_t host, GameFactory factory, const SessionOptions& o)
     : SessionCore(o), _net(net), _host(host), _factory(std::move(factory)) {}
 
 void OnlineClient::Receive(int64_t now) {
   std::vector<uint8_t> data;
-  Endpoint from;
+  uint32_t from = 0;
   Message m;
   std::string error;
-  for (int n = 0; n < 4096 && _net.Receive(data, from); ++n) {
+  for (int n = 0; n < 4096 && _net.Receive(data, from, 0); ++n) {
     // Only the host speaks to a client; anything else is dropped unread.
-    if (!(from == _host)) {
-      NoteBad("from " + from.ToString() + ", not the host", now);
+    if (from != _host) {
+      NoteBad("from device " + std::to_string(from) + ", not the host", now);
       continue;
     }
     if (!Decode(data.data(), data.size(), m, error)) {

@@ -1,4 +1,4 @@
-// The two ends of an online match over a Datagrams carrier: the host, which seats players and
+// The two ends of an online match over a DatagramTransport: the host, which seats players and
 // confirms every step's row, and the client. Both run the same rollback on their own device and
 // are driven by Update(now) from one thread (a frame loop or a test clock); nothing blocks.
 #pragma once
@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "online/Datagrams.h"
 #include "online/OnlineGame.h"
 #include "online/Rollback.h"
+#include "online/Transport.h"
 
 namespace online {
 
@@ -88,7 +88,7 @@ class SessionCore {
 
 class OnlineHost : public SessionCore {
  public:
-  OnlineHost(Datagrams& net, GameFactory factory, const SessionOptions& o);
+  OnlineHost(DatagramTransport& net, GameFactory factory, const SessionOptions& o);
   // Takes joins from now on (Phase() Waiting).
   void Open(uint32_t session);
   int Players() const;
@@ -100,7 +100,7 @@ class OnlineHost : public SessionCore {
 
  private:
   struct Peer {
-    Endpoint at;
+    uint32_t at = 0;  // the device id the transport gives it
     uint32_t key = 0;
     std::string name;
     int slot = 0;
@@ -119,7 +119,7 @@ class OnlineHost : public SessionCore {
     int64_t lastSent = -1000000;
   };
   void Receive(int64_t now);
-  void OnHello(const Endpoint& from, const Message& m);
+  void OnHello(uint32_t from, const Message& m);
   void OnInput(Peer& p, const InputMsg& m, int64_t now);
   void ConfirmSteps(int target);
   void CheckReports(int64_t now);
@@ -127,9 +127,9 @@ class OnlineHost : public SessionCore {
   void SendEnd(Peer& p);
   void EndAll(EndReason reason, const std::string& message, int step, uint64_t digest,
               std::optional<DigestReport> digests, int64_t now);
-  Peer* Find(const Endpoint& e);
+  Peer* Find(uint32_t device);
 
-  Datagrams& _net;
+  DatagramTransport& _net;
   GameFactory _factory;
   uint32_t _session = 0;
   std::vector<Peer> _peers;
@@ -143,7 +143,7 @@ class OnlineHost : public SessionCore {
 
 class OnlineClient : public SessionCore {
  public:
-  OnlineClient(Datagrams& net, Endpoint host, GameFactory factory, const SessionOptions& o);
+  OnlineClient(DatagramTransport& net, uint32_t host, GameFactory factory, const SessionOptions& o);
   void Update(int64_t now);
   // The player quits: the host is told, the match ends here for this device.
   void Leave(int64_t now);
@@ -158,8 +158,8 @@ class OnlineClient : public SessionCore {
   void SyncClock(int64_t now);
   void SendInput(int64_t now);
 
-  Datagrams& _net;
-  Endpoint _host;
+  DatagramTransport& _net;
+  uint32_t _host;
   GameFactory _factory;
   uint32_t _session = 0;
   int64_t _lastHello = -1000000, _lastHeard = 0, _lastSent = -1000000, _lastNow = 0;

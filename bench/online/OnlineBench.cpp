@@ -6,7 +6,7 @@
 #include <chrono>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "tests/online/OnlineRig.h"
 
 namespace {

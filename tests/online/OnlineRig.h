@@ -13,8 +13,8 @@
 namespace onlinetest {
 
 struct Device {
-  online::Endpoint at;
-  std::unique_ptr<online::Datagrams> net;
+  uint32_t at = 0;  // device id
+  std::unique_ptr<online::DatagramTransport> net;
   std::unique_ptr<online::OnlineHost> host;  // one of these two
   std::unique_ptr<online::OnlineClient> client;
   int64_t nextFrame = 0;
@@ -34,7 +34,7 @@ class Rig {
       : net(seed) {
     for (int i = 0; i < devices; ++i) {
       Device d;
-      d.at = {0x0A000001u + static_cast<uint32_t>(i), 5000};
+      d.at = 100u + static_cast<uint32_t>(i);
       d.net = net.Open(d.at);
       const online::GameFactory& f = factories[std::min<size_t>(i, factories.size() - 1)];
       if (i == 0)

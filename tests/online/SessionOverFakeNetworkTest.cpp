@@ -200,7 +200,7 @@ TEST(OnlineSession, JoinsAreRefusedWhenFullOrStartedAndStrangersAreIgnored) {
   ASSERT_TRUE(rig.Join(4));
   rig.RunUntil(rig.now + 500);
   // A seventh device asks after the start.
-  auto lateNet = rig.net.Open({0x0A0000F0u, 5000});
+  auto lateNet = rig.net.Open(240);
   online::OnlineClient late(*lateNet, rig.all[0].at, online::TestGameFactory(100000), {});
   for (int i = 0; i < 200 && !late.End().ended; ++i) {
     late.Update(rig.now);
@@ -209,7 +209,7 @@ TEST(OnlineSession, JoinsAreRefusedWhenFullOrStartedAndStrangersAreIgnored) {
   EXPECT_TRUE(late.End().refused);
   EXPECT_NE(late.End().message.find("already started"), std::string::npos);
   // A stranger sends forged confirmations to a client and inputs to the host: nothing changes.
-  auto strangerNet = rig.net.Open({0x0A0000F1u, 5000});
+  auto strangerNet = rig.net.Open(241);
   online::ConfirmMsg forged;
   forged.session = 0;
   forged.roles = 6;
@@ -229,20 +229,20 @@ TEST(OnlineSession, JoinsAreRefusedWhenFullOrStartedAndStrangersAreIgnored) {
 
 TEST(OnlineSession, AHostOfAnotherVersionIsNamedAsTheReason) {
   online::FakeNetwork net;
-  auto hostNet = net.Open({1, 1}), clientNet = net.Open({2, 2});
-  online::OnlineClient c(*clientNet, {1, 1}, online::TestGameFactory(), {});
+  auto hostNet = net.Open(1), clientNet = net.Open(2);
+  online::OnlineClient c(*clientNet, 1, online::TestGameFactory(), {});
   c.Update(0);
   std::vector<uint8_t> data;
-  online::Endpoint from;
-  ASSERT_TRUE(hostNet->Receive(data, from));
+  uint32_t from = 0;
+  ASSERT_TRUE(hostNet->Receive(data, from, 0));
   data[2] = online::PROTOCOL_VERSION + 1;  // what a newer client would send
   online::OnlineHost h(*hostNet, online::TestGameFactory(), {});
   h.Open(1);
   // Feed the altered HELLO to the host as if it came from the client.
-  auto fakeClient = net.Open({3, 3});
-  fakeClient->Send({1, 1}, data.data(), data.size());
+  auto fakeClient = net.Open(3);
+  fakeClient->Send(1, data.data(), data.size());
   h.Update(1);
-  ASSERT_TRUE(fakeClient->Receive(data, from));
+  ASSERT_TRUE(fakeClient->Receive(data, from, 0));
   online::Message m;
   std::string error;
   ASSERT_TRUE(online::Decode(data.data(), data.size(), m, error)) << error;
