@@ -154,6 +154,9 @@ std::string LanguageData::LanguageTypeForLocale(const std::string& locale) {
   }
   if (lang == "ja") return "ja";
   if (lang == "ko") return "ko";
+  // Portuguese of Portugal reads Brazilian texts far better than English ones.
+  if (lang == "pt") return "pt_BR";
+  if (lang == "de" || lang == "fr" || lang == "es" || lang == "ru") return lang;
   return "en";
 }
 
@@ -162,6 +165,8 @@ std::string LanguageData::LanguageTag(const std::string& languageType) {
   if (languageType == "zh_t") return "zh-Hant";
   if (languageType == "ja") return "ja";
   if (languageType == "ko") return "ko";
+  if (languageType == "pt_BR") return "pt-BR";
+  if (languageType == "de" || languageType == "fr" || languageType == "es" || languageType == "ru") return languageType;
   return "en";
 }
 

@@ -6,6 +6,9 @@
 # the README.
 set_tests_properties(ScriptedRun.FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize PROPERTIES COST 52)
 set_tests_properties(ScriptedRun.EveryScreenInJapaneseShowsOnlyTextsOfTheLanguageTable PROPERTIES COST 40)
+foreach(lang de fr es pt_BR ru)
+  set_tests_properties(LaterLanguages/ScriptedRunInLanguage.EveryScreenShowsOnlyTextsOfItsTable/${lang} PROPERTIES COST 40)
+endforeach()
 set_tests_properties(RealWindow.SoundOnTheDiskDriverHasMenuMusicAClickAndAMatch PROPERTIES COST 29 PROCESSORS 2)
 set_tests_properties(RealWindow.TheOpenGLRendererDrawsTheMenuAndAMatchLikeTheSoftwareOne PROPERTIES COST 26 PROCESSORS 2)
 set_tests_properties(ScriptedRun.RemoteAndKeyboardAloneReachEveryScreen PROPERTIES COST 28)

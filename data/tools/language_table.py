@@ -10,10 +10,17 @@ here rather than shown as "+_+".
 """
 import json
 import os
+import re
 import sys
 
-LANGS = ["en", "zh", "zh_t", "ja", "ko"]
-NAMES = {"en": "English", "zh": "简体中文", "zh_t": "繁體中文", "ja": "日本語", "ko": "한국어"}
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from language_table_more import T_MORE  # noqa: E402
+
+# The rows below carry the first five languages; language_table_more.py the other five.
+LANGS = ["en", "zh", "zh_t", "ja", "ko", "de", "fr", "es", "pt_BR", "ru"]
+NAMES = {"en": "English", "zh": "简体中文", "zh_t": "繁體中文", "ja": "日本語", "ko": "한국어",
+         "de": "Deutsch", "fr": "Français", "es": "Español", "pt_BR": "Português (Brasil)", "ru": "Русский"}
+FIRST = 5
 
 T = [
     # key, en, zh, zh_t, ja, ko
@@ -404,16 +411,31 @@ def render():
     dup = {k for k in keys if keys.count(k) > 1}
     if dup:
         sys.exit("repeated keys: %s" % ", ".join(sorted(dup)))
+    extra = sorted(set(T_MORE) - set(keys))
+    if extra:
+        sys.exit("language_table_more.py has texts for keys the table lacks: %s" % ", ".join(extra))
+    rows = []
     for row in T:
-        if len(row) != 1 + len(LANGS) or any(not t for t in row[1:]):
+        if len(row) != 1 + FIRST or any(not t for t in row[1:]):
             sys.exit("incomplete row: %s" % row[0])
+        more = T_MORE.get(row[0])
+        if not more or len(more) != len(LANGS) - FIRST or any(not t for t in more):
+            sys.exit("%s: add its %s texts to language_table_more.py" % (row[0], ", ".join(LANGS[FIRST:])))
+        rows.append(tuple(row) + tuple(more))
+    for row in rows:
+        # Every language fills in the same values: a translation that lost or renamed one would
+        # show the raw placeholder, or drop a number.
+        want = sorted(re.findall(r"\{\d[^}]*\}", row[1]))
+        for code, t in zip(LANGS[1:], row[2:]):
+            if sorted(re.findall(r"\{\d[^}]*\}", t)) != want:
+                sys.exit("%s (%s): its placeholders differ from the English text's" % (row[0], code))
         if any("..." in t for t in row[1:]):
             # Three full stops break apart at small sizes and wrap across lines; the character
             # is drawn the way each script expects.
             sys.exit("%s: write the ellipsis as \\u2026, not three full stops" % row[0])
     doc = {"languages": {}}
     for i, code in enumerate(LANGS):
-        doc["languages"][code] = [{"id": row[0], "text": row[1 + i]} for row in T]
+        doc["languages"][code] = [{"id": row[0], "text": row[1 + i]} for row in rows]
     doc["languages"]["languageType"] = [{"id": c, "text": NAMES[c]} for c in LANGS]
     # One text per line: easy to read and to review in a diff.
     lines = ['{', ' "languages": {']

@@ -87,8 +87,11 @@ TEST(LanguageRule, SystemLanguageTable) {
       {"zh_CN.UTF-8", "zh"}, {"zh", "zh"},          {"zh-Hans", "zh"},     {"zh_SG", "zh"},
       {"zh_TW.UTF-8", "zh_t"}, {"zh_HK", "zh_t"},   {"zh-Hant-TW", "zh_t"}, {"zh_MO.Big5", "zh_t"},
       {"ja_JP.UTF-8", "ja"}, {"ja", "ja"},          {"ko_KR.eucKR", "ko"}, {"ko-KR", "ko"},
-      {"pt_BR.UTF-8", "en"}, {"fr_FR@euro", "en"},  {"en_US", "en"},       {"C", "en"},
-      {"POSIX", "en"},       {"", "en"},            {"jav_ID", "en"},      {"kok_IN", "en"},
+      {"pt_BR.UTF-8", "pt_BR"}, {"pt_PT", "pt_BR"}, {"pt", "pt_BR"},      {"fr_FR@euro", "fr"},
+      {"fr_CA", "fr"},       {"de_AT.UTF-8", "de"}, {"de", "de"},         {"es_MX", "es"},
+      {"es_ES.UTF-8", "es"}, {"ru_RU.KOI8-R", "ru"}, {"ru", "ru"},        {"en_US", "en"},
+      {"C", "en"},           {"POSIX", "en"},       {"", "en"},           {"jav_ID", "en"},
+      {"kok_IN", "en"},      {"deu", "en"},         {"frr_DE", "en"},     {"rue_UA", "en"},
   };
   for (auto& c : cases) EXPECT_EQ(LanguageData::LanguageTypeForLocale(c.locale), c.type) << c.locale;
 }
@@ -111,9 +114,9 @@ TEST(LanguageRule, TheDesktopLocaleIsReadInPriorityOrder) {
       LanguageData::ResetForTests();
       EXPECT_EQ(LanguageData::Instance().languageType, "en");
     }
-    // Portuguese is not one of the system rule's languages, even when a table offers it.
+    // Brazilian Portuguese, from the last variable that is still set.
     LanguageData::ResetForTests();
-    EXPECT_EQ(LanguageData::Instance().languageType, "en");
+    EXPECT_EQ(LanguageData::Instance().languageType, "pt_BR");
     EnvVar tw("LANG", "zh_TW.UTF-8");
     LanguageData::ResetForTests();
     EXPECT_EQ(LanguageData::Instance().languageType, "zh_t");
@@ -127,7 +130,10 @@ TEST(LanguageRule, FontTags) {
   EXPECT_EQ(LanguageData::LanguageTag("zh_t"), "zh-Hant");
   EXPECT_EQ(LanguageData::LanguageTag("ja"), "ja");
   EXPECT_EQ(LanguageData::LanguageTag("ko"), "ko");
-  EXPECT_EQ(LanguageData::LanguageTag("fr"), "en");
+  EXPECT_EQ(LanguageData::LanguageTag("fr"), "fr");
+  EXPECT_EQ(LanguageData::LanguageTag("pt_BR"), "pt-BR");
+  EXPECT_EQ(LanguageData::LanguageTag("ru"), "ru");
+  EXPECT_EQ(LanguageData::LanguageTag("xx"), "en");
 }
 
 TEST(LanguageTable, MalformedTablesLeaveItEmpty) {

@@ -412,3 +412,25 @@ TEST_F(ScriptedRun, EveryScreenInJapaneseShowsOnlyTextsOfTheLanguageTable) {
   EXPECT_EQ(text.find("not in the table"), std::string::npos) << text;
   EXPECT_TRUE(fs::exists(out / "j19_achievements.png"));
 }
+
+// The same walk through every screen in each language added after the first five, started from
+// the desktop's locale as a player's would be: no English left, the LAN list's glyphs all drawn.
+class ScriptedRunInLanguage : public ScriptedRun, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ScriptedRunInLanguage, EveryScreenShowsOnlyTextsOfItsTable) {
+  const std::string code = GetParam();
+  const std::string locale = code == "pt_BR" ? "pt_BR.UTF-8" : code + "_" + (code == "de" ? "DE" : code == "fr" ? "FR" : code == "es" ? "ES" : "RU") + ".UTF-8";
+  Run("every_screen_ja.txt", 53000, "--set display.width=800 --set display.height=600", "every_screen_" + code,
+      "LANGUAGE= LC_ALL= LC_MESSAGES= LANG=" + locale);
+  const std::string audit = "textaudit: " + code + ", ";
+  ExpectInOrder({audit, "UIManger: screen PanelPlayerSelect", audit, "UIManger: screen PanelGameCtrl", audit,
+                 "UIManger: screen PanelResult", audit, "PanelGameModel: mode 1", audit, "glyphcheck: 800x600, ",
+                 " 0 with ink lost", "PanelGameModel: mode 4", audit, "UIManger: screen PanelReplays", audit,
+                 "PanelGameModel: mode 11", audit});
+  EXPECT_EQ(text.find("not in the table"), std::string::npos) << text;
+  EXPECT_EQ(text.find("textaudit: en,"), std::string::npos) << "the run fell back to English";
+  EXPECT_TRUE(fs::exists(out / "j19_achievements.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(LaterLanguages, ScriptedRunInLanguage, ::testing::Values("de", "fr", "es", "pt_BR", "ru"),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param); });
