@@ -1,6 +1,11 @@
 // Achievements and leaderboards facade over the platform service and the local records.
 #include "services/GameCenterManager_old.h"
 
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
+#include "match/ReplayStore.h"
+#include "services/ScoreClient.h"
+
 #include <cmath>
 
 #include "data/DataCenter.h"
@@ -88,6 +93,17 @@ bool GameCenterManager_old::IsInit() const { return _service->IsAuthenticated();
 bool GameCenterManager_old::SignedIn() const { return IosPlatform() && IsInit(); }
 
 void GameCenterManager_old::Init() {
+  // The game's own boards, on every platform: the player's identity and the runs waiting to be
+  // sent are read once per run.
+  static bool scoresOpened = false;
+  if (!scoresOpened) {
+    scoresOpened = true;
+    auto& settings = engine::Settings::Instance();
+    ScoreClient& scores = ScoreClient::Instance();
+    scores.Open(engine::Paths::DataDir(), settings.Get("scores.server"), settings.Get("player.name"));
+    InstallScoreTransport(scores, settings.Get("scores.server"));
+    scores.Start();
+  }
   if (!IosPlatform()) return;
   _service->Authenticate([this](bool ok) { HandleAuthenticated(ok); });
 }
@@ -160,6 +176,11 @@ void GameCenterManager_old::HandleProgressReported(bool success) {
 }
 
 void GameCenterManager_old::ReportScore(int levelId, int64_t score) {
+  // The run that just ended goes to the game's own boards, checked there by playing it; the
+  // platform's board (below) takes the best time as it is.
+  std::string why;
+  if (!ScoreClient::Instance().QueueLatestRun(levelId - 1, ReplayStore::DefaultDir(), why))
+    engine::Log::Info("scores: mission ", levelId, " run not queued: ", why);
   if (!SignedIn()) return;
   _service->ReportScore(LevelBoardId(levelId), score, [this](bool ok) { HandleScoreReported(ok); });
 }

@@ -14,10 +14,9 @@
 
 namespace scores {
 
-constexpr const char* SUBMIT_PATH = "/scores/v1/submit";  // POST, a Submission as JSON
+constexpr const char* SUBMIT_PATH = SUBMIT_PATH_CLIENT;  // POST, a Submission as JSON
 // POST {"level": N, "player": ID, "with": [ID, ...]}: a query with a list, so a body.
-constexpr const char* BOARD_PATH = "/scores/v1/board";
-constexpr size_t MAX_BOARD_WITH = 32;
+constexpr const char* BOARD_PATH = BOARD_PATH_CLIENT;
 
 struct ScoreRequest {
   std::string method;  // "GET", "POST"

@@ -16,6 +16,11 @@ constexpr size_t MAX_NAME_CHARS = 16;
 constexpr size_t MAX_REPLAY_BYTES = 256 * 1024;  // a ten-minute round with a press every step
 constexpr size_t MAX_SUBMISSION_BYTES = MISSION_ROUNDS * MAX_REPLAY_BYTES * 2 + 4096;
 constexpr int BOARD_TOP = 10;
+constexpr size_t MAX_BOARD_WITH = 32;  // players beside on one board request
+
+// The service's routes, POSTed with JSON bodies.
+constexpr const char* SUBMIT_PATH_CLIENT = "/scores/v1/submit";
+constexpr const char* BOARD_PATH_CLIENT = "/scores/v1/board";
 
 // 1 to 16 characters (UTF-8 code points), none of them a control character, no space at either
 // end; the text must be valid UTF-8. Empty reason when it is fine.
