@@ -48,6 +48,10 @@ void DefineAllSettings() {
               Clamp);
   s.DefineBool("ads.interstitial", false, "show the start-up interstitial on desktop builds");
   s.DefineReal("ads.seconds", 5, 0.5, 60, "length of the local advertisement clip in seconds");
+  // Score boards: the server that checks and keeps them (the lobby program), and the name shown
+  // there. Empty server: runs wait in the queue of the saves folder and the boards show your own.
+  s.Define("scores.server", "", "score server (https://host[:port], or http:// on loopback); empty: boards offline");
+  s.Define("player.name", "", "the name the score boards show for this player (1-16 characters; empty: Player)");
   s.DefineBool("dev.enabled", false, "developer keys (the mode grid's A key wipes all progress)");
 }
 

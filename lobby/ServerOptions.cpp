@@ -26,6 +26,10 @@ const char* USAGE =
     "  --code-ttl SECONDS       how long a join code takes new players (default 600)\n"
     "  --threads N              connections served at once (default 64; each poll holds one)\n"
     "  --log-file FILE          also append the log to FILE\n"
+    "  --scores-db FILE         the score boards' SQLite file (default whirlbump-scores.db in\n"
+    "                           the working folder; with --redis the boards live in Redis)\n"
+    "  --scores-version V       a game version whose replays the boards accept; repeatable\n"
+    "                           (default: this server's own version)\n"
     "  --help, --version\n";
 
 bool ParseInt(const std::string& s, int lo, int hi, int* out) {
@@ -111,6 +115,11 @@ int ParseServerOptions(const std::vector<std::string>& args, ServerOptions* o, s
       }
     } else if (a == "--log-file") {
       if (!value(&o->logFile)) return 2;
+    } else if (a == "--scores-db") {
+      if (!value(&o->scoresDb)) return 2;
+    } else if (a == "--scores-version") {
+      if (!value(&v)) return 2;
+      o->scoresVersions.push_back(v);
     } else {
       *error = "unknown option " + a + " (see --help)";
       return 2;

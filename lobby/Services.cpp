@@ -2,12 +2,17 @@
 #include "lobby/Services.h"
 
 #include "lobby/LobbyService.h"
+#include "lobby/scores/ScoreRoutes.h"
 
 namespace lobby {
 
-void RegisterServices(ServiceContext& context) {
+bool RegisterServices(ServiceContext& context, std::string* error) {
   context.rooms.RegisterRoutes(context.server);
-  // Further services register here, e.g. RegisterScoreRoutes(context.server, context.options).
+  scores::ScoreServerConfig boards;
+  boards.dbPath = context.options.scoresDb;
+  boards.redisUrl = context.options.redisUrl;
+  boards.playableVersions.insert(context.options.scoresVersions.begin(), context.options.scoresVersions.end());
+  return scores::RegisterScoreRoutes(context.server, boards, *error);
 }
 
 }  // namespace lobby

@@ -15,6 +15,7 @@ struct ServiceContext {
   LobbyService& rooms;
 };
 
-void RegisterServices(ServiceContext& context);
+// False (with *error) when a service cannot start, e.g. its storage cannot be opened.
+bool RegisterServices(ServiceContext& context, std::string* error);
 
 }  // namespace lobby

@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
   }
   lobby::LobbyService rooms(*store, config);
   lobby::ServiceContext context{*server, options, rooms};
-  lobby::RegisterServices(context);
+  if (!lobby::RegisterServices(context, &error)) {
+    std::cerr << "whirlbump-lobby: " << error << "\n";
+    return 1;
+  }
 
   std::thread stopper([&] {
     int sig = 0;

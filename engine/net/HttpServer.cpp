@@ -45,7 +45,7 @@ std::string ErrorJson(int status) {
 class HttplibServer final : public HttpServer {
  public:
   HttplibServer(std::unique_ptr<httplib::Server> server, bool tls, const Options& o)
-      : _server(std::move(server)), _tls(tls) {
+      : _server(std::move(server)), _tls(tls), _maxBody(o.maxBodyBytes), _readBound(o.maxBodyBytes) {
     const int threads = std::max(2, o.threads);
     _server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     _server->set_payload_max_length(o.maxBodyBytes);
@@ -92,8 +92,20 @@ class HttplibServer final : public HttpServer {
     return true;
   }
 
-  void Route(const std::string& method, const std::string& pattern, Handler handler) override {
-    auto wrap = [handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+  void Route(const std::string& method, const std::string& pattern, Handler handler, size_t maxBodyBytes) override {
+    const size_t bound = maxBodyBytes > 0 ? maxBodyBytes : _maxBody;
+    // The library reads bodies up to one bound for all routes: the largest any route allows; each
+    // route then holds its own.
+    if (bound > _readBound) {
+      _readBound = bound;
+      _server->set_payload_max_length(bound);
+    }
+    auto wrap = [handler = std::move(handler), bound](const httplib::Request& req, httplib::Response& res) {
+      if (req.body.size() > bound) {
+        res.status = 413;
+        res.set_content(ErrorJson(413), "application/json");
+        return;
+      }
       HttpRequest r;
       r.method = req.method;
       r.path = req.path;
@@ -122,6 +134,7 @@ class HttplibServer final : public HttpServer {
  private:
   std::unique_ptr<httplib::Server> _server;
   bool _tls;
+  size_t _maxBody, _readBound;
   int _port = 0;
 };
 

@@ -46,7 +46,10 @@ class HttpServer {
   virtual ~HttpServer() = default;
 
   // Pattern: a regular expression for the whole path; its groups land in HttpRequest::params.
-  virtual void Route(const std::string& method, const std::string& pattern, Handler handler) = 0;
+  // maxBodyBytes: this route's own bound on bodies when it needs more than the server's (a score
+  // submission carries three replays); 0: the server's. A larger body is answered 413.
+  virtual void Route(const std::string& method, const std::string& pattern, Handler handler,
+                     size_t maxBodyBytes = 0) = 0;
   virtual int Port() const = 0;
   virtual bool IsTls() const = 0;
   // Serves until Stop(); returns false if the server could not run.

@@ -2,15 +2,16 @@
 // member order), a key per run taken and a hash of names. A run is added by one script, so two
 // servers taking the same run at once cannot both count it.
 #include <charconv>
+#include <memory>
 #include <mutex>
 
-#include "engine/store/HiredisLink.h"
+#include "engine/store/Redis.h"
 #include "lobby/scores/ScoreStore.h"
 
 namespace scores {
 
 namespace {
-using engine::store::RedisReply;
+using engine::RedisReply;
 
 constexpr const char* kAddScript = R"(
 local owner = redis.call('GET', KEYS[1])
@@ -40,10 +41,13 @@ class RedisScoreStore : public ScoreStore {
   RedisScoreStore(std::string prefix) : _prefix(std::move(prefix)) {}
 
   bool Open(const std::string& url, std::string& error) {
-    if (!_link.Connect(url, error)) return false;
-    const RedisReply r = _link.Command({"PING"});
+    engine::RedisAddress address;
+    if (!engine::RedisAddress::Parse(url, &address, &error)) return false;
+    _link = std::make_unique<engine::Redis>(address);
+    if (!_link->Connect(&error)) return false;
+    const RedisReply r = _link->Command({"PING"});
     if (r.IsError()) {
-      error = r.text;
+      error = r.str;
       return false;
     }
     return true;
@@ -52,10 +56,10 @@ class RedisScoreStore : public ScoreStore {
   AddResult AddRun(const RunRecord& run, bool& newBest, std::string& error) override {
     std::lock_guard<std::mutex> g(_lock);
     newBest = false;
-    const RedisReply r = _link.Command({"EVAL", kAddScript, "3", _prefix + "run:" + run.runId, Board(run.level),
+    const RedisReply r = _link->Command({"EVAL", kAddScript, "3", _prefix + "run:" + run.runId, Board(run.level),
                                         _prefix + "names", run.player, std::to_string(run.ms), run.name});
     if (r.kind != RedisReply::Kind::Integer) {
-      error = r.IsError() ? r.text : "unexpected reply";
+      error = r.IsError() ? r.str : "unexpected reply";
       return AddResult::Failed;
     }
     if (r.integer == 1) return AddResult::AlreadyMine;
@@ -68,40 +72,40 @@ class RedisScoreStore : public ScoreStore {
     std::lock_guard<std::mutex> g(_lock);
     out.clear();
     if (count <= 0) return true;
-    const RedisReply r = _link.Command({"ZRANGE", Board(level), "0", std::to_string(count - 1), "WITHSCORES"});
+    const RedisReply r = _link->Command({"ZRANGE", Board(level), "0", std::to_string(count - 1), "WITHSCORES"});
     if (r.kind != RedisReply::Kind::Array) {
-      error = r.IsError() ? r.text : "unexpected reply";
+      error = r.IsError() ? r.str : "unexpected reply";
       return false;
     }
     std::vector<std::string> names = {"HMGET", _prefix + "names"};
-    for (size_t i = 0; i + 1 < r.items.size(); i += 2) {
-      out.push_back(BoardRow{static_cast<int>(i / 2) + 1, r.items[i].text, "", ToInt(r.items[i + 1].text)});
-      names.push_back(r.items[i].text);
+    for (size_t i = 0; i + 1 < r.elements.size(); i += 2) {
+      out.push_back(BoardRow{static_cast<int>(i / 2) + 1, r.elements[i].str, "", ToInt(r.elements[i + 1].str)});
+      names.push_back(r.elements[i].str);
     }
     if (out.empty()) return true;
-    const RedisReply n = _link.Command(names);
+    const RedisReply n = _link->Command(names);
     if (n.kind == RedisReply::Kind::Array)
-      for (size_t i = 0; i < out.size() && i < n.items.size(); ++i) out[i].name = n.items[i].text;
+      for (size_t i = 0; i < out.size() && i < n.elements.size(); ++i) out[i].name = n.elements[i].str;
     return true;
   }
 
   bool Row(int level, const std::string& player, BoardRow& out, bool& found, std::string& error) override {
     std::lock_guard<std::mutex> g(_lock);
     found = false;
-    const RedisReply s = _link.Command({"ZSCORE", Board(level), player});
+    const RedisReply s = _link->Command({"ZSCORE", Board(level), player});
     if (s.IsError()) {
-      error = s.text;
+      error = s.str;
       return false;
     }
     if (s.kind == RedisReply::Kind::Nil) return true;
-    const RedisReply rank = _link.Command({"ZRANK", Board(level), player});
-    const RedisReply name = _link.Command({"HGET", _prefix + "names", player});
+    const RedisReply rank = _link->Command({"ZRANK", Board(level), player});
+    const RedisReply name = _link->Command({"HGET", _prefix + "names", player});
     if (rank.kind != RedisReply::Kind::Integer) {
-      error = rank.IsError() ? rank.text : "unexpected reply";
+      error = rank.IsError() ? rank.str : "unexpected reply";
       return false;
     }
     found = true;
-    out = BoardRow{static_cast<int>(rank.integer) + 1, player, name.text, ToInt(s.text)};
+    out = BoardRow{static_cast<int>(rank.integer) + 1, player, name.str, ToInt(s.str)};
     return true;
   }
 
@@ -109,7 +113,7 @@ class RedisScoreStore : public ScoreStore {
   std::string Board(int level) const { return _prefix + "board:" + std::to_string(level); }
   std::string _prefix;
   std::mutex _lock;
-  engine::store::HiredisLink _link;
+  std::unique_ptr<engine::Redis> _link;
 };
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/store/HiredisLink.h"
+#include "engine/store/Redis.h"
 
 extern char** environ;
 
@@ -86,9 +86,11 @@ class ScratchRedis {
     if (_pid <= 0) return;
     const std::string url = "redis://127.0.0.1:" + std::to_string(port);
     for (int i = 0; i < 250; ++i) {
-      engine::store::HiredisLink link;
+      engine::RedisAddress address;
+      address.port = port;
+      engine::Redis link(address, 200);
       std::string error;
-      if (link.Connect(url, error, 200) && link.Command({"PING"}).text == "PONG") {
+      if (link.Connect(&error) && link.Command({"PING"}).str == "PONG") {
         _url = url;
         return;
       }
