@@ -1,5 +1,5 @@
-// The match session: set-up of the modes, building and removing roles, inputs, Clear, and the
-// logic thread with its 20 ms steps and the playback of lockstep frames.
+// The match session: set-up of the modes, building and removing roles, inputs, Clear, the logic
+// thread with its 20 ms steps over the match state, and showing what the steps did.
 #include "match/GameLogic.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/SceneComponents.h"
 #include "match/MatchLinks.h"
+#include "match/ResNode.h"
 #include "match/RolePalette.h"
 
 namespace {
@@ -35,25 +36,6 @@ int DrawHostKey() {
   std::uniform_int_distribution<int> dist(100000000, 199999999);
   return dist(gen);
 }
-
-// Stable insertion sort: the neighbour lists hold at most five entries, and ties keep list order.
-void SortByLen(LenSort* a, int n) {
-  for (int i = 1; i < n; ++i) {
-    LenSort v = a[i];
-    int j = i - 1;
-    while (j >= 0 && v.len < a[j].len) {
-      a[j + 1] = a[j];
-      --j;
-    }
-    a[j + 1] = v;
-  }
-}
-
-inline int32_t Sq32(int32_t dx, int32_t dy) {
-  const uint32_t ux = static_cast<uint32_t>(dx), uy = static_cast<uint32_t>(dy);
-  return static_cast<int32_t>(ux * ux + uy * uy);
-}
-
 
 }  // namespace
 
@@ -85,6 +67,10 @@ void GameLogic::ResetInstance() {
 
 GameLogic::GameLogic() : _hostKey(DrawHostKey()) {
   _roleList.reserve(10);
+  _events.reserve(64);
+  _roleHost.lock = &_matchLock;
+  _roleHost.quiet = &quiet;
+  _roleHost.isLive = [this](int id, const Role* r) { return IsLiveRole(id, r); };
 }
 
 GameLogic::~GameLogic() {
@@ -212,6 +198,10 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   if (!heroTempl) heroTempl = engine::Resources::Load("Prefabs/Hero/" + std::to_string(modelId));
   engine::GameObject* trailTempl = engine::Resources::Load("Prefabs/CarTrail");
   if (!heroTempl || !trailTempl) return nullptr;
+  if (!_state.AddRole(id)) {
+    engine::Log::Warning("match: role " + std::to_string(id) + " cannot join (bad id, taken, or the match is full)");
+    return nullptr;
+  }
 
   auto model = engine::Resources::Instantiate(heroTempl);
   if (engine::GameObject* arrowTempl = engine::Resources::Load("Prefabs/Arrow")) {
@@ -234,7 +224,10 @@ Role* GameLogic::AddRoleModel(int id, int modelId, const std::string& roleName, 
   trail->transform.localEuler = engine::Vec3();
   trail->transform.localScale = engine::Vec3::One();
 
-  Role* role = holder->AddComponent<Role>();
+  Role* role = holder->AddComponent<Role>(&_state.roles[id - 1]);
+  role->_host = &_roleHost;
+  role->_id = id;
+  _slotRoles[id - 1] = role;
   _roleList.push_back(role);
   role->SetRoate(roate);
 
@@ -314,6 +307,10 @@ void GameLogic::delRoleInScene(int id) {
     if (Role* role = holder->GetComponent<Role>()) {
       _roleList.erase(std::remove(_roleList.begin(), _roleList.end(), role), _roleList.end());
       _roleScoreList.erase(std::remove(_roleScoreList.begin(), _roleScoreList.end(), role), _roleScoreList.end());
+      if (id >= 1 && id <= MaxPlayer && _slotRoles[id - 1] == role) {
+        _state.RemoveRole(id);
+        _slotRoles[id - 1] = nullptr;
+      }
     }
     engine::DestroyImmediate(holder.get());
   }
@@ -368,6 +365,8 @@ void GameLogic::StartGame() {
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
     std::stable_sort(_roleList.begin(), _roleList.end(), RoleCompare());
+    for (size_t i = 0; i < _roleList.size() && i < MatchState::kRoles; ++i)
+      _state.order[i] = static_cast<int8_t>(_roleList[i]->_id);
     startGame = true;
     RecordStart();
     start = !HasLogicThread() && !(manualLogic && _manualStarted);
@@ -412,12 +411,10 @@ void GameLogic::ApplyInput(const std::string& path, KeyAction action) {
     return std::make_tuple(role->IsFireGo, role->roateDir(), role->_fireDelayTime, role->_pm._powerList.size());
   };
   const auto before = state();
-  switch (action) {
-    case KeyAction::FIRE_GO: role->FireGo(); break;
-    case KeyAction::FIRE_STOP: role->FireStop(); break;
-    case KeyAction::REDIR: role->ReRoateDir(); break;
-    default: return;
-  }
+  if (action != KeyAction::FIRE_GO && action != KeyAction::FIRE_STOP && action != KeyAction::REDIR) return;
+  _events.clear();
+  MatchApply(_state, role->_id, static_cast<int>(action), &_events);
+  ApplyEvents(_events);
   RecordInput(role->_id, static_cast<int>(action));
   if (state() != before && LocalMode()) _pressWaiting = true;
 }
@@ -509,6 +506,13 @@ void GameLogic::Clear() {
     }
     _roleList.clear();
     _roleScoreList.clear();
+    for (Role*& r : _slotRoles) r = nullptr;
+    {
+      // A fresh state; the mission's tally goes on to its next round.
+      const MissionTally tally = _state.tally;
+      _state = MatchState{};
+      _state.tally = tally;
+    }
     dictRoleGo.clear();
     roleColors.clear();
     _liveRoles.clear();
@@ -516,14 +520,10 @@ void GameLogic::Clear() {
     _gameModel = GameModel::BackGround;
     startGame = false;
     xframe = 0;
-    _frameNum = 3;
-    _curlogicFrame = LogicFrame{};
-    _hasCurlogicFrame = false;
     _levelId = -1;
     _round = 1;
     _srandItem.Hide();
     _logicFrameList.clear();
-    _logicFrameNum = 0;
     _framesArrived = false;
     _manualStarted = false;
     _logicBegun = false;
@@ -547,7 +547,11 @@ Role* GameLogic::FindRoleById(int id) const {
   return nullptr;
 }
 
-void GameLogic::AddLoser(Role* role) { _roleScoreList.push_back(role); }
+void GameLogic::AddLoser(Role* role) {
+  if (!role) return;
+  _state.AddLoser(role->_id);
+  _roleScoreList.push_back(role);
+}
 
 bool GameLogic::IsLiveRole(int id, const Role* r) const {
   auto it = _liveRoles.find(id);
@@ -611,6 +615,7 @@ void GameLogic::BeginLogic() {
   std::lock_guard<std::recursive_mutex> g(_matchLock);
   _t1 = _stopwatch.ElapsedMilliseconds();
   _srandItem.ResetWait();
+  _state.over = false;
   _logicBegun = true;
 }
 
@@ -701,198 +706,168 @@ bool GameLogic::PlayPressedStep() {
 }
 
 
+void GameLogic::SyncState() {
+  _state.step = xframe.load(std::memory_order_relaxed);
+  _state.mode = playedModel();
+  _state.playerId = _playerId;
+  _state.hasServer = _hasServer;
+  _state.level = _levelId;
+  _state.round = _round;
+}
+
+void GameLogic::SyncFromState() {
+  xframe.store(_state.step);
+  if (_roleScoreList.size() == static_cast<size_t>(_state.lostCount)) return;
+  _roleScoreList.clear();
+  for (int i = 0; i < _state.lostCount; ++i)
+    if (Role* r = _slotRoles[_state.lost[i] - 1]) _roleScoreList.push_back(r);
+}
+
+void GameLogic::ApplyEvents(const MatchEvents& ev) {
+  ResNode* res = ResNode::Instance();
+  auto roleOf = [this](int id) { return id >= 1 && id <= MaxPlayer ? _slotRoles[id - 1] : nullptr; };
+  for (const MatchEvent& e : ev) {
+    Role* r = roleOf(e.role);
+    switch (e.kind) {
+      case MatchEventKind::FIRE_ON:
+        if (!r) break;
+        r->openFire();
+        if (res) r->PlaySound(res->sound_FireGo);
+        break;
+      case MatchEventKind::FIRE_OFF:
+        if (r) r->closeFire();
+        break;
+      case MatchEventKind::BUMP:
+        if (Role* b1 = roleOf(e.other)) {
+          if (res) b1->PlaySound(res->sound_Peng);
+          if (r && res) r->PlaySound(res->sound_Peng);
+          b1->ShowBump(e.x, e.y);
+        }
+        break;
+      case MatchEventKind::OUT:
+        if (r) r->ShowCrash(e.x, e.y);
+        break;
+      case MatchEventKind::PICKUP:
+        if (!quiet) MatchLinks::RoleEatProp(e.role, e.a);
+        if (r) r->ShowPickup();
+        break;
+      case MatchEventKind::ITEM_SHOWN: _srandItem.ShowAppearing(); break;
+      case MatchEventKind::ITEM_READY: _srandItem.ShowEdible(); break;
+      case MatchEventKind::ITEM_TAKEN: _srandItem.ShowGone(); break;
+      case MatchEventKind::RESET:
+        if (r) r->update3dPos();
+        break;
+      case MatchEventKind::NO_ROLE:
+        MatchLinks::PopupText("OnLogicFame not FindRoleById " + std::to_string(e.a));
+        break;
+      case MatchEventKind::END: break;
+    }
+  }
+}
+
 void GameLogic::OnRenderFame(int dt) {
+  (void)dt;  // the step is 20 ms by definition
   // Whatever plays this step plays the inputs taken before it.
   _pressWaiting = false;
   if (!startGame) return;
+  SyncState();
+  StepInput& in = _stepInput;
+  in.actions.clear();
+  in.frame = nullptr;
   // Inputs that live play took after the last step (recorded at that step) count before the
   // match is found over, as they did live, so the replay ends on the recorded digest.
-  if (_gameModel == GameModel::Report && !_hasServer) ApplyReplayInputs();
-  if (IsOver()) {
-    startGame = false;
-    StopLogicThread();
-    if (_localServerLogic) MatchLinks::ServerGameOver(_localServerLogic);
-    return;
+  if (_gameModel == GameModel::Report && !_hasServer) ApplyReplayInputs(in);
+  if (_hasServer && _state.frameNum > 2) {
+    auto it = _logicFrameList.find(_state.logicFrameNum);
+    if (it != _logicFrameList.end()) in.frame = &it->second;
   }
-  if (_hasServer) {
-    if (_frameNum > 2) {
-      auto it = _logicFrameList.find(_logicFrameNum);
-      if (it == _logicFrameList.end()) return;  // wait for the host
-      _curlogicFrame = it->second;
-      _hasCurlogicFrame = true;
-      _t1 = _stopwatch.ElapsedMilliseconds();
-      _frameNum = 0;
-      OnLogicFame(_curlogicFrame);
-      OnCheckPeng(dt);
-      OnCheckAuto();
-      ++_logicFrameNum;
-      ++xframe;
-      ++_frameNum;
-    } else {
-      OnLogicFame(_curlogicFrame);
-      OnCheckPeng(dt);
-      OnCheckAuto();
-      ++_frameNum;
-      ++xframe;
+  _events.clear();
+  const StepOutcome o = MatchAdvance(_state, in, _events);
+  SyncFromState();
+  ApplyEvents(_events);
+  switch (o) {
+    case StepOutcome::WAITING: return;  // wait for the host
+    case StepOutcome::ENDED:
+    case StepOutcome::OVER:
+      if (o == StepOutcome::ENDED && !_events.empty() && _events.back().kind == MatchEventKind::END)
+        HandleEnd(_events.back());
+      startGame = false;
+      StopLogicThread();
+      if (_localServerLogic) MatchLinks::ServerGameOver(_localServerLogic);
+      return;
+    case StepOutcome::TOOK_FRAME: _t1 = _stopwatch.ElapsedMilliseconds(); break;
+    case StepOutcome::PLAYED: break;
+  }
+  for (Role* r : _roleList)
+    if (!r->_IsDead) {
+      r->emitTrail(r->_pm.getVX() != 0 || r->_pm.getVY() != 0);
+      r->Publish();
     }
-  } else {
-    OnCheckPeng(dt);
-    OnCheckAuto();
-    ++xframe;
-  }
   RecordStep();
   if (stepObserver) stepObserver();
   // Roles lost in this step go back to their start here, between this step and the next, on
   // every device and in every mode, whatever the main thread's timing. After the observer, so a
   // trace still shows where the role crashed.
-  for (Role* r : _roleList) r->ResetAfterCrash();
+  _events.clear();
+  MatchSettle(_state, &_events);
+  ApplyEvents(_events);
 }
 
 void GameLogic::OnLogicFame(const LogicFrame& frame) {
-  for (int i = 0; i < LogicFrame::kSlots; ++i) {
-    const uint8_t a = frame.actions[i][_frameNum];
-    if (a == 0) continue;
-    Role* role = FindRoleById(i + 1);
-    if (!role) {
-      MatchLinks::PopupText("OnLogicFame not FindRoleById " + std::to_string(i));
-      continue;
-    }
-    switch (static_cast<KeyAction>(a)) {
-      case KeyAction::REDIR: role->ReRoateDir(); break;
-      case KeyAction::FIRE_STOP: role->FireStop(); break;
-      case KeyAction::FIRE_GO: role->FireGo(); break;
-      default: break;
-    }
-  }
+  SyncState();
+  _events.clear();
+  MatchPlayFrame(_state, frame, _events, _state.step + 1);
+  ApplyEvents(_events);
 }
 
 void GameLogic::OnCheckPeng(int dt) {
-  _srandItem.OnUpdate(dt);
-  OnCheckEatItem();
-  LenSort near[MaxPlayer * 2];
-  for (size_t i = 0; i < _roleList.size(); ++i) {
-    Role* b0 = _roleList[i];
-    if (b0->_IsDead) continue;
-    b0->onMove(dt);
-    int n = 0;
-    for (Role* b1 : _roleList) {
-      if (b1->_id == b0->_id || b1->_IsDead) continue;
-      if (n < MaxPlayer * 2) near[n++] = LenSort{b1, Role::getLenth(b0, b1)};
-    }
-    SortByLen(near, n);
-    for (int k = 0; k < n; ++k)
-      if (Role::isCollision(b0, near[k].role)) Role::Collision(b0, near[k].role);
-    b0->update3dPos();
-    b0->OnUpdate(dt);
-  }
+  SyncState();
+  _events.clear();
+  MatchRolePass(_state, dt, _events, _state.step + 1);
+  SyncFromState();
+  ApplyEvents(_events);
+  for (Role* r : _roleList)
+    if (!r->_IsDead) r->Publish();
 }
 
 void GameLogic::OnCheckEatItem() {
-  LenSort list[MaxPlayer * 2];
-  int n = 0;
-  for (Role* r : _roleList) {
-    if (r->_IsDead) continue;
-    if (n < MaxPlayer * 2) list[n++] = LenSort{r, Sq32(r->x - _srandItem.px, r->y - _srandItem.py)};
-  }
-  SortByLen(list, n);
-  for (int k = 0; k < n; ++k) list[k].role->Eat(_srandItem);
+  SyncState();
+  _events.clear();
+  MatchEatPass(_state, _events, _state.step + 1);
+  ApplyEvents(_events);
 }
 
 void GameLogic::OnCheckAuto() {
-  if (_roleList.empty()) return;
-  Role* R = FindRoleById(_playerId);
-  const bool single = playedModel() == GameModel::Single;
-  for (size_t i = 0; i < _roleList.size(); ++i) {
-    Role* b0 = _roleList[i];
-    if (!b0->IsAutoGo || b0->_IsDead) continue;
-    if (b0->IsFireGo) {
-      if (Role::checkOut250ms(b0)) b0->FireStop();
-      if (b0->IsFireGo && b0->checkGoto()) b0->FireStop();
-      if (b0->IsFireGo) continue;
-    }
-    if (b0->_fireDelayTime < Role::FireDelayTime) continue;
-
-    Role* t = nullptr;
-    for (Role* c : _roleList) {
-      if (c->_IsDead || c == b0) continue;
-      if (single && c->_id != _playerId) continue;
-      if (R && c != R) continue;
-      if (!Role::isInLine(b0, c)) continue;
-      t = c;
-      break;
-    }
-    const bool found = t != nullptr;
-    if (!found) t = _roleList.back();
-
-    if (!b0->IsFireGo) {
-      const int b0d = Sq32(b0->x, b0->y);
-      const int twoR = static_cast<int>(4u * static_cast<uint32_t>(b0->radius) * static_cast<uint32_t>(b0->radius));
-      if (found) {
-        b0->FireGo();
-        b0->gotoAndStop(t);
-      } else if (_srandItem.state == 2 && Role::isItemInLine(b0, _srandItem)) {
-        b0->FireGo();
-        b0->_gotoX = _srandItem.px;
-        b0->_gotoY = _srandItem.py;
-        b0->_hasGoto = true;
-      } else if (R && Sq32(R->x, R->y) < b0d && Role::isPoInLine(b0, 0, 0) && b0d > twoR) {
-        b0->FireGo();
-        b0->_gotoX = 0;
-        b0->_gotoY = 0;
-        b0->_hasGoto = true;
-      } else if (R && Sq32(R->x, R->y) < b0d && Role::isPoInLine(b0, R->x / 2, R->y / 2) &&
-                 Sq32(b0->x - R->x / 2, b0->y - R->y / 2) > twoR) {
-        const int px = R->x / 2, py = R->y / 2;
-        b0->FireGo();
-        b0->_gotoX = px;
-        b0->_gotoY = py;
-        b0->_hasGoto = true;
-      } else if (R && Role::isPoInLine(b0, -R->x / 2, -R->y / 2) &&
-                 Sq32(b0->x - (-R->x / 2), b0->y - (-R->y / 2)) > twoR) {
-        const int px = -R->x / 2, py = -R->y / 2;
-        b0->FireGo();
-        b0->_gotoX = px;
-        b0->_gotoY = py;
-        b0->_hasGoto = true;
-      }
-    }
-    if (!R) R = t;
-  }
+  SyncState();
+  _events.clear();
+  MatchAutoPass(_state, _events, _state.step + 1);
+  ApplyEvents(_events);
 }
 
 // ---- match end ----
 
 bool GameLogic::IsOver() {
-  if (_roleList.size() < 2) return false;
-  const GameModel played = playedModel();
-  const bool report = _gameModel == GameModel::Report;
-  int count = 0;
-  Role* winner = nullptr;
-  for (Role* r : _roleList) {
-    if (r->_IsDead) {
-      if (played == GameModel::Single && r->_id == _playerId) {
-        RecordFinish(true);
-        if (report)
-          MatchLinks::ReplayEnded();
-        else
-          PostMissionLoss();
-        return true;
-      }
-      continue;
-    }
-    ++count;
-    winner = r;
-  }
-  if (count != 1) return false;
-  AddLoser(winner);
+  SyncState();
+  _events.clear();
+  if (!MatchIsOver(_state, _events, _state.step + 1)) return false;
+  SyncFromState();
+  HandleEnd(_events.back());
+  return true;
+}
+
+void GameLogic::HandleEnd(const MatchEvent& end) {
+  SyncFromState();
   RecordFinish(true);
+  const bool report = _gameModel == GameModel::Report;
+  const bool missionLoss = end.a == 1;
   if (report)
     MatchLinks::ReplayEnded();
-  else if (played == GameModel::Single)
+  else if (missionLoss)
+    PostMissionLoss();
+  else if (playedModel() == GameModel::Single)
     PostMissionWin();
   else
     PostStandings();
-  return true;
 }
 
 namespace {
@@ -964,87 +939,22 @@ void GameLogic::PostStandings() {
 
 // ---- diagnostics ----
 
-namespace {
-// The digest's text goes either into a string or straight into its hash: the recorder hashes
-// every step, and building the string each time cost more than the step itself.
-struct StringSink {
-  std::string& s;
-  void put(char c) { s += c; }
-  void put(const char* p, size_t n) { s.append(p, n); }
-};
-struct HashSink {
-  uint64_t h = 1469598103934665603ull;
-  void put(char c) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  void put(const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) put(p[i]);
-  }
-};
-template <class Sink>
-void PutInt(Sink& out, long long v) {
-  char b[24];
-  const auto r = std::to_chars(b, b + sizeof b, v);
-  out.put(b, static_cast<size_t>(r.ptr - b));
-}
-template <class Sink>
-void PutText(Sink& out, const char* t) {
-  out.put(t, std::char_traits<char>::length(t));
-}
-}  // namespace
+std::string GameLogic::StepDigest() const { return _state.LegacyDigest(); }
+uint64_t GameLogic::StepHash() const { return _state.LegacyHash(); }
+uint64_t GameLogic::StateHash() const { return _state.Digest(); }
 
-template <class Sink>
-void GameLogic::WriteDigest(Sink& out) const {
-  PutText(out, "step=");
-  PutInt(out, xframe);
-  PutText(out, " item=");
-  PutInt(out, _srandItem.state);
-  out.put(',');
-  PutInt(out, _srandItem.showTime);
-  for (const Role* r : _roleList) {
-    PutText(out, " r");
-    PutInt(out, r->_id);
-    out.put(':');
-    if (r->_IsDead) {
-      PutText(out, "lost");
-      continue;
-    }
-    for (long long v : {(long long)r->x, (long long)r->y, (long long)r->_pm.vx, (long long)r->_pm.vy,
-                        (long long)r->_roateNow}) {
-      PutInt(out, v);
-      out.put(',');
-    }
-    out.put('f');
-    bool first = true;
-    for (const Power& p : r->_pm._powerList) {
-      if (!first) out.put(';');
-      first = false;
-      for (long long v : {(long long)p._id, (long long)p._x, (long long)p._y, (long long)p._lifeTime}) {
-        PutInt(out, v);
-        out.put('/');
-      }
-      PutInt(out, p._srcTime);
-    }
-    PutText(out, ",e");
-    PutInt(out, r->massPower);
-    PutText(out, ",g");
-    out.put(r->IsFireGo ? '1' : '0');
-  }
-}
-
-std::string GameLogic::StepDigest() const {
-  std::string s;
-  s.reserve(96 * (_roleList.size() + 1));
-  StringSink sink{s};
-  WriteDigest(sink);
-  return s;
-}
-
-uint64_t GameLogic::StepHash() const {
-  HashSink sink;
-  WriteDigest(sink);
-  return sink.h;
+bool GameLogic::RestoreState(const MatchState& s) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (s.count != _state.count) return false;
+  for (int i = 0; i < MatchState::kRoles; ++i)
+    if ((s.roles[i].id == i + 1) != (_slotRoles[i] != nullptr)) return false;
+  _state = s;
+  // The processing order may differ from the list's only by a network match's sort.
+  _roleList.clear();
+  for (int i = 0; i < _state.count; ++i) _roleList.push_back(_slotRoles[_state.order[i] - 1]);
+  _roleScoreList.clear();
+  SyncFromState();
+  return true;
 }
 
 // ---- replays ----
@@ -1167,20 +1077,11 @@ bool GameLogic::CreateAsReport(const Replay& replay, std::string& reason) {
   return true;
 }
 
-void GameLogic::ApplyReplayInputs() {
-  const std::vector<ReplayInput>& in = _replay.inputs;
-  while (_replayNext < in.size() && in[_replayNext].step <= xframe) {
-    const ReplayInput& i = in[_replayNext++];
-    Role* role = FindRoleById(i.roleId);
-    if (!role) continue;
-    switch (i.action) {
-      case 1: role->FireGo(); break;
-      case 2: role->FireStop(); break;
-      case 3: role->ReRoateDir(); break;
-      case ReplayInput::AUTO_ON: role->IsAutoGo = true; break;
-      case ReplayInput::AUTO_OFF: role->IsAutoGo = false; break;
-      default: break;
-    }
+void GameLogic::ApplyReplayInputs(StepInput& in) {
+  const std::vector<ReplayInput>& rec = _replay.inputs;
+  while (_replayNext < rec.size() && rec[_replayNext].step <= xframe) {
+    const ReplayInput& i = rec[_replayNext++];
+    in.actions.push_back(StepAction{i.roleId, i.action});
   }
 }
 

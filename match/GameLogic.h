@@ -1,7 +1,9 @@
-// The match session: one per process. Owns the roles of the running match and their scene
-// holders ("Role/Role_<id>"), creates a match in one of its modes, starts and stops the logic
+// The match session: one per process. Owns the state of the running match (`_state`, one value:
+// see match/MatchState.h), the roles' scene holders ("Role/Role_<id>") bound to it, creates a match in one of its modes, starts and stops the logic
 // thread (one 20 ms step per firing, bursts of buffered lockstep frames in network matches), and
-// routes the players' inputs either straight to their roles or to the LAN host.
+// routes the players' inputs either straight to their roles or to the LAN host. Each step is
+// MatchAdvance over `_state` (match/MatchStep.h); what it reports is shown by the roles' holders
+// and the pickup afterwards, and the round's end goes on to the rest of the game from here.
 //
 // Threads: the main thread (set-up, inputs of local modes, Clear, posted actions), the logic
 // thread (every step) and the LAN client's network thread (StartGame, OnAddLogicFrames). The match
@@ -23,6 +25,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/StoppableThread.h"
 #include "match/LogicFrame.h"
+#include "match/MatchState.h"
+#include "match/MatchStep.h"
 #include "match/Replay.h"
 #include "match/MissionTally.h"
 #include "match/Role.h"
@@ -60,14 +64,19 @@ class GameLogic {
   static const RosterRow& Roster(int id);
 
   // ---- fields (see the threading note at the top) ----
+  // The whole simulation state; the fields below that name a part of it are references into it.
+  // Copy it (under the match lock) for a snapshot; after RestoreState the session shows it.
+  MatchState _state;
   std::atomic<bool> startGame{false};
-  std::atomic<int> xframe{0};  // steps played in this match; mission time = xframe * 20 ms
+  // Steps played in this match; mission time = xframe * 20 ms. The state's own count, published
+  // for readers on other threads.
+  std::atomic<int> xframe{0};
   engine::GameObjectWeak Camera_45, Camera_90;
   std::vector<Role*> _roleList;  // processing order
   engine::GameObjectWeak _roleNode, _tempNode, _gameLogicNode, _AreaNode;
   engine::Stopwatch _stopwatch;
   // The rounds of the mission in play; main thread only. Clearing the match keeps it.
-  MissionTally roundTally;
+  MissionTally& roundTally = _state.tally;
   // The last step's place on the schedule (ms on _stopwatch): the next one is due a step later,
   // however early that step was played. The logic thread reads it before it takes the match
   // lock, and again under the lock, because the main thread may have played that step for a
@@ -80,10 +89,10 @@ class GameLogic {
   std::map<int, engine::GameObjectWeak> dictRoleGo;
   std::vector<Role*> _roleScoreList;  // lost order, winner last
   std::map<int, LogicFrame> _logicFrameList;
-  LogicFrame _curlogicFrame;
-  bool _hasCurlogicFrame = false;
-  int _logicFrameNum = 0;
-  int _frameNum = 3;
+  LogicFrame& _curlogicFrame = _state.curFrame;
+  bool& _hasCurlogicFrame = _state.hasCurFrame;
+  int& _logicFrameNum = _state.logicFrameNum;
+  int& _frameNum = _state.frameNum;
   GameModel _gameModel = GameModel::BackGround;
   LocalServerLogic* _localServerLogic = nullptr;
   int _hostKey = 0;
@@ -94,7 +103,7 @@ class GameLogic {
   // The logic thread. Stopped ones wait in _oldThreads to be joined by the next start or Clear, so
   // that stopping never waits (the logic thread itself stops the match at its end).
   engine::StoppableThread _logicUpdate{"match-logic"};
-  SrandItem _srandItem;
+  SrandItem _srandItem{&_state.item};
 
   // ---- session ----
   void OnInit();
@@ -239,6 +248,13 @@ class GameLogic {
   std::string StepDigest() const;
   // 64-bit FNV-1a hash of StepDigest().
   uint64_t StepHash() const;
+  // The digest of the whole state (MatchState::Digest): every field, so a difference anywhere
+  // shows. Replays of format version 2 check it.
+  uint64_t StateHash() const;
+  // Puts a saved state back (Report mode seeking): the roles' holders and the pickup follow it,
+  // the scene is brought up to date by PublishScene. The roles must be those of the match.
+  // Under the match lock. False, leaving the match as it was, for a state of other roles.
+  bool RestoreState(const MatchState& s);
   // Called after every logic step that advanced xframe, on the logic thread, under the match lock.
   // The headless runner uses it to print traces and to run the main-thread queue between steps.
   // Roles lost in the step go back to their start right after it (the same on every device).
@@ -262,9 +278,19 @@ class GameLogic {
   void RecordInput(int roleId, int action);
   void RecordStep();
   void RecordFinish(bool finished);
-  void ApplyReplayInputs();
-  template <class Sink>
-  void WriteDigest(Sink& out) const;
+  void ApplyReplayInputs(StepInput& in);
+  // The runtime's part of the state, written before each step: mode, seat, network, level.
+  void SyncState();
+  // The standings and the published step count after the state changed.
+  void SyncFromState();
+  // Shows what a step or an input did (the roles' holders and the pickup post it to the scene).
+  void ApplyEvents(const MatchEvents& ev);
+  // The end the step found: the recording closed, the round's or match's results posted.
+  void HandleEnd(const MatchEvent& end);
+  MatchEvents _events;
+  StepInput _stepInput;
+  Role* _slotRoles[MatchState::kRoles] = {};
+  RoleHost _roleHost;
   // Plays steps; what they throw is reported to the error log instead of ending the thread.
   template <class F>
   void PlayGuarded(const char* where, F&& play);

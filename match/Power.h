@@ -3,8 +3,7 @@
 // linearly to zero (coasting and collision pushes). Velocities in position units per second,
 // times in milliseconds.
 #pragma once
-#include <string>
-#include <vector>
+#include <cstddef>
 
 class Power {
  public:
@@ -32,9 +31,40 @@ class Power {
   bool _die = false;
 };
 
+// The forces of one role, in a list of fixed room so that a role's state is a plain value. A
+// role holds at most two at once (the held thrust and its coasting, or one push); the room
+// leaves a margin, and a force beyond it is dropped.
+class PowerList {
+ public:
+  static constexpr int kRoom = 8;
+  using iterator = Power*;
+  using const_iterator = const Power*;
+  iterator begin() { return _items; }
+  iterator end() { return _items + _count; }
+  const_iterator begin() const { return _items; }
+  const_iterator end() const { return _items + _count; }
+  size_t size() const { return static_cast<size_t>(_count); }
+  bool empty() const { return _count == 0; }
+  void clear() { _count = 0; }
+  bool push_back(const Power& p) {
+    if (_count >= kRoom) return false;
+    _items[_count++] = p;
+    return true;
+  }
+  void erase(iterator it) {
+    for (Power* p = it; p + 1 < end(); ++p) *p = *(p + 1);
+    --_count;
+  }
+  Power& operator[](size_t i) { return _items[i]; }
+  const Power& operator[](size_t i) const { return _items[i]; }
+
+ private:
+  Power _items[kRoom];
+  int _count = 0;
+};
+
 class PowerManger {
  public:
-  PowerManger() { _powerList.reserve(10); }
 
   void AddLongPower(int id, int x, int y, int lifeTime);
   int AddTimePower(int x, int y, int lifeTime);
@@ -49,10 +79,9 @@ class PowerManger {
   float getFVX() const { return static_cast<float>(vx / 100.0); }
   float getFVY() const { return static_cast<float>(vy / 100.0); }
   void UpdateVXVY();
-  const std::vector<Power>& powers() const { return _powerList; }
+  const PowerList& powers() const { return _powerList; }
 
-  std::string roleName;
-  std::vector<Power> _powerList;
+  PowerList _powerList;
   int vx = 0, vy = 0;
   int powerid = 100;
 };

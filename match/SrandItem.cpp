@@ -1,4 +1,4 @@
-// The pickup's timer and effects.
+// The pickup's effects, and its timer as calls on its part of the match state.
 #include "match/SrandItem.h"
 
 #include <algorithm>
@@ -28,27 +28,30 @@ void DestroyEffect(engine::GameObjectWeak& w) {
 }
 }  // namespace
 
-void SrandItem::ResetWait() {
-  itemId = 0;
-  showTime = 10000;
-  state = 0;
-}
-
 void SrandItem::OnUpdate(int dt) {
-  if (state == 2) return;
-  if (showTime <= 0) return;
-  showTime = std::max(showTime - dt, 0);
-  if (showTime > 0) return;
-  if (state == 0)
-    Show();
-  else if (state == 1)
-    canEat();
+  const int before = state;
+  _st->Update(dt, nullptr, 0);
+  if (state == before) return;
+  if (state == 1) ShowAppearing();
+  if (state == 2) ShowEdible();
 }
 
 void SrandItem::Show() {
-  showTime = 3000;
-  state = 1;
-  itemId = 1;
+  _st->Show(nullptr, 0);
+  ShowAppearing();
+}
+
+void SrandItem::canEat() {
+  _st->CanEat(nullptr, 0);
+  ShowEdible();
+}
+
+void SrandItem::Hide() {
+  _st->Hide(nullptr, 0);
+  ShowGone();
+}
+
+void SrandItem::ShowAppearing() {
   engine::PostMain([this] {
     auto* res = ResNode::Instance();
     if (!res) return;
@@ -57,8 +60,7 @@ void SrandItem::Show() {
   });
 }
 
-void SrandItem::canEat() {
-  state = 2;
+void SrandItem::ShowEdible() {
   engine::PostMain([this] {
     auto* res = ResNode::Instance();
     if (effObj.expired()) return;
@@ -68,9 +70,6 @@ void SrandItem::canEat() {
   });
 }
 
-void SrandItem::Hide() {
-  showTime = 10000;
-  state = 0;
-  itemId = 0;
+void SrandItem::ShowGone() {
   engine::PostMain([this] { DestroyEffect(effObj); });
 }
