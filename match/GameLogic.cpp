@@ -507,12 +507,7 @@ void GameLogic::Clear() {
     _roleList.clear();
     _roleScoreList.clear();
     for (Role*& r : _slotRoles) r = nullptr;
-    {
-      // A fresh state; the mission's tally goes on to its next round.
-      const MissionTally tally = _state.tally;
-      _state = MatchState{};
-      _state.tally = tally;
-    }
+    _state = MatchState{};
     dictRoleGo.clear();
     roleColors.clear();
     _liveRoles.clear();
@@ -966,6 +961,7 @@ void GameLogic::RecordStart() {
       xframe != 0)
     return;
   _record = Replay{};
+  _record.version = Replay::kFormatVersion;
   _record.gameVersion = Replay::GameVersion();
   _record.started = MatchLinks::UtcNow();
   _record.mode = static_cast<int>(_gameModel);
@@ -998,7 +994,9 @@ void GameLogic::RecordInput(int roleId, int action) {
 void GameLogic::RecordStep() {
   const bool report = _gameModel == GameModel::Report;
   if (!_recording && !report) return;
-  const uint64_t h = StepHash();
+  // New recordings check the whole state; a version-1 file is checked the way it was written.
+  const bool whole = _recording || _replay.version >= 2;
+  const uint64_t h = whole ? StateHash() : StepHash();
   _chain = Replay::Chain(_chain, h);
   const int step = xframe;
   if (step % Replay::kCheckEvery != 0) return;

@@ -75,8 +75,10 @@ class GameLogic {
   std::vector<Role*> _roleList;  // processing order
   engine::GameObjectWeak _roleNode, _tempNode, _gameLogicNode, _AreaNode;
   engine::Stopwatch _stopwatch;
-  // The rounds of the mission in play; main thread only. Clearing the match keeps it.
-  MissionTally& roundTally = _state.tally;
+  // The rounds of the mission in play; main thread only. Clearing the match keeps it. Not part
+  // of the match state: the step never reads it, and a replay of a later round must verify
+  // whatever this device's tally holds.
+  MissionTally roundTally;
   // The last step's place on the schedule (ms on _stopwatch): the next one is due a step later,
   // however early that step was played. The logic thread reads it before it takes the match
   // lock, and again under the lock, because the main thread may have played that step for a

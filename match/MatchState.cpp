@@ -375,7 +375,6 @@ void Walk(V& v, MatchState& s) {
   v.Int(s.playerId);
   v.Int(s.level);
   v.Int(s.round);
-  v.Tally(s.tally);
 }
 
 // Writers: each value one little-endian 32-bit word.
@@ -394,12 +393,6 @@ struct Writer {
       for (int* f : {&p._x, &p._y, &p._id, &p._lifeTime, &p._srcTime, &p._sx, &p._sy}) Int(*f);
       Bool(p._long);
       Bool(p._die);
-    }
-  }
-  void Tally(MissionTally& t) {
-    for (int r = 1; r <= 3; ++r) {
-      Word(static_cast<uint32_t>(t.Outcome(r)));
-      Word(static_cast<uint32_t>(t.Time(r)));
     }
   }
 };
@@ -478,16 +471,6 @@ struct Reader {
       Bool(p._long);
       Bool(p._die);
       list.push_back(p);
-    }
-  }
-  void Tally(MissionTally& t) {
-    t.Clear();
-    for (int r = 1; r <= 3; ++r) {
-      const int o = static_cast<int>(Next());
-      const int ms = static_cast<int>(Next());
-      if (o < -1 || o > 1) Fail("bad round outcome");
-      if (o != 0) t.Set(r, o == 1);
-      t.SetTime(r, ms);
     }
   }
 };

@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "match/LogicFrame.h"
-#include "match/MissionTally.h"
 #include "match/Power.h"
 
 struct MatchEvent;
@@ -135,7 +134,6 @@ struct MatchState {
   GameModel mode = GameModel::BackGround;  // the mode played
   int playerId = 0;
   int level = -1, round = 1;
-  MissionTally tally;  // the mission's rounds so far (kept from round to round)
 
   static MatchState Create(const MatchSetup& setup);
 

@@ -1,6 +1,6 @@
 // The replay file format (see Replay.h):
 //
-//   whirlbump-replay <format version>
+//   whirlbump-replay <format version>                                (1 or 2: which step hash)
 //   game <version>            started <UTC>      mode <m>      level <l>    round <r>
 //   arena <id>                player <id>
 //   role <id> <model> <seat> <auto> <bx> <by> <heading> <name>     (processing order)
@@ -121,7 +121,7 @@ LogicFrame Replay::FrameAt(int id) const {
 
 std::string Replay::Encode() const {
   std::ostringstream o;
-  o << kMagic << ' ' << kFormatVersion << '\n';
+  o << kMagic << ' ' << version << '\n';
   o << "game " << OneLine(gameVersion.empty() ? "dev" : gameVersion) << '\n';
   o << "started " << OneLine(started.empty() ? "-" : started) << '\n';
   o << "mode " << mode << '\n' << "level " << level << '\n' << "round " << round << '\n';
@@ -162,11 +162,12 @@ bool Replay::Decode(const std::string& text, Replay& out, std::string& reason) {
       reason = "not a replay file (bad format version)";
       return false;
     }
-    if (version != kFormatVersion) {
-      reason = "replay format version " + std::to_string(version) + " is not supported (this game reads version " +
-               std::to_string(kFormatVersion) + ")";
+    if (version < kOldestVersion || version > kFormatVersion) {
+      reason = "replay format version " + std::to_string(version) + " is not supported (this game reads versions " +
+               std::to_string(kOldestVersion) + " to " + std::to_string(kFormatVersion) + ")";
       return false;
     }
+    out.version = version;
   }
   // The sum line closes the file; a file cut anywhere has none or a wrong one.
   if (text.empty() || text.back() != '\n') {

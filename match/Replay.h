@@ -30,14 +30,19 @@ struct ReplayInput {
 
 struct ReplayCheck {
   int step = 0;
-  uint64_t hash = 0;  // GameLogic::StepHash after that step
+  uint64_t hash = 0;  // the step hash of the file's version after that step (see Replay::version)
 };
 
 struct Replay {
-  static constexpr int kFormatVersion = 1;
+  // Version 1 checks each step with GameLogic::StepHash, the hash of the text digest; version 2
+  // with GameLogic::StateHash, the digest of every field of the match state. The lines are the
+  // same in both. A file keeps the version it was written in when it is written again.
+  static constexpr int kFormatVersion = 2;
+  static constexpr int kOldestVersion = 1;
   static constexpr const char* kMagic = "whirlbump-replay";
   static constexpr int kCheckEvery = 50;  // steps between checkpoints (one second)
 
+  int version = kFormatVersion;
   std::string gameVersion;
   std::string started;  // UTC, "YYYY-MM-DDTHH:MM:SSZ" (for the list only; not part of the match)
   int mode = 0;         // the GameModel played
@@ -52,7 +57,7 @@ struct Replay {
   bool finished = false;  // the match reached its end (else it was left after `steps` steps)
   int steps = 0;
   int winner = 0;           // role id, 0 when none
-  uint64_t chain = 0;       // hash over the digest of every step
+  uint64_t chain = 0;       // hash over the step hash of every step
   std::vector<ReplayCheck> checks;
   std::string digest;       // GameLogic::StepDigest when the match ended
 
@@ -61,7 +66,8 @@ struct Replay {
   LogicFrame FrameAt(int id) const;
 
   std::string Encode() const;
-  // False with a one-line reason for a file of another format version or a damaged one.
+  // False with a one-line reason for a file of a format version this game cannot read or a
+  // damaged one.
   static bool Decode(const std::string& text, Replay& out, std::string& reason);
 
   // Folds one step's hash into a chain value.

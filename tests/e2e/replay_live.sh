@@ -55,7 +55,8 @@ data = bytearray(open(sys.argv[1], 'rb').read())
 flip = bytearray(data)
 flip[len(flip) // 2] ^= 0x04
 open(sys.argv[2], 'wb').write(flip)
-open(sys.argv[3], 'wb').write(data.replace(b'whirlbump-replay 1\n', b'whirlbump-replay 7\n', 1))
+first = data.index(b'\n')
+open(sys.argv[3], 'wb').write(b'whirlbump-replay 7' + data[first:])
 PY
 for bad in cut flip future; do
   "$bin" replay "$out/$bad.wbreplay" --headless --digest >"$out/$bad.out" 2>"$out/$bad.err"

@@ -203,7 +203,7 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
   std::string flipped = good;
   flipped[flipped.find("in 12") + 3] ^= 0x02;  // "12" -> "32"
   std::string future = good;
-  future.replace(0, future.find('\n'), "whirlbump-replay 2");
+  future.replace(0, future.find('\n'), "whirlbump-replay 3");
   struct Case {
     const char* name;
     std::string text;
@@ -212,7 +212,7 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
       {"truncated", good.substr(0, good.size() / 2), "truncated"},
       {"cut before the last newline", good.substr(0, good.size() - 1), "truncated"},
       {"bit flipped", flipped, "checksum"},
-      {"future version", future, "version 2 is not supported"},
+      {"future version", future, "version 3 is not supported"},
       {"empty", "", "not a replay"},
       {"another file", "\x89PNG\r\n\x1a\n", "not a replay"},
       {"version not a number", "whirlbump-replay x1\n", "not a replay"},
