@@ -493,6 +493,8 @@ void GameLogic::Clear() {
       manualLogic = false;
     }
     _replay = Replay{};
+    _reportMarks.clear();
+    _reportMarks.shrink_to_fit();
     _replayModel = GameModel::BackGround;
     _replayNext = 0;
     _chain = 0;
@@ -806,6 +808,39 @@ void GameLogic::OnRenderFame(int dt) {
   _events.clear();
   MatchSettle(_state, &_events);
   ApplyEvents(_events);
+  if (_gameModel == GameModel::Report && _state.step % Replay::kCheckEvery == 0) KeepReportMark();
+}
+
+void GameLogic::KeepReportMark() {
+  const size_t at = static_cast<size_t>(_state.step / Replay::kCheckEvery);
+  if (at > _reportMarks.size()) return;  // only marks reached by playing from the start
+  ReportMark m{_state, _chain, _divergedAt};
+  if (at == _reportMarks.size())
+    _reportMarks.push_back(m);
+  else
+    _reportMarks[at] = m;
+}
+
+bool GameLogic::SeekReport(int step) {
+  std::lock_guard<std::recursive_mutex> g(_matchLock);
+  if (_gameModel != GameModel::Report || _reportMarks.empty() || step < 0) return false;
+  const size_t at = std::min(static_cast<size_t>(step / Replay::kCheckEvery), _reportMarks.size() - 1);
+  const ReportMark& m = _reportMarks[at];
+  if (!RestoreState(m.state)) return false;
+  _chain = m.chain;
+  _divergedAt = m.divergedAt;
+  // The inputs still to come are those taken after the restored step.
+  const auto& in = _replay.inputs;
+  _replayNext = static_cast<size_t>(
+      std::lower_bound(in.begin(), in.end(), _state.step, [](const ReplayInput& i, int s) { return i.step < s; }) -
+      in.begin());
+  _checkNext = 0;
+  startGame = true;
+  const bool wasQuiet = quiet;
+  quiet = true;
+  ReplaySteps(step - _state.step);
+  quiet = wasQuiet;
+  return true;
 }
 
 void GameLogic::OnLogicFame(const LogicFrame& frame) {
@@ -1090,6 +1125,9 @@ int GameLogic::ReplaySteps(int n) {
     _manualStarted = true;
     startGame = true;
     BeginLogic();
+    SyncState();
+    _reportMarks.clear();
+    KeepReportMark();
   }
   const int before = xframe;
   while (n-- > 0 && startGame) {
@@ -1119,4 +1157,10 @@ void GameLogic::PublishScene() {
       if (self->_arrow) self->_arrow->roate(static_cast<float>(self->_pubRoate.load() / 100.0));
     });
   }
+  // The pickup as the state has it (a seek may have crossed its appearing or its eating).
+  if (_srandItem.state == 0)
+    _srandItem.ShowGone();
+  else
+    _srandItem.ShowAppearing();
+  if (_srandItem.state == 2) _srandItem.ShowEdible();
 }

@@ -173,7 +173,12 @@ class GameLogic {
   // No posted scene updates from the step (seeking through a replay); the scene is brought up to
   // date by PublishScene afterwards.
   std::atomic<bool> quiet{false};
-  // Posts every role's position, heading and lost state to the scene (after a quiet run).
+  // Report mode: moves to `step` from the nearest state kept on the way (one every
+  // Replay::kCheckEvery steps played, from step 0 on), playing the rest quietly. False when no
+  // kept state lies at or before it: the caller builds the match again. Follow with PublishScene.
+  bool SeekReport(int step);
+  // Posts every role's position, heading and lost state and the pickup's look to the scene
+  // (after a quiet run or a seek).
   void PublishScene();
   // Pause of a same-screen match or a mission (main thread): while set no step is played, so
   // the match, its clock and its pickups stand still, and the time paused is not made up
@@ -291,6 +296,14 @@ class GameLogic {
   void HandleEnd(const MatchEvent& end);
   MatchEvents _events;
   StepInput _stepInput;
+  // Report mode: the states kept for seeking back, index = step / Replay::kCheckEvery.
+  struct ReportMark {
+    MatchState state;
+    uint64_t chain = 0;
+    int divergedAt = 0;
+  };
+  std::vector<ReportMark> _reportMarks;
+  void KeepReportMark();
   Role* _slotRoles[MatchState::kRoles] = {};
   RoleHost _roleHost;
   // Plays steps; what they throw is reported to the error log instead of ending the thread.

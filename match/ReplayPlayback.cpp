@@ -90,7 +90,15 @@ void ReplayPlayback::Seek(int step) {
     gl.PublishScene();
     return;
   }
-  // Back: the match has no way back but from its start.
+  // Back: from the nearest state kept on the way there; only before the first one is kept (the
+  // roles have not started yet) is the match built again.
+  if (_pendingSeek < 0 && gl.SeekReport(step)) {
+    _ended = false;
+    gl.PublishScene();
+    // Stepping on from a left-half-way replay's last step ends it at once.
+    if (step >= _replay.steps) gl.ReplaySteps(1);
+    return;
+  }
   Rebuild();
   _pendingSeek = step;
 }

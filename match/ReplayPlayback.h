@@ -1,6 +1,6 @@
 // Watching a replay in the running game: the match session in Report mode, stepped from the main
 // thread at 0.5x, 1x or 2x of the normal 50 steps a second, paused, and moved back or forward by
-// re-simulating from the start (a whole match takes milliseconds), with the normal scene and
+// re-simulating from the nearest state kept on the way (one a second), with the normal scene and
 // renderer showing it. One at a time; main thread only.
 #pragma once
 #include <string>
@@ -27,7 +27,8 @@ class ReplayPlayback {
   double speed() const { return _speed; }
   // The next speed of 0.5 -> 1 -> 2 -> 0.5 (up) or back (down).
   void CycleSpeed(bool up);
-  // Moves to the step (clamped to the replay); going back re-simulates from the start.
+  // Moves to the step (clamped to the replay): forward by playing on quietly, back from the
+  // nearest state kept on the way (the match is built again only before the first is kept).
   void Seek(int step);
   void SeekSeconds(double delta) { Seek(Target() + static_cast<int>(delta * 50)); }
   // The step shown (or about to be shown after a seek) and the last step of the replay.

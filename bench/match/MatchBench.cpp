@@ -10,6 +10,8 @@
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "app/MatchRunner.h"
+#include "match/MatchState.h"
+#include "match/MatchStep.h"
 #include "match/ReplayPlayback.h"
 
 namespace {
@@ -140,5 +142,72 @@ void BM_ReplayResimulate60s(benchmark::State& state) {
   engine::Time::SetClock(nullptr);
 }
 BENCHMARK(BM_ReplayResimulate60s)->Unit(benchmark::kMillisecond);
+
+// A six-role autopilot state in the thick of its match (every role moving, forces of both kinds),
+// stepped by the pure step alone.
+MatchState SixRoleStateAt(int steps) {
+  MatchSetup setup;
+  setup.mode = GameModel::Multi;
+  for (int id = 1; id <= 6; ++id) {
+    const RosterRow& r = GameLogic::Roster(id);
+    setup.roles.push_back({id, r.x * 100, r.y * 100, r.roate, true});
+  }
+  MatchState s = MatchState::Create(setup);
+  MatchEvents ev;
+  for (int i = 0; i < steps; ++i) {
+    ev.clear();
+    MatchStep(s, StepInput{}, ev);
+  }
+  return s;
+}
+
+// Rollback's price for one snapshot: save a six-role state to its buffer and restore it (goal:
+// at most 2 us together). The plain copy, which a snapshot in memory is, beside it.
+void BM_SaveRestoreSixRoles(benchmark::State& state) {
+  const MatchState s = SixRoleStateAt(300);
+  MatchState back;
+  std::vector<uint8_t> buf;
+  std::string reason;
+  for (auto _ : state) {
+    s.Save(buf);
+    if (!back.Restore(buf.data(), buf.size(), reason)) state.SkipWithError(reason.c_str());
+    benchmark::DoNotOptimize(back.step);
+  }
+  state.counters["bytes"] = static_cast<double>(buf.size());
+}
+BENCHMARK(BM_SaveRestoreSixRoles);
+
+void BM_CopySixRoles(benchmark::State& state) {
+  const MatchState s = SixRoleStateAt(300);
+  MatchState back;
+  for (auto _ : state) {
+    back = s;
+    benchmark::DoNotOptimize(back);
+  }
+  state.counters["bytes"] = static_cast<double>(sizeof(MatchState));
+}
+BENCHMARK(BM_CopySixRoles);
+
+// Rollback's price for a late input: 12 steps of six autopilot roles played again from a
+// snapshot (goal: at most 20 us), with the whole-state digest after each as a sync check does.
+void BM_Resimulate12Steps(benchmark::State& state) {
+  const MatchState s = SixRoleStateAt(300);
+  MatchState work;
+  MatchEvents ev;
+  ev.reserve(64);
+  const StepInput none;
+  uint64_t h = 0;
+  for (auto _ : state) {
+    work = s;
+    for (int i = 0; i < 12; ++i) {
+      ev.clear();
+      MatchStep(work, none, ev);
+      h ^= work.Digest();
+    }
+    benchmark::DoNotOptimize(h);
+  }
+  state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * 12, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Resimulate12Steps);
 
 }  // namespace

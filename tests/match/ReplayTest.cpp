@@ -7,6 +7,7 @@
 #include "app/MatchRunner.h"
 #include "match/Replay.h"
 #include "match/ReplayPlayback.h"
+#include "match/ReplaySim.h"
 #include "match/ReplayStore.h"
 
 namespace {
@@ -323,4 +324,47 @@ TEST_F(ReplayTest, WatchingSeeksToTheLiveStateOfEveryStepItLandsOn) {
   EXPECT_EQ(nowDigest(), r.digest);
   p.Close();
   EXPECT_TRUE(gl().isModel(GameModel::BackGround));
+}
+
+// Seeking back restores the nearest state kept on the way and plays on from it: the same roles
+// (nothing is built again), the live state of the step it lands on, and the replay still plays
+// to its recorded verdict afterwards.
+TEST_F(ReplayTest, SeekingBackRestoresAKeptStateInsteadOfStartingOver) {
+  MatchRunner::Options six;
+  six.roles = {1, 2, 3, 4, 5, 6};
+  six.autos = six.roles;
+  const Recorded rec = RecordLive(six);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  const Replay& r = rec.replays[0];
+  ASSERT_GT(r.steps, 900);
+  auto nowDigest = [&] {
+    std::lock_guard<std::recursive_mutex> g(gl().MatchLock());
+    return gl().StepDigest();
+  };
+  auto& p = ReplayPlayback::Instance();
+  std::string reason;
+  ASSERT_TRUE(p.Open(r, reason)) << reason;
+  Frame();
+  p.Update(0);  // the roles have started: the pending seek to 0 runs
+  p.Seek(r.steps - 10);
+  const std::vector<Role*> roles = gl()._roleList;
+  for (int target : {777, 0, 1, 49, 50, 51, r.steps - 60, 333, r.steps - 10}) {
+    p.Seek(target);
+    EXPECT_EQ(p.Target(), target);
+    EXPECT_EQ(gl().nowFrame(), target) << "at once, no start-up to wait for";
+    EXPECT_EQ(gl()._roleList, roles) << target << ": the same roles, not built again";
+    EXPECT_EQ(nowDigest(), target == 0 ? ReplayStartState(r).LegacyDigest() : rec.digests.at(target - 1)) << target;
+    Frame();
+  }
+  p.Seek(r.steps - 300);
+  p.SetSpeed(2);
+  for (int i = 0; i < 1000 && !p.ended(); ++i) {
+    p.Update(1.0 / 60);
+    Frame();
+  }
+  EXPECT_TRUE(p.ended());
+  EXPECT_EQ(nowDigest(), r.digest);
+  EXPECT_EQ(gl().replayChain(), r.chain);
+  EXPECT_EQ(gl().replayDivergedAt(), 0);
+  p.Close();
 }

@@ -65,7 +65,7 @@ TEST_F(RunCheckTest, OnlyRunsThatPlayBackToTheirClaimAreTaken) {
       {"a faster total claimed", [](std::vector<Replay>&, int& ms) { ms -= 1000; }, nullptr, "TIME_MISMATCH"},
       {"a replay from a newer game",
        nullptr,
-       [](std::vector<std::string>& t) { ReplaceOnce(t[0], "whirlbump-replay 1\n", "whirlbump-replay 9\n"); },
+       [](std::vector<std::string>& t) { ReplaceOnce(t[0], "whirlbump-replay " + std::to_string(Replay::kFormatVersion) + "\n", "whirlbump-replay 9\n"); },
        "UNKNOWN_VERSION"},
       {"another game version", [](std::vector<Replay>& r, int&) { r[2].gameVersion = "0.1.0"; }, nullptr,
        "UNKNOWN_VERSION"},
