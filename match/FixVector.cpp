@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/FixMath.h"
+#include "match/HeadingTable.h"
 
 namespace {
 // xi << 16 as 32-bit two's complement arithmetic (overflow wraps the way the 32-bit shift does).
@@ -17,6 +18,12 @@ FixVector2 FixVector2::FromInts(int32_t xi, int32_t yi) {
 FixVector2 FixVector2::Rotation(double a) {
   return {static_cast<Fix>(std::trunc(FixMath::Cos(a) * 65536.0)),
           static_cast<Fix>(std::trunc(FixMath::Sin(a) * 65536.0))};
+}
+
+FixVector2 FixVector2::Heading(int heading) {
+  FixVector2 v;
+  HeadingTable::Rotation(heading, v.x, v.y);
+  return v;
 }
 
 Fix FixVector2::Length() const { return FixSqrt((x * x + y * y) >> 16); }

@@ -11,8 +11,10 @@ struct FixVector2 {
 
   // (xi << 16, yi << 16): the shift happens in 32-bit arithmetic, then widens with sign.
   static FixVector2 FromInts(int32_t xi, int32_t yi);
-  // (trunc(cos a * 65536), trunc(sin a * 65536)), a in radians.
+  // (trunc(cos a * 65536), trunc(sin a * 65536)), a in radians (the C library's sin and cos).
   static FixVector2 Rotation(double a);
+  // The same for a = heading * pi / 18000, heading in 1/100 degree, from the heading table.
+  static FixVector2 Heading(int heading);
 
   FixVector2 operator*(int32_t m) const { return {x * m, y * m}; }
   // Sqrt((x*x + y*y) >> 16): always a multiple of 256.

@@ -76,7 +76,10 @@ struct RoleState {
   static int Lenth(const RoleState& b0, const RoleState& b1);
   // The push of two touching roles; (mx, my) is where they met.
   static void Collision(RoleState& b0, RoleState& b1, int& mx, int& my);
+  // Whether (x1, y1) lies within 6 degrees of the line of sight at `angle` degrees (the C
+  // library's trigonometry; the step uses IsInLineHeading, the same for angle = heading / 100).
   static bool IsInLine(float angle, int x0, int y0, int x1, int y1);
+  static bool IsInLineHeading(int heading, int x0, int y0, int x1, int y1);
   bool CheckGoto();
 };
 

@@ -136,14 +136,14 @@ void MatchAutoPass(MatchState& s, MatchEvents& ev, int step) {
     }
     if (b0.fireDelayTime < RoleState::FIRE_DELAY_TIME) continue;
 
-    const float angle = b0.RoateFloat();
+    const int heading = b0.roateNow;
     RoleState* t = nullptr;
     for (int j = 0; j < s.count; ++j) {
       RoleState& c = s.At(j);
       if (c.dead || &c == &b0) continue;
       if (single && c.id != s.playerId) continue;
       if (R && &c != R) continue;
-      if (!RoleState::IsInLine(angle, b0.x, b0.y, c.x, c.y)) continue;
+      if (!RoleState::IsInLineHeading(heading, b0.x, b0.y, c.x, c.y)) continue;
       t = &c;
       break;
     }
@@ -163,14 +163,14 @@ void MatchAutoPass(MatchState& s, MatchEvents& ev, int step) {
       b0.gotoX = t->x;
       b0.gotoY = t->y;
       b0.hasGoto = true;
-    } else if (item.state == 2 && RoleState::IsInLine(angle, b0.x, b0.y, item.px, item.py)) {
+    } else if (item.state == 2 && RoleState::IsInLineHeading(heading, b0.x, b0.y, item.px, item.py)) {
       runTo(item.px, item.py);
-    } else if (R && Sq32(R->x, R->y) < b0d && RoleState::IsInLine(angle, b0.x, b0.y, 0, 0) && b0d > twoR) {
+    } else if (R && Sq32(R->x, R->y) < b0d && RoleState::IsInLineHeading(heading, b0.x, b0.y, 0, 0) && b0d > twoR) {
       runTo(0, 0);
-    } else if (R && Sq32(R->x, R->y) < b0d && RoleState::IsInLine(angle, b0.x, b0.y, R->x / 2, R->y / 2) &&
+    } else if (R && Sq32(R->x, R->y) < b0d && RoleState::IsInLineHeading(heading, b0.x, b0.y, R->x / 2, R->y / 2) &&
                Sq32(b0.x - R->x / 2, b0.y - R->y / 2) > twoR) {
       runTo(R->x / 2, R->y / 2);
-    } else if (R && RoleState::IsInLine(angle, b0.x, b0.y, -R->x / 2, -R->y / 2) &&
+    } else if (R && RoleState::IsInLineHeading(heading, b0.x, b0.y, -R->x / 2, -R->y / 2) &&
                Sq32(b0.x - (-R->x / 2), b0.y - (-R->y / 2)) > twoR) {
       runTo(-R->x / 2, -R->y / 2);
     }
