@@ -2,9 +2,11 @@
 #include "engine/net/Ice.h"
 
 #include <nice/agent.h>
+#include <nice/debug.h>
 #include <pthread.h>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -133,6 +135,8 @@ struct IceAgent::Impl {
 IceAgent::IceAgent(const IceOptions& options) : _impl(std::make_unique<Impl>()) {
   Impl& m = *_impl;
   m.options = options;
+  // The library's own trace of checks and relays, for the rig's logs.
+  if (std::getenv("WB_ICE_DEBUG")) nice_debug_enable(TRUE);
   m.context = g_main_context_new();
   m.loop = g_main_loop_new(m.context, FALSE);
   m.agent = nice_agent_new_full(m.context, NICE_COMPATIBILITY_RFC5245, NICE_AGENT_OPTION_CONSENT_FRESHNESS);
