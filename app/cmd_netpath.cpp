@@ -158,6 +158,8 @@ int RunPath(const app::Args& a) {
     io.turnUser = a.Text("--turn-user");
     io.turnPassword = a.Text("--turn-password");
   }
+  io.relayOnly = a.Has("--relay-only");
+  io.consentFreshness = a.Has("--consent");
   (void)port;
   auto agentOwned = std::make_unique<engine::net::IceAgent>(io);
   engine::net::IceAgent& agent = *agentOwned;
@@ -242,6 +244,7 @@ int RunPath(const app::Args& a) {
   bool ended = false;
   int64_t lastNewMs = -1, longestSilenceMs = 0;
   uint32_t tick = 0;
+  uint64_t sendFailures = 0;
   auto nextTick = Clock::now();
   Clock::time_point endSince{};
   std::vector<uint8_t> in;
@@ -301,10 +304,13 @@ int RunPath(const app::Args& a) {
         }
         frames.push_back(f);
       }
-      if (frames.size() == static_cast<size_t>(frameCount) && framesAcked >= frames.size()) {
+      // Done when the device holds every frame, or when it has been quiet for 3 s after the
+      // last one was made (it left with everything, and its last acknowledgements were lost).
+      const bool quiet = lastNewMs >= 0 && MsSince(t0) - lastNewMs > 3000;
+      if (frames.size() == static_cast<size_t>(frameCount) && (framesAcked >= frames.size() || quiet)) {
         if (endSince == Clock::time_point{}) endSince = Clock::now();
         out = {PATH_END};
-        secure.Send(static_cast<uint32_t>(peer), out.data(), out.size());
+        if (!secure.Send(static_cast<uint32_t>(peer), out.data(), out.size())) ++sendFailures;
         if (Clock::now() - endSince > std::chrono::milliseconds(300)) break;
         continue;
       }
@@ -333,7 +339,12 @@ int RunPath(const app::Args& a) {
       out.push_back(static_cast<uint8_t>(n >> 8));
       out.insert(out.end(), myInputs.begin() + inputsAcked, myInputs.begin() + inputsAcked + n);
     }
-    secure.Send(static_cast<uint32_t>(peer), out.data(), out.size());
+    if (!secure.Send(static_cast<uint32_t>(peer), out.data(), out.size())) ++sendFailures;
+    if (tick % 100 == 0)  // every 2 s: where the exchange stands, for the logs of a stuck run
+      Say("status at %" PRId64 " ms: frames %zu acked %u inputs %zu held %u ice %s send-failures %" PRIu64
+          " dropped %" PRIu64 "\n",
+          MsSince(t0), frames.size(), framesAcked, myInputs.size(), inputsHeld,
+          engine::net::IceStateName(agent.State()), sendFailures, secure.Drops().TotalDropped());
   }
   const auto& drops = secure.Drops();
   using engine::crypto::SecureVerdict;
@@ -376,6 +387,8 @@ app::CommandRegistrar reg({
         app::TextOption("--turn", "IP[:PORT]", "TURN server for the relayed candidate", CheckServer),
         app::TextOption("--turn-user", "NAME", "TURN user name (time-limited: EXPIRY:NAME)"),
         app::TextOption("--turn-password", "KEY", "TURN password for that name"),
+        app::FlagOption("--consent", "RFC 7675 consent checks on the chosen pair"),
+        app::FlagOption("--relay-only", "offer and use only the relayed candidate"),
         app::FlagOption("--map-port", "ask the router for a port mapping (UPnP IGD, then NAT-PMP)"),
         app::IntOption("--map-wait-ms", "MS", 100, 10000, "how long to wait for the router's answer (default 2000)"),
         app::IntOption("--frames", "N", 1, 100000, "frames of three steps to exchange (default 150)"),

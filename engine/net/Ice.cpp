@@ -3,6 +3,10 @@
 
 #include <nice/agent.h>
 #include <nice/debug.h>
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <pthread.h>
 
 #include <condition_variable>
@@ -139,17 +143,44 @@ IceAgent::IceAgent(const IceOptions& options) : _impl(std::make_unique<Impl>()) 
   if (std::getenv("WB_ICE_DEBUG")) nice_debug_enable(TRUE);
   m.context = g_main_context_new();
   m.loop = g_main_loop_new(m.context, FALSE);
-  m.agent = nice_agent_new_full(m.context, NICE_COMPATIBILITY_RFC5245, NICE_AGENT_OPTION_CONSENT_FRESHNESS);
+  m.agent = nice_agent_new_full(m.context, NICE_COMPATIBILITY_RFC5245,
+                                options.consentFreshness ? NICE_AGENT_OPTION_CONSENT_FRESHNESS : NICE_AGENT_OPTION_NONE);
   // Router mappings are ours (PortMap), and TCP candidates would only slow the checks down.
   GObjectClass* cls = G_OBJECT_GET_CLASS(m.agent);
   if (g_object_class_find_property(cls, "upnp")) g_object_set(m.agent, "upnp", FALSE, nullptr);
   g_object_set(m.agent, "controlling-mode", options.controlling ? TRUE : FALSE, "ice-tcp", FALSE, nullptr);
-  if (!options.stunHost.empty())
+  // A check through the relay crosses two homes' links and the server twice, and its first tries
+  // are lost while the relay's permissions are still being set up: the library's few quick
+  // retransmissions (3 from 200 ms) give up on a relayed pair that works a moment later.
+  g_object_set(m.agent, "stun-initial-timeout", 250u, "stun-max-retransmissions", 6u, nullptr);
+  if (options.relayOnly) g_object_set(m.agent, "force-relay", TRUE, nullptr);
+  // A STUN server that is also the TURN server is not asked apart: the library sends both from
+  // one socket, then reads the binding answer as relayed data, drops it and waits out its
+  // retransmissions (seconds) before gathering ends. The allocation's answer carries the same
+  // server-reflexive address anyway.
+  const bool stunIsTurn = options.stunHost == options.turnHost && options.stunPort == options.turnPort;
+  if (!options.stunHost.empty() && !stunIsTurn)
     g_object_set(m.agent, "stun-server", options.stunHost.c_str(), "stun-server-port", options.stunPort, nullptr);
   g_signal_connect(m.agent, "candidate-gathering-done", G_CALLBACK(Impl::GatheringDone), &m);
   g_signal_connect(m.agent, "component-state-changed", G_CALLBACK(Impl::StateChanged), &m);
   g_signal_connect(m.agent, "new-selected-pair-full", G_CALLBACK(Impl::PairChanged), &m);
-  for (const std::string& ip : options.localAddresses) {
+  // IPv4 only unless told: the servers are IPv4, and the library waits out every STUN and TURN
+  // request of a link-local IPv6 candidate before it calls gathering done (seconds).
+  std::vector<std::string> locals = options.localAddresses;
+  if (locals.empty()) {
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) == 0) {
+      for (ifaddrs* i = list; i; i = i->ifa_next) {
+        if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || (i->ifa_flags & IFF_LOOPBACK) || !(i->ifa_flags & IFF_UP))
+          continue;
+        char ip[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr, ip, sizeof ip);
+        locals.push_back(ip);
+      }
+      freeifaddrs(list);
+    }
+  }
+  for (const std::string& ip : locals) {
     NiceAddress a;
     nice_address_init(&a);
     if (nice_address_set_from_string(&a, ip.c_str())) nice_agent_add_local_address(m.agent, &a);

@@ -1,6 +1,6 @@
 // One ICE connection to one other device, over the system's ICE library: host, server-reflexive
-// (STUN) and relayed (TURN) candidates, connectivity and consent checks, and datagrams over the
-// pair it selects. The library runs on a main context of its own on a named thread ("wb-ice"),
+// (STUN) and relayed (TURN) candidates, connectivity checks (consent checks when asked), and
+// datagrams over the pair it selects. The library runs on a main context of its own on a named thread ("wb-ice"),
 // so nothing here waits on the game's loop or blocks it.
 //
 // The two devices swap descriptions (credentials and candidates, a few lines of text) through
@@ -24,7 +24,15 @@ struct IceOptions {
   std::string turnHost;      // numeric IPv4 address; empty: no relay
   int turnPort = 3478;
   std::string turnUser, turnPassword;  // time-limited credentials from the lobby
-  // Numeric addresses to gather host candidates on; empty: every interface but loopback.
+  // RFC 7675 consent checks on the selected pair. Off by default: this library revokes sending
+  // on a pair whose consent check went unanswered during an outage of a few seconds and never
+  // grants it again without an ICE restart, which needs the lobby to carry new credentials.
+  // Liveness comes from the match's own acknowledgements meanwhile.
+  bool consentFreshness = false;
+  // Only relayed candidates (tests of the relay, and players who hide their address).
+  bool relayOnly = false;
+  // Numeric addresses to gather host candidates on; empty: the IPv4 address of every interface
+  // that is up, loopback left out.
   std::vector<std::string> localAddresses;
 };
 
