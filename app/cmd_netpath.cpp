@@ -18,8 +18,8 @@
 
 #include "app/Commands.h"
 #include "app/MatchRunner.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/crypto/Sodium.h"
 #include "engine/net/Ice.h"
 #include "engine/net/PortMap.h"

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine::net {
 

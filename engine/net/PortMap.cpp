@@ -13,7 +13,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine::net {
 
