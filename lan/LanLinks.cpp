@@ -7,21 +7,14 @@ namespace LanLinks {
 
 WB_PORT_DEFINITIONS("LanLinks")
 
-void SetPlayerId(int playerId) { return Fwd<void>("setPlayerId", hooks().setPlayerId, playerId); }
-void AddRoleInScene(int id, const std::string& label) { return Fwd<void>("addRoleLabelled", hooks().addRoleLabelled, id, label); }
-void AddRoleInScene(int id) { return Fwd<void>("addRole", hooks().addRole, id); }
 void PlayerNames(const std::vector<std::pair<int, std::string>>& names) {
   return Fwd<void>("playerNames", hooks().playerNames, names);
 }
 void OpenControls(bool showBtnStart) { return Fwd<void>("openControls", hooks().openControls, showBtnStart); }
 void UpdateServerList() { return Fwd<void>("updateServerList", hooks().updateServerList); }
 void HostLeft() { return Fwd<void>("hostLeft", hooks().hostLeft); }
-void StartGame() { return Fwd<void>("startGame", hooks().startGame); }
-void AddLogicFrames(const std::vector<LogicFrame>& frames) { return Fwd<void>("addLogicFrames", hooks().addLogicFrames, frames); }
 void PopupText(const std::string& key) { return Fwd<void>("popupText", hooks().popupText, key); }
 void MajorEvent(const std::string& name) { return Fwd<void>("majorEvent", hooks().majorEvent, name); }
-int NowFrame() { return Fwd<int>("nowFrame", hooks().nowFrame); }
-int DeviceHostKey() { return Fwd<int>("deviceHostKey", hooks().deviceHostKey); }
 std::string DeviceModelName() { return Fwd<std::string>("deviceModelName", hooks().deviceModelName); }
 
 }  // namespace LanLinks

@@ -10,6 +10,7 @@
 #include "engine/core/Settings.h"
 #include "lan/FpsCounter.h"
 #include "lan/LanLinks.h"
+#include "lan/MatchFeed.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"
 
@@ -146,7 +147,7 @@ void LocalClientLogic::SelectLocalServer() {
     _curEndPoint = *ep;
     _hasCurEndPoint = true;
     _learnHostKey = false;
-    _curServerHostKey = LanLinks::DeviceHostKey();
+    _curServerHostKey = matchfeed::Feed().DeviceHostKey();
     _preFrameDataId = 0;
     _newestFrameId = -1;
   }
@@ -332,8 +333,8 @@ void LocalClientLogic::OnJoin(ErrorCode errCode, MessageBuffer& msgBuf, const la
   bool isHostPlayer = msgBuf.ReadByte() == 1;
   int playerId = slot + 1;
   engine::PostMain([playerId, isHostPlayer] {
-    LanLinks::SetPlayerId(playerId);
-    LanLinks::AddRoleInScene(playerId, "本机");
+    matchfeed::Feed().SetPlayerId(playerId);
+    matchfeed::Feed().AddRole(playerId, "本机");
     LanLinks::OpenControls(isHostPlayer);
   });
 }
@@ -341,7 +342,7 @@ void LocalClientLogic::OnJoin(ErrorCode errCode, MessageBuffer& msgBuf, const la
 void LocalClientLogic::OnOtherJoin(MessageBuffer& msgBuf) {
   if (msgBuf.ReadInt() != chosenHostKey()) return;
   int id = msgBuf.ReadByte() + 1;
-  engine::PostMain([id] { LanLinks::AddRoleInScene(id); });
+  engine::PostMain([id] { matchfeed::Feed().AddRole(id, ""); });
 }
 
 void LocalClientLogic::OnUpdatePlayerList(MessageBuffer& msgBuf) {
@@ -360,13 +361,13 @@ void LocalClientLogic::OnUpdatePlayerList(MessageBuffer& msgBuf) {
   }
   engine::PostMain([ids, names] {
     LanLinks::PlayerNames(names);
-    for (int id : ids) LanLinks::AddRoleInScene(id);
+    for (int id : ids) matchfeed::Feed().AddRole(id, "");
   });
 }
 
 void LocalClientLogic::OnStartGame(MessageBuffer& msgBuf) {
   if (msgBuf.ReadInt() != chosenHostKey()) return;
-  LanLinks::StartGame();
+  matchfeed::Feed().StartGame();
   LanLinks::PopupText("popup.06");
 }
 
@@ -399,7 +400,7 @@ void LocalClientLogic::OnUpdateLogicFrame(MessageBuffer& msgBuf) {
     _preFrameDataId = number;
     _newestFrameId = std::max(_newestFrameId, newest);
   }
-  LanLinks::AddLogicFrames(frames);
+  matchfeed::Feed().AddLogicFrames(frames);
   int64_t now, interval;
   {
     std::lock_guard<std::recursive_mutex> g(_lock);

@@ -8,7 +8,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
-#include "lan/LanLinks.h"
+#include "lan/MatchFeed.h"
 
 namespace {
 std::mutex g_sinkLock;
@@ -65,7 +65,7 @@ void TxtLog::SetTraceSink(std::function<void(const std::string&)> sink) {
 }
 
 std::string TxtLog::OutLogFun(const std::string& logStr) {
-  std::string line = std::to_string(LanLinks::NowFrame()) + "  " + logStr;
+  std::string line = std::to_string(matchfeed::Feed().NowFrame()) + "  " + logStr;
   std::lock_guard<std::mutex> g(g_sinkLock);
   if (g_sink) {
     g_sink(line);

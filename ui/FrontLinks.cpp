@@ -1,7 +1,13 @@
-// Forwarding of the front end's calls through its port (see FrontLinks.h).
+// The front end's calls out of its screens: straight down, or through its port (see FrontLinks.h).
 #include "ui/FrontLinks.h"
 
+#include "data/LanguageData.h"
 #include "engine/core/Port.h"
+#include "lan/LocalClientLogic.h"
+#include "match/GameLogic.h"
+#include "match/ResNode.h"
+#include "ui/PanelResult.h"
+#include "ui/ResaultTitleCtrl.h"
 
 namespace frontlink {
 
@@ -11,93 +17,93 @@ namespace {
 void Record(const std::string& what, const std::string& arg = "") {
   if (auto& r = hooks().record) r(what, arg);
 }
+GameLogic& GL() { return GameLogic::Instance(); }
 }  // namespace
 
 int RoleCount() {
-  return Fwd<int>("roleCount", hooks().roleCount);
+  return GL().getRoleCount();
 }
 bool IsModel(GameModel model) {
-  return Fwd<bool>("isModel", hooks().isModel, static_cast<int>(model));
+  return GL().isModel(model);
 }
 int CurRound() {
-  return Fwd<int>("curRound", hooks().curRound);
+  return GL().getCurRound();
 }
 engine::Color RoleColor(int id) {
-  return Fwd<engine::Color>("roleColor", hooks().roleColor, id);
+  return GameLogic::GetRoleColor(id);
 }
 std::map<int, engine::Color> RoleColors() {
-  return Fwd<std::map<int, engine::Color>>("roleColors", hooks().roleColors);
+  return GL().getRoleColors();
 }
 void ClearMatch() {
   Record("Clear");
-  return Fwd<void>("clearMatch", hooks().clearMatch);
+  GL().Clear();
 }
 void SetMatchPaused(bool paused) {
   Record(paused ? "Pause" : "Resume");
-  return Fwd<void>("setMatchPaused", hooks().setMatchPaused, paused);
+  GL().SetPaused(paused);
 }
 bool MatchPaused() {
-  return Fwd<bool>("matchPaused", hooks().matchPaused);
+  return GL().isPaused();
 }
 int LevelId() {
-  return Fwd<int>("levelId", hooks().levelId);
+  return GL().getLevelId();
 }
 void ChangeCamera() {
   Record("ChangeCamera");
-  return Fwd<void>("changeCamera", hooks().changeCamera);
+  GL().ChangeCamera();
 }
 void CreateAsSingle(int levelId, int round) {
   Record("CreateAsSingle", std::to_string(levelId) + "," + std::to_string(round));
-  return Fwd<void>("createAsSingle", hooks().createAsSingle, levelId, round);
+  GL().CreateAsSingle(levelId, round);
 }
 void CreateAsMulti() {
   Record("CreateAsMulti");
-  return Fwd<void>("createAsMulti", hooks().createAsMulti);
+  GL().CreateAsMulti();
 }
 void PlayerGo(const std::string& path) {
   Record("OnPlayerGo", path);
-  return Fwd<void>("playerGo", hooks().playerGo, path);
+  GL().OnPlayerGo(path);
 }
 void PlayerStop(const std::string& path) {
   Record("OnPlayerStop", path);
-  return Fwd<void>("playerStop", hooks().playerStop, path);
+  GL().OnPlayerStop(path);
 }
 void PlayerRE(const std::string& path) {
   Record("OnPlayerRE", path);
-  return Fwd<void>("playerRE", hooks().playerRE, path);
+  GL().OnPlayerRE(path);
 }
 void PlayerAuto(const std::string& path) {
   Record("OnPlayerAuto", path);
-  return Fwd<void>("playerAuto", hooks().playerAuto, path);
-}
-double SecondsSinceLastFrame() {
-  return Fwd<double>("secondsSinceLastFrame", hooks().secondsSinceLastFrame);
+  GL().OnPlayerAuto(path);
 }
 bool LanWaitingForStart() {
-  return Fwd<bool>("lanWaitingForStart", hooks().lanWaitingForStart);
+  GameLogic& gl = GL();
+  const bool lan = gl.isModel(GameModel::LanClient) || gl.isModel(GameModel::LanServer);
+  return lan && !gl.startGame.load();
 }
 void ClientSocketQuit() {
   Record("SocketQuit");
-  return Fwd<void>("clientSocketQuit", hooks().clientSocketQuit);
+  if (auto* c = LocalClientLogic::Instance()) c->SocketQuit();
 }
 void ClientStartGame() {
   Record("LocalClientLogic.StartGame");
-  return Fwd<void>("clientStartGame", hooks().clientStartGame);
+  if (auto* c = LocalClientLogic::Instance()) c->StartGame();
 }
 void ResaultTitleHide() {
   Record("ResaultTitleCtrl.Hide");
-  return Fwd<void>("resaultTitleHide", hooks().resaultTitleHide);
+  if (auto* t = ResaultTitleCtrl::Instance()) t->Hide();
 }
 void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors) {
   Record("PanelResult.Show", std::to_string(scoreList.size()));
-  return Fwd<void>("showResult", hooks().showResult, panel, scoreList, colors);
+  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->Show(scoreList, colors);
 }
 void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round) {
   Record("PanelResult.SingleShow", std::to_string(isWin) + "," + std::to_string(dtTime) + "," + std::to_string(levelId) + "," + std::to_string(round));
-  return Fwd<void>("showResultSingle", hooks().showResultSingle, panel, isWin, dtTime, levelId, round);
+  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->SingleShow(isWin, dtTime, levelId, round);
 }
 std::string GetText(const std::string& key) {
-  return Fwd<std::string>("getText", hooks().getText, key);
+  return LanguageData::Instance().GetText(key, "");
 }
 void LogOtherEvent(const std::string& name, const std::string& value) {
   Record("logOtherEvent", name + "=" + value);
@@ -150,7 +156,14 @@ bool FlipRecordSwitch(engine::GameObject* node) {
   return Fwd<bool>("flipRecordSwitch", hooks().flipRecordSwitch, node);
 }
 engine::AudioClipPtr Clip(const std::string& name) {
-  return Fwd<engine::AudioClipPtr>("clip", hooks().clip, name);
+  if (auto* r = ResNode::Instance()) {
+    if (name == "sound_BattleBGM" && r->sound_BattleBGM) return r->sound_BattleBGM;
+    if (name == "sound_UiBGM" && r->sound_UiBGM) return r->sound_UiBGM;
+    if (name == "sound_Winner" && r->sound_Winner) return r->sound_Winner;
+    if (name == "sound_Loser" && r->sound_Loser) return r->sound_Loser;
+    if (name == "sound_GameOver" && r->sound_GameOver) return r->sound_GameOver;
+  }
+  return engine::AudioClips::Get(name);
 }
 
 std::string VideosDir() { return Fwd<std::string>("videosDir", hooks().videosDir); }

@@ -1,6 +1,9 @@
-// The front end's port: its calls into the match session, the LAN client, the language data, the
-// results screen and the services. The screens read as the game's rules; the application installs
-// the real neighbours (app/wiring); a call whose hook is empty does nothing and is logged once.
+// The front end's calls out of its screens. Those into the match session, the LAN client, the
+// language data, the sound table and the results screen go straight down (the front end links
+// them); only the calls up into the services (analytics, achievements and leaderboards, the
+// recorder) are hooks, whose real bodies the application installs (app/wiring). A call whose hook
+// is empty does nothing and is logged once. Every call, direct or not, is told to the `record`
+// watch, so a test of the screens sees what they asked for.
 #pragma once
 #include <functional>
 #include <map>
@@ -17,30 +20,7 @@ class Role;
 namespace frontlink {
 
 struct Hooks {
-  std::function<int()> roleCount;
-  std::function<bool(int model)> isModel;
-  std::function<int()> curRound;
-  std::function<engine::Color(int id)> roleColor;
-  std::function<std::map<int, engine::Color>()> roleColors;
-  std::function<void()> clearMatch;
-  std::function<void(bool paused)> setMatchPaused;
-  std::function<bool()> matchPaused;
-  std::function<int()> levelId;
-  std::function<void()> changeCamera;
-  std::function<void(int levelId, int round)> createAsSingle;
-  std::function<void()> createAsMulti;
-  std::function<void(const std::string& path)> playerGo;
-  std::function<void(const std::string& path)> playerStop;
-  std::function<void(const std::string& path)> playerRE;
-  std::function<void(const std::string& path)> playerAuto;
-  std::function<double()> secondsSinceLastFrame;
-  std::function<bool()> lanWaitingForStart;
-  std::function<void()> clientSocketQuit;
-  std::function<void()> clientStartGame;
-  std::function<void()> resaultTitleHide;
-  std::function<void(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors)> showResult;
-  std::function<void(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round)> showResultSingle;
-  std::function<std::string(const std::string& key)> getText;
+  // Services: analytics, achievements and leaderboards, recording.
   std::function<void(const std::string& name, const std::string& value)> logOtherEvent;
   std::function<void(const std::string& name)> logClickBtnEvent;
   std::function<void(int levelId, int stars)> logMissionComplete;
@@ -54,7 +34,6 @@ struct Hooks {
   std::function<void(bool on)> openRecorder;
   std::function<bool(engine::GameObject* node)> hasRecordSwitch;
   std::function<bool(engine::GameObject* node)> flipRecordSwitch;
-  std::function<engine::AudioClipPtr(const std::string& name)> clip;
   // Where videos go (the recorder's folder): the replay list makes its videos there.
   std::function<std::string()> videosDir;
   // Watches every call that crosses (installed by no one; tests): its name and argument.
@@ -66,7 +45,7 @@ Hooks& hooks();
 void Install(const Hooks& real);
 void ResetForTests();
 
-// Match session.
+// Match session (direct).
 int RoleCount();
 bool IsModel(GameModel model);
 bool IsModelValue(int model);  // same, by the mode's number (0 idle .. 6)
@@ -91,27 +70,23 @@ void PlayerGo();
 void PlayerStop();
 void PlayerRE();
 void PlayerAuto();
-// Seconds since the last lockstep frame reached this device in a running LAN match as a client
-// or host player; negative when no such match runs.
-double SecondsSinceLastFrame();
-
 // A LAN match (as client or host player) whose host has not started it yet.
 bool LanWaitingForStart();
 
-// LAN client.
+// LAN client (direct).
 void ClientSocketQuit();
 void ClientStartGame();
 
-// Results screen strip and results screen.
+// Results screen strip and results screen (direct).
 void ResaultTitleHide();
 void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList,
                 const std::map<int, engine::Color>& colors);
 void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round);
 
-// Language data: the text of key, "+_+" when missing.
+// Language data (direct): the text of key, "+_+" when missing.
 std::string GetText(const std::string& key);
 
-// Services: analytics, achievements and leaderboards, recording.
+// Services (hooks): analytics, achievements and leaderboards, recording.
 void LogOtherEvent(const std::string& name, const std::string& value);
 void LogClickBtnEvent(const std::string& name);
 void LogMissionComplete(int levelId, int stars);
@@ -128,7 +103,7 @@ void OpenRecorder(bool on);
 bool HasRecordSwitch(engine::GameObject* node);
 bool FlipRecordSwitch(engine::GameObject* node);
 
-// Sound table.
+// Sound table (direct).
 engine::AudioClipPtr Clip(const std::string& name);  // "sound_BattleBGM", "sound_UiBGM", ...
 
 // The folder of gameplay videos.

@@ -178,7 +178,7 @@ void PanelGameCtrl::Update() {
       if (GameObject* autoBtn = group->Find("Auto")) viewbits::Show(autoBtn, !network);
   RefreshHostInfo();
   // A LAN match that has gone quiet: say so once per silence; the match keeps waiting.
-  double quiet = frontlink::SecondsSinceLastFrame();
+  double quiet = SecondsSinceLastFrame();
   if (quiet >= kHostSilentSeconds) {
     if (!_hostSilentShown) {
       _hostSilentShown = true;
@@ -237,6 +237,22 @@ void PanelGameCtrl::ReadSeatKeys(bool paused) {
     if (Input::GetKeyDown(keys.autopilot) || Input::GetKeyDown(padAuto))
       roleinput::Send(roleId, roleinput::Action::Autopilot);
   }
+}
+
+double PanelGameCtrl::SecondsSinceLastFrame() {
+  GameLogic& gl = GameLogic::Instance();
+  const bool lan = gl.isModel(GameModel::LanClient) || gl.isModel(GameModel::LanServer);
+  if (!lan || !gl.startGame.load()) {
+    _quietFrame = -1;
+    return -1;
+  }
+  const int now = gl.nowFrame();
+  const double t = engine::Time::Now();
+  if (now != _quietFrame) {
+    _quietFrame = now;
+    _quietSince = t;
+  }
+  return t - _quietSince;
 }
 
 void PanelGameCtrl::RefreshHostInfo() {

@@ -54,4 +54,9 @@ class PanelGameCtrl : public engine::Component {
   double _keyGoSentAt[7] = {};  // application clock, seconds
   bool _padCaptions[7] = {};    // the group's key hints name its controller's buttons
   bool _hostSilentShown = false;
+  // Seconds since the last lockstep frame reached this device in a running LAN match; negative
+  // when none runs. The played step count stands still exactly when no frame has arrived.
+  double SecondsSinceLastFrame();
+  int _quietFrame = -1;
+  double _quietSince = 0;
 };

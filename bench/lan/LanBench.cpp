@@ -8,6 +8,7 @@
 #include "lan/LanLinks.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
+#include "lan/MatchFeed.h"
 #include "lan/MessageBuffer.h"
 #include "lan/MsgStreamCtrl.h"
 #include "lan/TestNetwork.h"
@@ -87,6 +88,18 @@ void BM_ReliableRoundTrip(benchmark::State& st) {
 }
 BENCHMARK(BM_ReliableRoundTrip)->Iterations(20000);
 
+// The match session the clients feed, standing in for as long as it lives: it takes nothing.
+struct NoMatch : MatchFeed {
+  NoMatch() { matchfeed::SetForTests(this); }
+  ~NoMatch() override { matchfeed::SetForTests(nullptr); }
+  void SetPlayerId(int) override {}
+  void AddRole(int, const std::string&) override {}
+  void StartGame() override {}
+  void AddLogicFrames(const std::vector<LogicFrame>&) override {}
+  int NowFrame() override { return 0; }
+  int DeviceHostKey() override { return 0; }
+};
+
 // A match of `players` devices for 10 s of virtual time: the host ticks every 20 ms, every
 // stream is pumped every millisecond, and each player presses about twice a second.
 void BM_MatchTrafficPerPlayer(benchmark::State& st) {
@@ -96,8 +109,7 @@ void BM_MatchTrafficPerPlayer(benchmark::State& st) {
   for (auto _ : st) {
     auto net = lan::TestNetwork::Create();
     auto& h = LanLinks::hooks();
-    h.addLogicFrames = [](const std::vector<LogicFrame>&) {};
-    h.startGame = [] {};
+    NoMatch feed;  // frames and the start go nowhere
     h.popupText = [](const std::string&) {};
     h.majorEvent = [](const std::string&) {};
     lan::SetSocketFactory(net->FactoryAt(0x0A000001));

@@ -6,7 +6,6 @@
 #include <set>
 
 #include "LanTestKit.h"
-#include "app/wiring/LanMatchWiring.h"
 #include "tests/match/MatchFixture.h"
 #include "engine/core/Settings.h"
 #include "lan/FpsCounter.h"
@@ -350,18 +349,19 @@ class ClientFixture : public NetFixture {
     ASSERT_TRUE(client->isWork());
     auto& h = LanLinks::hooks();
     h.updateServerList = [this] { ++refreshes; };
-    h.setPlayerId = [this](int id) { calls.push_back("player " + std::to_string(id)); };
-    h.addRoleLabelled = [this](int id, const std::string& l) { calls.push_back("role " + std::to_string(id) + " " + l); };
-    h.addRole = [this](int id) { calls.push_back("role " + std::to_string(id)); };
+    feed->setPlayerId = [this](int id) { calls.push_back("player " + std::to_string(id)); };
+    feed->addRole = [this](int id, const std::string& l) {
+      calls.push_back("role " + std::to_string(id) + (l.empty() ? "" : " " + l));
+    };
     h.playerNames = [this](const std::vector<std::pair<int, std::string>>& names) {
       std::string c = "names";
       for (auto& [id, name] : names) c += " " + std::to_string(id) + "=" + name;
       calls.push_back(c);
     };
     h.openControls = [this](bool s) { calls.push_back(std::string("controls ") + (s ? "start" : "nostart")); };
-    h.startGame = [this] { calls.push_back("start"); };
+    feed->startGame = [this] { calls.push_back("start"); };
     h.popupText = [this](const std::string& k) { calls.push_back("popup " + k); };
-    h.addLogicFrames = [this](const std::vector<LogicFrame>& f) { batches.push_back(f); };
+    feed->addLogicFrames = [this](const std::vector<LogicFrame>& f) { batches.push_back(f); };
     h.majorEvent = [this](const std::string& e) { calls.push_back("event " + e); };
     host = std::make_unique<RawPeer>(*net, kHostAddr, 17789);
   }
@@ -505,7 +505,7 @@ TEST_F(ClientFixture, SeatsAndStartInOneBurstStartTheMatchWithEverySeatInPlaying
   gl.manualLogic = true;
   gl.CreateAsLanClient();
   LanLinks::ResetForTests();
-  wiring::WireLanToMatch(LanLinks::hooks());  // the real match session takes its calls
+  feed.reset();  // the real match session takes its calls
 
   Announce(hostEp, kHostKey, "box");
   client->SelectServer("10.0.0.1:17789");
@@ -591,7 +591,7 @@ TEST_F(ClientFixture, SendsWithoutAChosenHostAreReportedAndGoNowhere) {
 }
 
 TEST_F(ClientFixture, LocalServerIsJoinedOverLoopbackWithTheClientsOwnKey) {
-  LanLinks::hooks().deviceHostKey = [] { return kHostKey; };
+  feed->deviceHostKey = [] { return kHostKey; };
   client->SelectLocalServer();
   EXPECT_EQ(client->chosenEndPoint(), lan::IPEndPoint::Loopback(17789));
   EXPECT_EQ(client->chosenHostKey(), kHostKey);
@@ -603,7 +603,7 @@ TEST_F(ClientFixture, LocalServerIsJoinedOverLoopbackWithTheClientsOwnKey) {
 
 // A host bound to one address is not on loopback: the device's own client joins it there.
 TEST_F(ClientFixture, LocalServerBoundToOneAddressIsJoinedAtThatAddress) {
-  LanLinks::hooks().deviceHostKey = [] { return kHostKey; };
+  feed->deviceHostKey = [] { return kHostKey; };
   auto& s = engine::Settings::Instance();
   struct Case {
     const char* bind;

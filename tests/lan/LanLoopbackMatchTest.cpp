@@ -17,6 +17,7 @@
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
 #include "lan/MsgStreamCtrl.h"
+#include "LanTestKit.h"
 
 namespace {
 
@@ -65,11 +66,12 @@ TEST(LanLoopback, HostAndTwoClientsFollowThePortAndAddressSettings) {
   h.deviceModelName = [] { return std::string("loopback box"); };
   h.majorEvent = [](const std::string&) {};
   h.popupText = [](const std::string&) {};
-  h.startGame = [&] {
+  lantest::FeedStandIn feed;
+  feed.startGame = [&] {
     std::lock_guard<std::mutex> g(m);
     ++starts;
   };
-  h.addLogicFrames = [&](const std::vector<LogicFrame>& f) {
+  feed.addLogicFrames = [&](const std::vector<LogicFrame>& f) {
     std::lock_guard<std::mutex> g(m);
     auto& v = frames[std::this_thread::get_id()];
     v.insert(v.end(), f.begin(), f.end());

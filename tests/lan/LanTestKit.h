@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "lan/LanLinks.h"
+#include "lan/MatchFeed.h"
 #include "lan/MsgStreamCtrl.h"
 #include "lan/TestNetwork.h"
 
@@ -17,6 +20,35 @@ namespace lantest {
 
 constexpr uint32_t kHostAddr = 0x0A000001;    // 10.0.0.1
 constexpr uint32_t kClientAddr = 0x0A000002;  // 10.0.0.2
+
+// Stands in for the match session the LAN code feeds, for as long as it lives: each call goes to
+// its function when one is set, and does nothing otherwise.
+struct FeedStandIn : MatchFeed {
+  FeedStandIn() { matchfeed::SetForTests(this); }
+  ~FeedStandIn() override { matchfeed::SetForTests(nullptr); }
+  FeedStandIn(const FeedStandIn&) = delete;
+  FeedStandIn& operator=(const FeedStandIn&) = delete;
+  void SetPlayerId(int id) override {
+    if (setPlayerId) setPlayerId(id);
+  }
+  void AddRole(int id, const std::string& label) override {
+    if (addRole) addRole(id, label);
+  }
+  void StartGame() override {
+    if (startGame) startGame();
+  }
+  void AddLogicFrames(const std::vector<LogicFrame>& f) override {
+    if (addLogicFrames) addLogicFrames(f);
+  }
+  int NowFrame() override { return nowFrame ? nowFrame() : 0; }
+  int DeviceHostKey() override { return deviceHostKey ? deviceHostKey() : 0; }
+  std::function<void(int)> setPlayerId;
+  std::function<void(int, const std::string&)> addRole;
+  std::function<void()> startGame;
+  std::function<void(const std::vector<LogicFrame>&)> addLogicFrames;
+  std::function<int()> nowFrame;
+  std::function<int()> deviceHostKey;
+};
 
 // Catches error lines of the platform log.
 class LogCatcher {
@@ -54,9 +86,11 @@ class NetFixture : public ::testing::Test {
     MsgStreamCtrl::SetManualForTests(true);
     UseAddress(kHostAddr);
     LanLinks::ResetForTests();
+    feed = std::make_unique<FeedStandIn>();
     engine::MainThreadQueue::Instance().Clear();
   }
   void TearDown() override {
+    feed.reset();
     lan::SetSocketFactory(nullptr);
     MsgStreamCtrl::SetManualForTests(false);
     LanLinks::ResetForTests();
@@ -65,6 +99,8 @@ class NetFixture : public ::testing::Test {
   }
   void UseAddress(uint32_t a) { lan::SetSocketFactory(net->FactoryAt(a)); }
   std::shared_ptr<lan::TestNetwork> net;
+  // The match session the LAN code under test feeds.
+  std::unique_ptr<FeedStandIn> feed;
 };
 
 // Receives raw datagrams at a made-up endpoint (a peer that is only a socket).

@@ -10,6 +10,7 @@
 #include "lan/FpsCounter.h"
 #include "lan/LanLinks.h"
 #include "lan/TxtLog.h"
+#include "LanTestKit.h"
 
 namespace {
 
@@ -54,8 +55,8 @@ TEST(FpsCounter, PingRoundTripIsTheLatestSample) {
 }
 
 TEST(TxtLog, TraceLinesCarryTheStepCountAndTheirMark) {
-  LanLinks::ResetForTests();
-  LanLinks::hooks().nowFrame = [] { return 120; };
+  lantest::FeedStandIn feed;
+  feed.nowFrame = [] { return 120; };
   std::vector<std::string> lines;
   TxtLog::SetTraceSink([&](const std::string& l) { lines.push_back(l); });
   TxtLog::Send("x");
@@ -64,7 +65,6 @@ TEST(TxtLog, TraceLinesCarryTheStepCountAndTheirMark) {
   TxtLog::SendTime();
   TxtLog::RecvTime();
   TxtLog::SetTraceSink(nullptr);
-  LanLinks::ResetForTests();
   ASSERT_EQ(lines.size(), 5u);
   EXPECT_EQ(lines[0], "120  +++x");
   EXPECT_EQ(lines[1], "120  ---y");

@@ -200,7 +200,7 @@ TEST_F(UiTest, SeatKeysDoNotDependOnTheNamesOfTheButtons) {
 
 TEST_F(UiTest, InASameScreenMatchEachControllerKeepsTheSeatItTook) {
   // Controller n took seat n + 1 on the seat panel; seats 1 and 3 stayed free.
-  frontlink::hooks().isModel = [](int m) { return m == static_cast<int>(GameModel::Multi); };
+  GameLogic::Instance().CreateAsMulti();
   ui->OpenPlaneGameCtrl({2, 4});
   Frame();
   calls.clear();
@@ -253,8 +253,9 @@ TEST_F(UiTest, RemoteKeysDriveTheOwnRoleOneCommandPerFrame) {
 }
 
 TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
-  int roles = 1;
-  frontlink::hooks().roleCount = [&roles] { return roles; };
+  GameLogic& gl = GameLogic::Instance();
+  gl.CreateAsLanClient();
+  gl.addRoleInScene(3);
   ui->OpenPlaneGameCtrl({3}, true);
   Frame();
   PanelGameCtrl* p = Ctrl(Panel());
@@ -267,32 +268,37 @@ TEST_F(UiTest, HostStartsByDownArrowOnlyWithTwoRoles) {
   EXPECT_TRUE(Find("Button_Start")->activeSelf());
   ASSERT_EQ(PopupManager::History().size(), 1u);
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 0);
-  roles = 2;
+  gl.addRoleInScene(1);
   Frame();
   EXPECT_NE(viewbits::GetText(Find("HostInfo")).find("2"), std::string::npos);
   Tap(KeyCode::DownArrow);
   EXPECT_FALSE(p->isHost);
   EXPECT_FALSE(Find("Button_Start")->activeSelf());
+  EXPECT_TRUE(Find("HostInfo")->activeSelf()) << "waits for the host's start to come back";
+  gl.StartGame();
+  Frame();
   EXPECT_FALSE(Find("HostInfo")->activeSelf());
   Tap(KeyCode::DownArrow);
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
 }
 
 TEST_F(UiTest, AJoinedPlayerSeesThePlayersUntilTheHostStarts) {
-  bool waiting = true;
-  frontlink::hooks().roleCount = [] { return 3; };
-  frontlink::hooks().lanWaitingForStart = [&waiting] { return waiting; };
+  GameLogic& gl = GameLogic::Instance();
+  gl.CreateAsLanClient();
+  for (int id : {1, 2, 3}) gl.addRoleInScene(id);
   ui->OpenPlaneGameCtrl({3}, false);
   Frame();
   ASSERT_TRUE(Find("HostInfo")->activeSelf());
   EXPECT_NE(viewbits::GetText(Find("HostInfo")).find("3"), std::string::npos);
-  waiting = false;
+  gl.StartGame();  // the host's start came
   Frame();
   EXPECT_FALSE(Find("HostInfo")->activeSelf());
 }
 
 TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
-  frontlink::hooks().roleCount = [] { return 2; };
+  GameLogic& gl = GameLogic::Instance();
+  gl.CreateAsLanClient();
+  for (int id : {1, 3}) gl.addRoleInScene(id);
   ui->OpenPlaneGameCtrl({3}, true);
   Frame();
   PanelGameCtrl* p = Ctrl(Panel());
@@ -300,6 +306,8 @@ TEST_F(UiTest, HostStartedByTouchIsNotStartedAgainByTheDownArrow) {
   Click(Find("Button_Start"));
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
   EXPECT_FALSE(p->isHost);
+  gl.StartGame();  // the host's start came back
+  Frame();
   EXPECT_FALSE(Find("HostInfo")->activeSelf());
   Tap(KeyCode::DownArrow);
   EXPECT_EQ(Count("LocalClientLogic.StartGame"), 1);
@@ -326,21 +334,25 @@ TEST_F(UiTest, ExitByKeyClearsTheMatchAndReturnsToTheMenu) {
 }
 
 TEST_F(UiTest, SilentHostIsReportedOnceAfterFiveSeconds) {
-  double quiet = 0;
-  frontlink::hooks().secondsSinceLastFrame = [&quiet] { return quiet; };
+  // A started LAN match whose host sends no frames: its step count stands still.
+  GameLogic& gl = GameLogic::Instance();
+  gl.CreateAsLanClient();
+  for (int id : {1, 3}) gl.addRoleInScene(id);
+  gl.StartGame();
   ui->OpenPlaneGameCtrl({3});
   Frame();
-  quiet = 4.9;
-  RunFor(0.2);
+  RunFor(4.8);
   EXPECT_TRUE(PopupManager::History().empty());
-  quiet = 5.0;
   RunFor(1);
   ASSERT_EQ(PopupManager::History().size(), 1u);
   EXPECT_EQ(PopupManager::History()[0], "The host is not answering.");
-  quiet = 0.1;  // frames came back; a new silence is reported again
+  RunFor(3);
+  EXPECT_EQ(PopupManager::History().size(), 1u) << "one notice per silence";
+  gl.xframe = gl.xframe + 1;  // a frame came and was played; a new silence is reported again
   Frame();
-  quiet = 6;
-  RunFor(0.2);
+  RunFor(4.8);
+  EXPECT_EQ(PopupManager::History().size(), 1u);
+  RunFor(0.4);
   EXPECT_EQ(PopupManager::History().size(), 2u);
   Tap(KeyCode::UpArrow);  // and the exit still works
   Tap(KeyCode::Confirm);

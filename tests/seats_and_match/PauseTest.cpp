@@ -179,7 +179,7 @@ TEST_F(PauseTest, AMissionPausesAndRestartsAtItsFirstRound) {
 }
 
 TEST_F(PauseTest, OverALanMatchThePanelSaysTheMatchGoesOn) {
-  frontlink::hooks().isModel = [](int m) { return m == 4; };
+  gl().CreateAsLanClient();
   ui->OpenPlaneGameCtrl({3});
   Frame();
   Tap(KeyCode::Escape);
