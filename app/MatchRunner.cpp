@@ -9,7 +9,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
 #include "match/GameLogic.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
+#include "match/Replay.h"
+#include "match/Role.h"
 #include "app/MatchTemplates.h"
 
 namespace MatchRunner {
@@ -26,6 +29,36 @@ struct HookScope {
   HookScope() : saved(MatchLinks::hooks()) {}
   ~HookScope() { MatchLinks::hooks() = saved; }
 };
+
+// The runner is the match's listener while it runs: it keeps what happened for its result, and
+// the next mission round is its to start.
+struct RunnerEvents final : MatchListener {
+  Result& res;
+  const Options& opt;
+  int& pendingRound;
+  MatchListener* saved = matchlistener::Get();
+  RunnerEvents(Result& r, const Options& o, int& pending) : res(r), opt(o), pendingRound(pending) {
+    matchlistener::Set(this);
+  }
+  ~RunnerEvents() override { matchlistener::Set(saved); }
+  void RoundEnded(const RoundEnd& e) override {
+    res.rounds.push_back({e.round, e.won, e.ms});
+    if (!e.missionOver) {
+      GameLogic::Instance().Clear();
+      pendingRound = e.round + 1;
+    } else {
+      res.missionPassed = e.passed;
+    }
+  }
+  void MatchEnded(const MatchEnd& e) override {
+    res.standings.clear();
+    for (const Role* r : e.standings) res.standings.push_back(r->_id);
+  }
+  void ReplayRecorded(const Replay& replay) override {
+    if (opt.recorded) opt.recorded(replay);
+  }
+  void Pickup(int, int) override {}
+};
 }  // namespace
 
 Result Run(const Options& opt) {
@@ -34,7 +67,6 @@ Result Run(const Options& opt) {
   clock.Set(1000.0);
   ClockScope clockScope(&clock);
   HookScope hookScope;
-  auto& hooks = MatchLinks::hooks();
 
   MatchTemplates::EnsureSceneNodes();
   MatchTemplates::EnsureRoleTemplates();
@@ -42,20 +74,11 @@ Result Run(const Options& opt) {
   GameLogic& gl = GameLogic::Instance();
   gl.manualLogic = true;
   gl.recordReplays = opt.record;
-  if (opt.recorded) hooks.replayRecorded = opt.recorded;
   gl._stopwatch.Start();
   gl.FindSceneNodes();
 
   int pendingRound = 0;
-  hooks.startSingleGame = [&](int, int round) { pendingRound = round; };
-  hooks.openPanelScoreAsSingle = [&](int, int, bool isWin, int) {
-    res.missionPassed = isWin;
-  };
-  hooks.roundResult = [&](int, int round, bool won, int ms) { res.rounds.push_back({round, won, ms}); };
-  hooks.openPanelScore = [&](const std::vector<Role*>& list, const std::map<int, engine::Color>&) {
-    res.standings.clear();
-    for (const Role* r : list) res.standings.push_back(r->_id);
-  };
+  RunnerEvents events(res, opt, pendingRound);
 
   auto applyAutos = [&] {
     for (int a : opt.autos) gl.roleAutoOpen(a);

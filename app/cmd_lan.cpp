@@ -23,6 +23,7 @@
 #include "lan/LocalServerLogic.h"
 #include "lan/MsgStreamCtrl.h"
 #include "match/GameLogic.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
 #include "app/MatchTemplates.h"
 #include "match/Role.h"
@@ -115,11 +116,30 @@ int RunDevice(const app::Args& args, bool host) {
 
   std::vector<int> standings;
   bool standingsIn = false;
-  MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& list, const std::map<int, engine::Color>&) {
-    standings.clear();
-    for (const Role* r : list) standings.push_back(r->_id);
-    standingsIn = true;
-  };
+  // The game's flow still follows the end (this device's gold, the replay kept); the standings
+  // are also kept here to be printed.
+  struct EndWatch final : MatchListener {
+    MatchListener* flow = matchlistener::Get();
+    std::vector<int>& standings;
+    bool& in;
+    EndWatch(std::vector<int>& s, bool& i) : standings(s), in(i) { matchlistener::Set(this); }
+    ~EndWatch() override { matchlistener::Set(flow); }
+    void RoundEnded(const RoundEnd& e) override {
+      if (flow) flow->RoundEnded(e);
+    }
+    void MatchEnded(const MatchEnd& e) override {
+      if (flow) flow->MatchEnded(e);
+      standings.clear();
+      for (const Role* r : e.standings) standings.push_back(r->_id);
+      in = true;
+    }
+    void ReplayRecorded(const Replay& replay) override {
+      if (flow) flow->ReplayRecorded(replay);
+    }
+    void Pickup(int roleId, int energyLevel) override {
+      if (flow) flow->Pickup(roleId, energyLevel);
+    }
+  } endWatch(standings, standingsIn);
 
   // Printed from the logic thread under the match lock, one line per step.
   gl.stepObserver = [&gl, latencyLog] {

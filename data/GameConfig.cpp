@@ -11,6 +11,7 @@
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"
+#include "data/GoldPayer.h"
 #include "data/LanguageData.h"
 #include "data/Rewards.h"
 #include "engine/core/Engine.h"
@@ -208,8 +209,7 @@ void GameConfig::ShowRewardedAd() {
 
 void GameConfig::HandleShowResult(ShowResult result) {
   if (result != ShowResult::Finished) return;
-  auto& dc = DataCenter::Instance();
-  dc.AddGold(Rewards::kAdGold);
+  GoldPayer::PayAdWatched();
   std::string text = LanguageData::Instance().GetText("popup.gold", "");
   if (text == LanguageData::Missing) text = "Gold +{0}";
   const auto at = text.find("{0}");

@@ -1,23 +1,32 @@
 // Set-up shared by the LAN fuzz targets: an in-memory network, manual streams, quiet logs, and
-// only the device's identity behind the LAN port (the match session and the front end are not
-// there: those calls do nothing).
+// only the device's identity behind the LAN port and its match feed (the match session and the
+// front end are not there: those calls do nothing).
 #pragma once
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "lan/LanLinks.h"
+#include "lan/MatchFeed.h"
 #include "lan/MsgStreamCtrl.h"
 #include "lan/TestNetwork.h"
 
 namespace fuzzkit {
+
+// The match session the LAN code feeds: it takes nothing, and the device's key is fixed.
+struct NoMatch final : MatchFeed {
+  void SetPlayerId(int) override {}
+  void AddRole(int, const std::string&) override {}
+  void StartGame() override {}
+  void AddLogicFrames(const std::vector<LogicFrame>&) override {}
+  int NowFrame() override { return 0; }
+  int DeviceHostKey() override { return 123456789; }
+};
 
 inline std::shared_ptr<lan::TestNetwork>& Net() {
   static std::shared_ptr<lan::TestNetwork> net = [] {
     engine::Log::SetEcho(false);
     MsgStreamCtrl::SetManualForTests(true);
     LanLinks::Hooks h;
-    h.deviceHostKey = [] { return 123456789; };
     h.deviceModelName = [] { return std::string("fuzz"); };
-    h.nowFrame = [] { return 0; };
     LanLinks::Install(h);
     auto n = lan::TestNetwork::Create();
     n->SetTap([](const lan::TestNetwork::Datagram&) { return false; });  // nothing is delivered
@@ -41,3 +50,13 @@ inline void CheckBounds(MsgStreamCtrl& s) {
 }
 
 }  // namespace fuzzkit
+
+// The feed of the LAN code, in place of the match session's (lan/MatchFeed.cpp is not built here):
+// one fuzz target is one file, so these are defined once per program.
+namespace matchfeed {
+MatchFeed& Feed() {
+  static fuzzkit::NoMatch feed;
+  return feed;
+}
+void SetForTests(MatchFeed*) {}
+}  // namespace matchfeed

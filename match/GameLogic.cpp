@@ -12,6 +12,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneComponents.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
 #include "match/ResNode.h"
 #include "match/RolePalette.h"
@@ -745,7 +746,8 @@ void GameLogic::ApplyEvents(const MatchEvents& ev) {
         if (r) r->ShowCrash(e.x, e.y);
         break;
       case MatchEventKind::PICKUP:
-        if (!quiet) MatchLinks::RoleEatProp(e.role, e.a);
+        if (!quiet)
+          if (auto* l = matchlistener::Get()) l->Pickup(e.role, e.a);
         if (r) r->ShowPickup();
         break;
       case MatchEventKind::ITEM_SHOWN: _srandItem.ShowAppearing(); break;
@@ -900,70 +902,44 @@ void GameLogic::HandleEnd(const MatchEvent& end) {
     PostStandings();
 }
 
-namespace {
-// The round's last crash plays out on screen first (the tally and the strip already show the
-// round); the step is over by now, so nothing of the match changes while it does.
-void NextRoundAfterHold(int level, int round, bool won) {
-  MatchLinks::HoldRoundEnd(level, round, won, [level, round] {
-    GameLogic::Instance().Clear();
-    MatchLinks::StartSingleGame(level, round + 1);
-  });
-}
-}  // namespace
+// The reports reach the listener on the main thread, after the last step (the logic thread has
+// stopped stepping); what follows a round or a match is the listener's to decide.
+void GameLogic::PostMissionLoss() { PostRoundEnd(false); }
 
-void GameLogic::PostMissionLoss() {
-  engine::PostMain([] {
-    GameLogic& gl = GameLogic::Instance();
-    const int t = gl.xframe * frameTimeLen;
-    const int level = gl._levelId, round = gl._round;
-    gl.roundTally.Set(round, false);
-    if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, false, t);
-    gl.roundTally.SetTime(round, t);
-    MatchLinks::TitlesRefresh(round);
-    if (round == 1 || (round == 2 && gl.roundTally.YesCount() > 0)) {
-      NextRoundAfterHold(level, round, false);
-    } else {
-      MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
-    }
-    MatchLinks::OnFailedLevel(level, "die");
-  });
-}
+void GameLogic::PostMissionWin() { PostRoundEnd(true); }
 
-void GameLogic::PostMissionWin() {
-  engine::PostMain([] {
+void GameLogic::PostRoundEnd(bool won) {
+  engine::PostMain([won] {
     GameLogic& gl = GameLogic::Instance();
-    const int t = gl.xframe * frameTimeLen;
-    const int level = gl._levelId, round = gl._round;
-    gl.roundTally.Set(round, true);
-    if (MatchLinks::hooks().roundResult) MatchLinks::hooks().roundResult(level, round, true, t);
-    gl.roundTally.SetTime(round, t);
-    MatchLinks::TitlesRefresh(round);
-    MatchLinks::SetLevelRecordById(level, t);
-    if (round < 3) {
-      NextRoundAfterHold(level, round, true);
-    } else {
-      MatchLinks::OpenPanelScoreAsSingle(level, round, gl.roundTally.YesCount() > 1, t);
-    }
-    MatchLinks::OnFinishLevel(level);
+    RoundEnd e;
+    e.ms = gl.xframe * frameTimeLen;
+    e.levelId = gl._levelId;
+    e.round = gl._round;
+    e.won = won;
+    gl.roundTally.Set(e.round, won);
+    gl.roundTally.SetTime(e.round, e.ms);
+    e.roundsWon = gl.roundTally.YesCount();
+    const bool goesOn = won ? e.round < 3 : e.round == 1 || (e.round == 2 && e.roundsWon > 0);
+    e.missionOver = !goesOn;
+    e.passed = e.roundsWon > 1;
+    if (auto* l = matchlistener::Get()) l->RoundEnded(e);
   });
 }
 
 void GameLogic::PostStandings() {
   engine::PostMain([] {
     GameLogic& gl = GameLogic::Instance();
-    std::vector<Role*> list;
+    MatchEnd e;
     {
       std::lock_guard<std::recursive_mutex> g(gl._matchLock);
-      list = gl._roleScoreList;
+      e.standings = gl._roleScoreList;
     }
-    if (list.empty()) return;
-    if (gl._gameModel == GameModel::LanServer || gl._gameModel == GameModel::LanClient ||
-        gl._gameModel == GameModel::Arena) {
-      for (size_t i = 0; i < list.size(); ++i)
-        if (list[i]->_id == gl._playerId)
-          MatchLinks::PayNetworkPlace(static_cast<int>(i), i + 1 == list.size(), gl.getRoleCount());
-    }
-    MatchLinks::OpenPanelScore(list, gl.roleColors);
+    if (e.standings.empty()) return;
+    e.mode = gl._gameModel;
+    e.playerId = gl._playerId;
+    e.roleCount = gl.getRoleCount();
+    e.colors = gl.roleColors;
+    if (auto* l = matchlistener::Get()) l->MatchEnded(e);
   });
 }
 
@@ -1071,7 +1047,9 @@ void GameLogic::RecordFinish(bool finished) {
   // The file is written on the main thread, away from the step.
   auto done = std::make_shared<Replay>(std::move(r));
   _record = Replay{};
-  engine::PostMain([done] { MatchLinks::ReplayRecorded(*done); });
+  engine::PostMain([done] {
+    if (auto* l = matchlistener::Get()) l->ReplayRecorded(*done);
+  });
 }
 
 bool GameLogic::CreateAsReport(const Replay& replay, std::string& reason) {

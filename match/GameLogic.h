@@ -149,7 +149,7 @@ class GameLogic {
 
   // ---- replays ----
   // Every match is recorded from its start to its end (or to Clear when it is left); the finished
-  // recording goes to MatchLinks::ReplayRecorded on the main thread.
+  // recording goes to the match's listener (MatchListener) on the main thread.
   const Replay& recording() const { return _record; }
   // Off: matches are not recorded (the headless runner, unless asked).
   bool recordReplays = true;
@@ -280,6 +280,7 @@ class GameLogic {
   void PostMissionLoss();
   void PostMissionWin();
   void PostStandings();
+  void PostRoundEnd(bool won);
   void ApplyInput(const std::string& path, KeyAction action);
   void RecordStart();
   void RecordInput(int roleId, int action);

@@ -1,7 +1,8 @@
-// The match's port: every call it makes into the other subsystems (LAN client and host, player
-// store, analytics, UI manager, popups, seat hub, round-title strip, game configuration, remote
-// error log). The application installs the real neighbours (app/wiring); a call whose hook is
-// empty does nothing and is logged once, so the match runs alone in tests and headless tools.
+// The match's port: its calls up into the other subsystems while it runs (LAN client and host,
+// player store, analytics, UI manager, popups, seat hub, round-title strip, game configuration,
+// remote error log). What happened in a match goes out through its listener instead
+// (match/MatchListener.h). The application installs the real neighbours (app/wiring); a call whose
+// hook is empty does nothing and is logged once, so the match runs alone in tests and tools.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,43 +32,27 @@ struct Hooks {
   // Player store.
   std::function<int()> usePtId;
   std::function<int()> useModelId;
-  // A finished network match pays this device's player for its place (0 the first one out).
-  std::function<void(int place, bool winner, int roleCount)> payNetworkPlace;
-  std::function<void(int levelId, int ms)> setLevelRecord;
   // Analytics.
   std::function<void()> touchAnalytics;
   std::function<void()> startAnalytics;
   std::function<void()> endAnalytics;
   std::function<void(int levelId)> onStartLevel;
-  std::function<void(int levelId)> onFinishLevel;
-  std::function<void(int levelId, const std::string& cause)> onFailedLevel;
   std::function<void(const std::string& name, const std::string& sub)> logOtherEvent;
   std::function<void(const std::string& name)> logClickBtnEvent;
   // Round-title strip of a mission: shows the match's round tally.
   std::function<void()> titlesShow;
-  std::function<void(int round)> titlesRefresh;
   // UI manager and popups.
   std::function<void()> openPlaneMain;
-  std::function<void(int levelId, int round)> startSingleGame;
-  std::function<void(int levelId, int round, bool isWin, int ms)> openPanelScoreAsSingle;
-  // A mission round other than the last one is over: `next` (clear the match, start the next
-  // round) runs once its end has played out. Unset: at once.
-  std::function<void(int levelId, int round, bool won, std::function<void()> next)> holdRoundEnd;
-  std::function<void(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors)> openPanelScore;
   std::function<void(const std::string& text)> popup;
   // Seat hub.
   std::function<void()> subscribeSeatEvents;
-  std::function<void(int roleId, int energyLv)> roleEatProp;
   // Game configuration and remote error log.
   std::function<void()> gameConfigInit;
   std::function<void()> showAd;
   std::function<void()> remoteLogSubscribe;
   std::function<void(const std::string& message, const std::string& stackTrace)> remoteLogWrite;
 
-  // Watches (installed by no one; tests and tools): the end of each mission round.
-  std::function<void(int levelId, int round, bool won, int ms)> roundResult;
-  // Replays: a match's recording is complete (main thread); the wall-clock time for the list.
-  std::function<void(const Replay& replay)> replayRecorded;
+  // Replays: the wall-clock time for the list.
   std::function<std::string()> utcNow;
   // Watches: the replay being played reached its end (heard on the main thread).
   std::function<void()> replayEnded;
@@ -92,40 +77,27 @@ void ServerGameOver(LocalServerLogic* server);
 // Player store.
 int UsePtId();
 int UseModelId();
-void PayNetworkPlace(int place, bool winner, int roleCount);
-void SetLevelRecordById(int levelId, int ms);
 
 // Analytics.
 void TouchAnalytics();
 void StartAnalytics();
 void EndAnalytics();
 void OnStartLevel(int levelId);
-void OnFinishLevel(int levelId);
-void OnFailedLevel(int levelId, const std::string& cause);
 void LogOtherEvent(const std::string& name, const std::string& sub);
 void LogClickBtnEvent(const std::string& name);
 
 // Round-title strip.
 void TitlesShow();
-// The tally of round changed: the strip shows it again.
-void TitlesRefresh(int round);
 
 // UI manager and popups.
 void OpenPlaneMain();
-void StartSingleGame(int levelId, int round);
-void HoldRoundEnd(int levelId, int round, bool won, std::function<void()> next);
-void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int ms);
-void OpenPanelScore(const std::vector<Role*>& list, const std::map<int, engine::Color>& colors);
 void PopupText(const std::string& text);
 
 // Seat hub: its seat events reach GameLogic::Instance() (looked up at each event).
 void SubscribeSeatEvents();
-void RoleEatProp(int roleId, int energyLv);
 
-// Replays. ReplayRecorded: a match's recording is complete (main thread); ReplayEnded: the
-// replay being played reached its end (any thread; the watcher hears of it on the main thread).
-// UtcNow: the wall-clock time for the list of replays.
-void ReplayRecorded(const Replay& replay);
+// Replays. ReplayEnded: the replay being played reached its end (any thread; the watcher hears
+// of it on the main thread). UtcNow: the wall-clock time for the list of replays.
 void ReplayEnded();
 std::string UtcNow();
 

@@ -5,8 +5,8 @@
 
 #include "data/DataCenter.h"
 #include "data/GameConfig.h"
+#include "data/GoldPayer.h"
 #include "data/LanguageData.h"
-#include "data/Rewards.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -178,9 +178,8 @@ void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
     progression::Award(outcome);
     return;
   }
-  const int gold = Rewards::MissionGold(levelId, stars);
+  const int gold = GoldPayer::PayMission(levelId, stars);
   _Gold = gold;
-  dc.AddGold(gold);
   ShowObj(giftNum, true);
   viewbits::SetLabel(giftNum, std::to_string(gold));
   frontlink::ReportProgress2Stars(levelId + 1);
@@ -360,8 +359,7 @@ void PanelResult::OnClickAD() {
 
 void PanelResult::HandleShowResult2x(ShowResult result) {
   if (result == ShowResult::Finished) {
-    auto& dc = DataCenter::Instance();
-    dc.AddGold(_Gold);
+    GoldPayer::PayMissionAgain(_Gold);
     PopupManager::AddText(ResaultTitle::TextOr("popup.gold2x", "Gold x2"));
     viewbits::SetLabel(giftNum, std::to_string(_Gold * 2));
     ShowObj(goBtnAD, false);

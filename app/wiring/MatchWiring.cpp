@@ -1,24 +1,19 @@
-// The match's real neighbours: the LAN client and host, the player store, analytics, the round
-// strip, the UI manager, popups, the seat hub, the game configuration and the remote error log.
+// The match's real neighbours above it: the LAN client and host, the player store, analytics, the
+// round strip, the UI manager, popups, the seat hub, the game configuration and the remote error
+// log. What happened in a match goes to the flow (app/flow), its listener.
 #include "app/wiring/Wiring.h"
 
 #include <ctime>
 
 #include "data/DataCenter.h"
 #include "data/GameConfig.h"
-#include "data/Rewards.h"
 #include "engine/core/Log.h"
-#include "engine/core/Settings.h"
 #include "lan/LocalClientLogic.h"
 #include "lan/LocalServerLogic.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
-#include "match/ReplayPlayback.h"
-#include "match/ReplayStore.h"
-#include "match/Role.h"
 #include "services/RemoteLog.h"
 #include "services/ThirdSdk.h"
-#include "ui/MatchHud.h"
 #include "ui/PopupManager.h"
 #include "ui/ResaultTitleCtrl.h"
 #include "ui/State_RoleCtrl.h"
@@ -105,68 +100,25 @@ MatchLinks::Hooks MatchWiring() {
   // Player store.
   h.usePtId = [] { return DataCenter::Instance().GetUsePtId(); };
   h.useModelId = [] { return DataCenter::Instance().GetUseModelId(); };
-  h.payNetworkPlace = [](int place, bool winner, int roleCount) {
-    DataCenter::Instance().AddGold(Rewards::NetworkPlaceGold(place, winner, roleCount));
-  };
-  h.setLevelRecord = [](int levelId, int ms) { DataCenter::Instance().SetLevelRecordById(levelId, ms); };
   // Analytics.
   h.touchAnalytics = [] { (void)ThirdSdk::Instance(); };
   h.startAnalytics = [] { ThirdSdk::Instance().StartService(); };
   h.endAnalytics = [] { ThirdSdk::Instance().EndService(); };
   h.onStartLevel = [](int levelId) { ThirdSdk::Instance().onStartLevel(levelId); };
-  h.onFinishLevel = [](int levelId) { ThirdSdk::Instance().onFinishLevel(levelId); };
-  h.onFailedLevel = [](int levelId, const std::string& cause) { ThirdSdk::Instance().onFailedLevel(levelId, cause); };
   h.logOtherEvent = [](const std::string& name, const std::string& sub) { ThirdSdk::Instance().logOtherEvent(name, sub); };
   h.logClickBtnEvent = [](const std::string& name) { ThirdSdk::Instance().logClickBtnEvent(name); };
   // Round strip: without one in the scene nothing is shown (the tally still counts).
   h.titlesShow = [] {
     if (auto* t = ResaultTitleCtrl::Instance()) t->Show();
   };
-  h.titlesRefresh = [](int round) {
-    if (auto* t = ResaultTitleCtrl::Instance()) t->Refresh(round);
-  };
   // UI manager and popups.
   h.openPlaneMain = [] {
     if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
   };
-  h.startSingleGame = [](int levelId, int round) {
-    if (auto* ui = UIManger::Instance()) return ui->StartSingleGame(levelId, round);
-    engine::Log::Info("match: next mission round " + std::to_string(round) + " of level " +
-                      std::to_string(levelId) + " (no UI manager)");
-  };
-  // The results wait for the end to play out on the in-match panel: the last crash, then the
-  // winner (in a mission, the player's own role when it won the round).
-  h.openPanelScoreAsSingle = [](int levelId, int round, bool isWin, int ms) {
-    auto open = [=] {
-      if (auto* ui = UIManger::Instance()) ui->OpenPanelScoreAsSingle(levelId, round, isWin, ms);
-    };
-    GameLogic& gl = GameLogic::Instance();
-    Role* own = gl.FindRoleById(gl.getPlayerId());
-    if (!MatchHud::EndWith(own && !own->_IsDead ? own->_id : 0, open)) open();
-  };
-  h.holdRoundEnd = [](int, int round, bool won, std::function<void()> next) {
-    if (!MatchHud::EndRoundWith(round, won, GameLogic::Instance().getPlayerId(), next)) next();
-  };
-  h.openPanelScore = [](const std::vector<Role*>& list, const std::map<int, engine::Color>& colors) {
-    auto open = [list, colors] {
-      if (auto* ui = UIManger::Instance()) ui->OpenPanelScore(list, colors);
-    };
-    if (!MatchHud::EndWith(list.empty() || !list.back() ? 0 : list.back()->_id, open)) open();
-  };
   h.popup = [](const std::string& text) { PopupManager::AddText(text); };
   // Seat hub.
   h.subscribeSeatEvents = SubscribeSeatEvents;
-  h.roleEatProp = [](int roleId, int energyLv) {
-    if (auto* hub = State_RoleCtrl::Instance()) hub->RoleEatProp(roleId, energyLv);
-  };
   // Replays.
-  h.replayRecorded = [](const Replay& replay) {
-    ReplayPlayback::Remember(replay);  // the results screen's Replay
-    ReplayStore store(ReplayStore::DefaultDir());
-    std::string path;
-    if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path))
-      engine::Log::Info("replay: kept ", path);
-  };
   h.utcNow = [] {
     const std::time_t t = std::time(nullptr);
     std::tm tm{};

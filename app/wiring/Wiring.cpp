@@ -1,5 +1,8 @@
 #include "app/wiring/Wiring.h"
 
+#include "app/flow/MatchFlow.h"
+#include "match/MatchListener.h"
+
 namespace wiring {
 
 void InstallAll() {
@@ -7,6 +10,7 @@ void InstallAll() {
   LanLinks::Install(LanWiring());
   FrontEndLinks::Install(DataWiring());
   frontlink::Install(FrontWiring());
+  matchlistener::Set(&flow::TheMatchFlow());
 }
 
 }  // namespace wiring

@@ -16,8 +16,7 @@ MatchStage::MatchStage(int groundId) : _previousClock(&engine::Time::clock()), _
   // The arena comes from the stage, not from the player's saves; the front end is not there.
   hooks.usePtId = [this] { return _groundId; };
   hooks.useModelId = [this] { return _groundId + 1; };
-  hooks.openPanelScore = [](const std::vector<Role*>&, const std::map<int, engine::Color>&) {};
-  hooks.roleEatProp = [](int, int) {};
+  matchlistener::Set(&_events);
   hooks.popup = [](const std::string&) {};
 
   engine::Scene::Reset();
@@ -46,6 +45,7 @@ MatchStage::~MatchStage() {
   gl.manualLogic = false;
   engine::Scene::Reset();
   MatchLinks::hooks() = _savedHooks;
+  matchlistener::Set(_events.saved);
   engine::Time::SetClock(_previousClock);
 }
 

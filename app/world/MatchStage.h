@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/Clock.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
 
 class GameLogic;
@@ -29,6 +30,18 @@ class MatchStage {
   engine::Clock* _previousClock;
   MatchLinks::Hooks _savedHooks;
   int _groundId;
+  // The front end is not there: the end of the match and the pickups go nowhere; its recording
+  // goes where it always goes.
+  struct StageEvents final : MatchListener {
+    MatchListener* saved = matchlistener::Get();
+    void RoundEnded(const RoundEnd&) override {}
+    void MatchEnded(const MatchEnd&) override {}
+    void ReplayRecorded(const Replay& replay) override {
+      if (saved) saved->ReplayRecorded(replay);
+    }
+    void Pickup(int, int) override {}
+  };
+  StageEvents _events;
 };
 
 }  // namespace world

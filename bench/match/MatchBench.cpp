@@ -8,6 +8,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "match/GameLogic.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
 #include "app/MatchRunner.h"
 #include "match/MatchState.h"
@@ -25,8 +26,9 @@ void SetUpWorld() {
   MatchLinks::ResetForTests();
   MatchLinks::hooks().usePtId = [] { return 1000; };
   MatchLinks::hooks().useModelId = [] { return 1; };
-  // Matches are recorded as in the game (the step's hash is part of the cost), but not written.
-  MatchLinks::hooks().replayRecorded = [](const Replay&) {};
+  // Matches are recorded as in the game (the step's hash is part of the cost), but not written:
+  // the match has no listener here.
+  matchlistener::Set(nullptr);
   GameLogic::ResetInstance();
 }
 
@@ -153,7 +155,7 @@ MatchState SixRoleStateAt(int steps) {
     setup.roles.push_back({id, r.x * 100, r.y * 100, r.roate, true});
   }
   MatchState s = MatchState::Create(setup);
-  MatchEvents ev;
+  MatchListener ev;
   for (int i = 0; i < steps; ++i) {
     ev.clear();
     MatchStep(s, StepInput{}, ev);
@@ -193,7 +195,7 @@ BENCHMARK(BM_CopySixRoles);
 void BM_Resimulate12Steps(benchmark::State& state) {
   const MatchState s = SixRoleStateAt(300);
   MatchState work;
-  MatchEvents ev;
+  MatchListener ev;
   ev.reserve(64);
   const StepInput none;
   uint64_t h = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/GoldPayer.h"
 #include "data/Rewards.h"
 #include "match/MatchLinks.h"
 #include "tests/data/TestHome.h"
@@ -186,8 +187,7 @@ TEST_F(StoreTest, EraseAllKeepsThisRunAndRepeatsTheFirstRunAtTheNextStart) {
   EXPECT_EQ(next.GetLevelStarNumByID(0), 0);
 }
 
-// What each way of earning pays, reaching the store the way the game pays it: a network match
-// through the match's port into the real wiring, a mission from its level and stars.
+// What each way of earning pays, reaching the store through the one payer as the game pays it.
 TEST_F(StoreTest, RewardsPayByPlaceAndByLevelAndStars) {
   auto& dc = DataCenter::Instance();
   struct Place {
@@ -198,14 +198,21 @@ TEST_F(StoreTest, RewardsPayByPlaceAndByLevelAndStars) {
                 {2, false, 4, 1}, {3, true, 4, 6}, {5, true, 6, 10}, {1, true, 2, 2}};
   for (const auto& p : places) {
     dc.SetGold(100);
-    MatchLinks::PayNetworkPlace(p.place, p.winner, p.roles);
+    EXPECT_EQ(GoldPayer::PayNetworkPlace(p.place, p.winner, p.roles), p.paid);
     EXPECT_EQ(dc.GetGold(), 100 + p.paid) << "place " << p.place << " of " << p.roles;
   }
   struct Mission {
     int level, stars, paid;
   } missions[] = {{0, 1, 5}, {0, 2, 5}, {0, 3, 10}, {1, 2, 32}, {4, 3, 2 * 245}};
-  for (const auto& m : missions)
-    EXPECT_EQ(Rewards::MissionGold(m.level, m.stars), m.paid) << "level " << m.level << ", " << m.stars << " stars";
+  for (const auto& m : missions) {
+    dc.SetGold(100);
+    EXPECT_EQ(GoldPayer::PayMission(m.level, m.stars), m.paid);
+    EXPECT_EQ(dc.GetGold(), 100 + m.paid) << "level " << m.level << ", " << m.stars << " stars";
+  }
+  dc.SetGold(100);
+  GoldPayer::PayMissionAgain(32);
+  GoldPayer::PayAdWatched();
+  EXPECT_EQ(dc.GetGold(), 100 + 32 + Rewards::kAdGold);
 }
 
 // The experience rules are the README's table: each amount it names, in the order it names them.

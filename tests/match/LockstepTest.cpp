@@ -309,9 +309,7 @@ TEST_F(LockstepTest, StartFromTheNetworkThreadRacingClearNeverRunsTwoThreads) {
 TEST_F(LockstepTest, MatchEndStopsTheThreadWhichNeverWaitsForItself) {
   Multi({1, 2});
   bool shown = false;
-  MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>&, const std::map<int, engine::Color>&) {
-    shown = true;
-  };
+  events.matchEnded = [&](const MatchEnd&) { shown = true; };
   {
     std::lock_guard<std::recursive_mutex> g(gl().MatchLock());
     R(1)->x = 9000;

@@ -1,4 +1,4 @@
-// End of a match: standings order, the place a network match pays for, mission rounds and their
+// End of a match: standings order and what the match reports of it, mission rounds and their
 // chaining.
 #include <algorithm>
 #include <tuple>
@@ -15,7 +15,7 @@ std::vector<int> Ids(const std::vector<Role*>& list) {
 }
 }  // namespace
 
-TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
+TEST_F(MatchEndTest, NetworkStandingsByOrderOfLoss) {
   struct Case {
     std::vector<int> roles;
     std::vector<std::vector<int>> lostPerStep;  // roles lost in each step, in processing order
@@ -29,13 +29,16 @@ TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
   for (const auto& c : cases) {
     for (const int player : c.roles) {
       gl().Clear();
-      // This device's player only, once, for its place in the standings.
-      std::vector<std::tuple<int, bool, int>> paid;
-      MatchLinks::hooks().payNetworkPlace = [&](int place, bool winner, int n) { paid.push_back({place, winner, n}); };
+      // Reported once, with what the flow pays this device's player by.
       std::vector<int> shown;
-      MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>& l, const std::map<int, engine::Color>& colors) {
-        shown = Ids(l);
-        EXPECT_EQ(colors.size(), c.roles.size());
+      int reports = 0;
+      events.matchEnded = [&](const MatchEnd& e) {
+        ++reports;
+        shown = Ids(e.standings);
+        EXPECT_EQ(e.colors.size(), c.roles.size());
+        EXPECT_EQ(e.mode, GameModel::LanClient);
+        EXPECT_EQ(e.playerId, player);
+        EXPECT_EQ(e.roleCount, static_cast<int>(c.roles.size()));
       };
       gl().CreateAsLanClient();
       gl().setPlayerId(player);
@@ -65,28 +68,21 @@ TEST_F(MatchEndTest, NetworkRewardsByOrderOfLoss) {
       EXPECT_FALSE(gl().startGame);
       Drain();
       EXPECT_EQ(shown, c.standings);
-      const int place = static_cast<int>(std::find(c.standings.begin(), c.standings.end(), player) - c.standings.begin());
-      const int n = static_cast<int>(c.roles.size());
-      EXPECT_EQ(paid, (std::vector<std::tuple<int, bool, int>>{{place, place == n - 1, n}})) << "player " << player;
+      EXPECT_EQ(reports, 1) << "player " << player;
     }
   }
 }
 
-TEST_F(MatchEndTest, SameScreenMatchPaysNothingAndOddEndings) {
-  int payments = 0;
-  MatchLinks::hooks().payNetworkPlace = [&](int, bool, int) { ++payments; };
-  bool shown = false;
-  MatchLinks::hooks().openPanelScore = [&](const std::vector<Role*>&, const std::map<int, engine::Color>&) {
-    shown = true;
-  };
+TEST_F(MatchEndTest, SameScreenMatchEndsAndOddEndings) {
+  GameModel shown = GameModel::BackGround;
+  events.matchEnded = [&](const MatchEnd& e) { shown = e.mode; };
   gl().setPlayerId(3);
   Multi({2, 3});
   StartManual();
   R(2)->x = 9000;
   Step(2);
   EXPECT_FALSE(gl().startGame);
-  EXPECT_TRUE(shown);
-  EXPECT_EQ(payments, 0);
+  EXPECT_EQ(shown, GameModel::Multi);
 
   // One role alone never ends.
   gl().Clear();
@@ -118,20 +114,24 @@ TEST_F(MatchEndTest, MissionRoundsChainAndDecide) {
     MatchLinks::hooks().useModelId = [] { return 1; };
     // The match's tally counts the rounds won; each mission starts with it blank.
     GameLogic::Instance().roundTally.Clear();
-    std::vector<int> records;
-    MatchLinks::hooks().setLevelRecord = [&](int, int ms) { records.push_back(ms); };
-    int nextRound = 0;
-    MatchLinks::hooks().startSingleGame = [&](int level, int round) {
-      EXPECT_EQ(level, 2);
-      nextRound = round;
-    };
+    // The listener starts the next round as the game's flow does, with the match cleared.
+    int nextRound = 0, wins = 0;
     int resultRound = 0;
     bool resultWin = false;
     int resultMs = 0;
-    MatchLinks::hooks().openPanelScoreAsSingle = [&](int, int round, bool win, int ms) {
-      resultRound = round;
-      resultWin = win;
-      resultMs = ms;
+    events.roundEnded = [&](const RoundEnd& e) {
+      EXPECT_EQ(e.levelId, 2);
+      EXPECT_EQ(e.ms, 140);  // seven played steps of 20 ms
+      wins += e.won;
+      EXPECT_EQ(e.roundsWon, wins);
+      if (!e.missionOver) {
+        nextRound = e.round + 1;
+        gl().Clear();
+        return;
+      }
+      resultRound = e.round;
+      resultWin = e.passed;
+      resultMs = e.ms;
     };
     gl().Clear();
     int round = 1;
@@ -159,15 +159,14 @@ TEST_F(MatchEndTest, MissionRoundsChainAndDecide) {
     EXPECT_EQ(played, c.outcomes.size()) << c.outcomes;
     EXPECT_EQ(resultRound, static_cast<int>(c.outcomes.size())) << c.outcomes;
     EXPECT_EQ(resultWin, c.passed) << c.outcomes;
-    EXPECT_EQ(resultMs, 140);  // seven played steps of 20 ms
-    EXPECT_EQ(records.size(), static_cast<size_t>(std::count(c.outcomes.begin(), c.outcomes.end(), 'W')));
+    EXPECT_EQ(resultMs, 140);
+    EXPECT_EQ(gl().roundTally.YesCount(), static_cast<int>(std::count(c.outcomes.begin(), c.outcomes.end(), 'W')));
   }
 }
 
 TEST_F(MatchEndTest, PlayerLostWithTheLastComputerRoleIsALoss) {
   bool lossReported = false;
-  MatchLinks::hooks().roundResult = [&](int, int, bool won, int) { lossReported = !won; };
-  MatchLinks::hooks().startSingleGame = [](int, int) {};
+  events.roundEnded = [&](const RoundEnd& e) { lossReported = !e.won; };
   gl().CreateAsSingle(0, 1);
   gl().addRoleInScene(3);
   Frame();

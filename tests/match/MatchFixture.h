@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "match/GameLogic.h"
+#include "match/MatchListener.h"
 #include "match/MatchLinks.h"
+#include "match/Replay.h"
 #include "app/MatchTemplates.h"
 
 // A fresh match session with fixed model ids (so the stand-in templates match whatever the player
@@ -53,12 +56,39 @@ inline void TearDownTestMatchSession() {
   engine::Time::SetClock(nullptr);
 }
 
+// The match's listener for as long as it lives: each event goes to its function when one is set.
+struct MatchEventLog final : MatchListener {
+  MatchEventLog() { matchlistener::Set(this); }
+  ~MatchEventLog() override { matchlistener::Set(_saved); }
+  MatchEventLog(const MatchEventLog&) = delete;
+  MatchEventLog& operator=(const MatchEventLog&) = delete;
+  void RoundEnded(const RoundEnd& e) override {
+    if (roundEnded) roundEnded(e);
+  }
+  void MatchEnded(const MatchEnd& e) override {
+    if (matchEnded) matchEnded(e);
+  }
+  void ReplayRecorded(const Replay& r) override {
+    if (replayRecorded) replayRecorded(r);
+  }
+  void Pickup(int roleId, int energyLevel) override {
+    if (pickup) pickup(roleId, energyLevel);
+  }
+  std::function<void(const RoundEnd&)> roundEnded;
+  std::function<void(const MatchEnd&)> matchEnded;
+  std::function<void(const Replay&)> replayRecorded;
+  std::function<void(int, int)> pickup;
+
+ private:
+  MatchListener* _saved = matchlistener::Get();
+};
+
 class MatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetUpTestMatchSession(clock);
     MatchLinks::hooks().popup = [this](const std::string& t) { popups.push_back(t); };
-    MatchLinks::hooks().roleEatProp = [this](int id, int lv) { eaten.push_back({id, lv}); };
+    events.pickup = [this](int id, int lv) { eaten.push_back({id, lv}); };
     MatchLinks::hooks().c2sKeyAction = [this](int id, KeyAction a) { sent.push_back({id, static_cast<int>(a)}); };
   }
   void TearDown() override { TearDownTestMatchSession(); }
@@ -91,6 +121,7 @@ class MatchTest : public ::testing::Test {
   Role* R(int id) { return gl().FindRoleById(id); }
 
   engine::TestClock clock;
+  MatchEventLog events;
   std::vector<std::string> popups;
   std::vector<std::pair<int, int>> eaten;
   std::vector<std::pair<int, int>> sent;

@@ -135,7 +135,7 @@ TEST_F(PressStepTest, PressesNeverRunTheMatchFasterThanItsSchedule) {
 // digest.
 TEST_F(PressStepTest, AReplayOfAMatchWithEarlyStepsEndsOnItsLiveDigest) {
   std::vector<Replay> recorded;
-  MatchLinks::hooks().replayRecorded = [&](const Replay& r) { recorded.push_back(r); };
+  events.replayRecorded = [&](const Replay& r) { recorded.push_back(r); };
   StartActingAsTheThread();
   uint32_t s = 7;
   while (Ms() < 4000) {
