@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
-#include "match/Main.h"
+#include "app/EntryComponent.h"
 #include "services/RemoteLog.h"
 #include "ui/PopupManager.h"
 #include "ui/UIManger.h"

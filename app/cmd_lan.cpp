@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/wiring/LanHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -167,7 +168,7 @@ int RunDevice(const app::Args& args, bool host) {
 
   if (host) {
     gl.CreateAsLanServer();
-    if (!gl._localServerLogic) {
+    if (!gl.isHosting()) {
       std::fprintf(stderr, "the LAN host could not open its port\n");
       return 1;
     }
@@ -248,8 +249,8 @@ int RunDevice(const app::Args& args, bool host) {
   uint64_t recv = client->stream()->bytesReceived();
   std::printf("stats seconds %.2f steps %d inputs %d sent %" PRIu64 " recv %" PRIu64 " cpu %.1f%%\n", seconds,
               gl.xframe.load(), inputs, sent, recv, 100.0 * cpu / std::max(seconds, 1e-3));
-  if (host && gl._localServerLogic) {
-    MsgStreamCtrl* hs = gl._localServerLogic->stream();
+  if (LocalServerLogic* h = host ? wiring::LocalHost() : nullptr) {
+    MsgStreamCtrl* hs = h->stream();
     std::printf("hoststats sent %" PRIu64 " recv %" PRIu64 " datagrams %" PRIu64 " players %d\n", hs->bytesSent(),
                 hs->bytesReceived(), hs->datagramsSent(), seated);
   }

@@ -134,7 +134,6 @@ void GameLogic::CreateAsSingle(int level, int round) {
       AddRole(ids[i], r.name, r.x, r.y, r.roate, true);
     }
   MatchLinks::OnStartLevel(level);
-  MatchLinks::TitlesShow();
 }
 
 void GameLogic::CreateAsMulti() {
@@ -150,33 +149,25 @@ void GameLogic::CreateAsMulti() {
 void GameLogic::CreateAsLanServer() {
   _gameModel = GameModel::LanServer;
   _hasServer = true;
-  if (CreateLocalServer()) MatchLinks::ClientSelectLocalServer();
+  CreateLocalServer();
 }
 
 bool GameLogic::CreateLocalServer() {
   auto node = _tempNode.lock();
   if (!node) return false;
-  LocalServerLogic* old = nullptr;
-  {
-    std::lock_guard<std::recursive_mutex> g(_matchLock);
-    old = _localServerLogic;
-    _localServerLogic = nullptr;
-  }
-  MatchLinks::DestroyServer(node.get(), old);
-  LocalServerLogic* s = MatchLinks::CreateServer(node.get(), _hostKey);
+  // A host left from before goes first; this device's own client joins the new one.
+  const bool ok = MatchLinks::StartHost(node.get(), _hostKey);
   std::lock_guard<std::recursive_mutex> g(_matchLock);
-  _localServerLogic = s;
-  return s != nullptr;
+  _hosting = ok;
+  return ok;
 }
 
 void GameLogic::DestroyLocalServer() {
-  LocalServerLogic* s = nullptr;
   {
     std::lock_guard<std::recursive_mutex> g(_matchLock);
-    s = _localServerLogic;
-    _localServerLogic = nullptr;
+    _hosting = false;
   }
-  MatchLinks::DestroyServer(_tempNode.lock().get(), s);
+  MatchLinks::StopHost();
 }
 
 void GameLogic::CreateAsLanClient() {
@@ -792,7 +783,7 @@ void GameLogic::OnRenderFame(int dt) {
         HandleEnd(_events.back());
       startGame = false;
       StopLogicThread();
-      if (_localServerLogic) MatchLinks::ServerGameOver(_localServerLogic);
+      if (_hosting) MatchLinks::HostGameOver();
       return;
     case StepOutcome::TOOK_FRAME: _t1 = _stopwatch.ElapsedMilliseconds(); break;
     case StepOutcome::PLAYED: break;

@@ -32,7 +32,6 @@
 #include "match/Role.h"
 #include "match/SrandItem.h"
 
-class LocalServerLogic;
 
 // Orders roles by id, highest first.
 struct RoleCompare {
@@ -96,7 +95,7 @@ class GameLogic {
   int& _logicFrameNum = _state.logicFrameNum;
   int& _frameNum = _state.frameNum;
   GameModel _gameModel = GameModel::BackGround;
-  LocalServerLogic* _localServerLogic = nullptr;
+  bool _hosting = false;  // this device hosts the LAN match (the host lives with the LAN code)
   int _hostKey = 0;
   int _levelId = -1;
   int _round = 1;
@@ -196,6 +195,7 @@ class GameLogic {
   bool isModel(GameModel m) const { return _gameModel == m; }
   GameModel curModel() const { return _gameModel; }
   bool hasServer() const { return _hasServer; }
+  bool isHosting() const { return _hosting; }
   int getHostKey() const { return _hostKey; }
   int getCurRound() const { return _round; }
   int getLevelId() const { return _levelId; }

@@ -1,8 +1,8 @@
 // The match's port: its calls up into the other subsystems while it runs (LAN client and host,
-// player store, analytics, UI manager, popups, seat hub, round-title strip, game configuration,
-// remote error log). What happened in a match goes out through its listener instead
-// (match/MatchListener.h). The application installs the real neighbours (app/wiring); a call whose
-// hook is empty does nothing and is logged once, so the match runs alone in tests and tools.
+// player store, analytics, popups, seat hub, remote error log). What happened in a match goes
+// out through its listener instead (match/MatchListener.h). The application installs the real
+// neighbours (app/wiring); a call whose hook is empty does nothing and is logged once, so the
+// match runs alone in tests and tools.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -15,7 +15,6 @@
 #include "match/LogicFrame.h"
 
 class Role;
-class LocalServerLogic;  // the LAN host, opaque to the match
 struct Replay;
 
 namespace MatchLinks {
@@ -23,33 +22,23 @@ namespace MatchLinks {
 struct Hooks {
   // LAN client and host.
   std::function<void(engine::GameObject* node)> addClientComponent;
-  std::function<void()> clientSelectLocalServer;
   std::function<void(int playerId, KeyAction a)> c2sKeyAction;
   std::function<void()> clientClean;
-  std::function<LocalServerLogic*(engine::GameObject* node, int hostKey)> createServer;
-  std::function<void(engine::GameObject* node, LocalServerLogic* server)> destroyServer;
-  std::function<void(LocalServerLogic* server)> serverGameOver;
+  std::function<bool(engine::GameObject* node, int hostKey)> startHost;
+  std::function<void()> stopHost;
+  std::function<void()> hostGameOver;
   // Player store.
   std::function<int()> usePtId;
   std::function<int()> useModelId;
   // Analytics.
-  std::function<void()> touchAnalytics;
-  std::function<void()> startAnalytics;
-  std::function<void()> endAnalytics;
   std::function<void(int levelId)> onStartLevel;
   std::function<void(const std::string& name, const std::string& sub)> logOtherEvent;
   std::function<void(const std::string& name)> logClickBtnEvent;
-  // Round-title strip of a mission: shows the match's round tally.
-  std::function<void()> titlesShow;
-  // UI manager and popups.
-  std::function<void()> openPlaneMain;
+  // Popups.
   std::function<void(const std::string& text)> popup;
   // Seat hub.
   std::function<void()> subscribeSeatEvents;
-  // Game configuration and remote error log.
-  std::function<void()> gameConfigInit;
-  std::function<void()> showAd;
-  std::function<void()> remoteLogSubscribe;
+  // Remote error log.
   std::function<void(const std::string& message, const std::string& stackTrace)> remoteLogWrite;
 
   // Replays: the wall-clock time for the list.
@@ -65,32 +54,28 @@ void ResetForTests();
 
 // LAN client and host.
 void AddClientComponent(engine::GameObject* node);
-void ClientSelectLocalServer();
 void ClientKeyAction(int playerId, KeyAction a);
 void ClientClean();
-// Adds a host component to node; null when it cannot work (it is removed again).
-LocalServerLogic* CreateServer(engine::GameObject* node, int hostKey);
-// Removes the host component from node when it is still there.
-void DestroyServer(engine::GameObject* node, LocalServerLogic* server);
-void ServerGameOver(LocalServerLogic* server);
+// This device starts hosting a LAN match with its host component on node (any host from before
+// goes first), and its own client joins it; false when the host cannot work (it is removed
+// again). The host is the LAN code's; the match only knows whether it hosts.
+bool StartHost(engine::GameObject* node, int hostKey);
+// The host goes, when there is one.
+void StopHost();
+// The match is over: the host stops sending frames.
+void HostGameOver();
 
 // Player store.
 int UsePtId();
 int UseModelId();
 
 // Analytics.
-void TouchAnalytics();
-void StartAnalytics();
-void EndAnalytics();
 void OnStartLevel(int levelId);
 void LogOtherEvent(const std::string& name, const std::string& sub);
 void LogClickBtnEvent(const std::string& name);
 
-// Round-title strip.
-void TitlesShow();
 
-// UI manager and popups.
-void OpenPlaneMain();
+// Popups.
 void PopupText(const std::string& text);
 
 // Seat hub: its seat events reach GameLogic::Instance() (looked up at each event).
@@ -101,10 +86,7 @@ void SubscribeSeatEvents();
 void ReplayEnded();
 std::string UtcNow();
 
-// Game configuration and remote error log.
-void GameConfigInit();
-void ShowAd();
-void RemoteLogSubscribe();
+// Remote error log.
 void RemoteLogWrite(const std::string& message, const std::string& stackTrace);
 
 }  // namespace MatchLinks

@@ -6,7 +6,6 @@
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
 #include "match/ResNode.h"
-#include "ui/PanelResult.h"
 #include "ui/ResaultTitleCtrl.h"
 
 namespace frontlink {
@@ -56,6 +55,8 @@ void ChangeCamera() {
 void CreateAsSingle(int levelId, int round) {
   Record("CreateAsSingle", std::to_string(levelId) + "," + std::to_string(round));
   GL().CreateAsSingle(levelId, round);
+  // The round strip shows the mission's tally from its first round on.
+  if (auto* t = ResaultTitleCtrl::Instance()) t->Show();
 }
 void CreateAsMulti() {
   Record("CreateAsMulti");
@@ -94,14 +95,6 @@ void ResaultTitleHide() {
   Record("ResaultTitleCtrl.Hide");
   if (auto* t = ResaultTitleCtrl::Instance()) t->Hide();
 }
-void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors) {
-  Record("PanelResult.Show", std::to_string(scoreList.size()));
-  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->Show(scoreList, colors);
-}
-void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round) {
-  Record("PanelResult.SingleShow", std::to_string(isWin) + "," + std::to_string(dtTime) + "," + std::to_string(levelId) + "," + std::to_string(round));
-  if (auto* r = panel ? panel->GetComponent<PanelResult>() : nullptr) r->SingleShow(isWin, dtTime, levelId, round);
-}
 std::string GetText(const std::string& key) {
   return LanguageData::Instance().GetText(key, "");
 }
@@ -113,10 +106,6 @@ void LogClickBtnEvent(const std::string& name) {
   Record("logClickBtnEvent", name);
   return Fwd<void>("logClickBtnEvent", hooks().logClickBtnEvent, name);
 }
-void LogMissionComplete(int levelId, int stars) {
-  Record("logMissionComplete", std::to_string(levelId) + "," + std::to_string(stars));
-  return Fwd<void>("logMissionComplete", hooks().logMissionComplete, levelId, stars);
-}
 void GameCenterInit() {
   Record("GameCenterInit");
   return Fwd<void>("gameCenterInit", hooks().gameCenterInit);
@@ -124,18 +113,6 @@ void GameCenterInit() {
 void ReportAchievement(const std::string& id, int percent) {
   Record("ReportAchievement", id + "," + std::to_string(percent));
   return Fwd<void>("reportAchievement", hooks().reportAchievement, id, percent);
-}
-void ReportProgress2Stars(int level) {
-  Record("ReportProgress2Stars", std::to_string(level));
-  return Fwd<void>("reportProgress2Stars", hooks().reportProgress2Stars, level);
-}
-void ReportProgress3Stars(int level) {
-  Record("ReportProgress3Stars", std::to_string(level));
-  return Fwd<void>("reportProgress3Stars", hooks().reportProgress3Stars, level);
-}
-void ReportScore(int level, int score) {
-  Record("ReportScore", std::to_string(level) + "," + std::to_string(score));
-  return Fwd<void>("reportScore", hooks().reportScore, level, score);
 }
 void ShowLeaderboard() {
   Record("ShowLeaderboard");

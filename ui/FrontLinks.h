@@ -23,12 +23,8 @@ struct Hooks {
   // Services: analytics, achievements and leaderboards, recording.
   std::function<void(const std::string& name, const std::string& value)> logOtherEvent;
   std::function<void(const std::string& name)> logClickBtnEvent;
-  std::function<void(int levelId, int stars)> logMissionComplete;
   std::function<void()> gameCenterInit;
   std::function<void(const std::string& id, int percent)> reportAchievement;
-  std::function<void(int level)> reportProgress2Stars;
-  std::function<void(int level)> reportProgress3Stars;
-  std::function<void(int level, int score)> reportScore;
   std::function<void()> showLeaderboard;
   std::function<void()> showAchievements;
   std::function<void(bool on)> openRecorder;
@@ -77,11 +73,8 @@ bool LanWaitingForStart();
 void ClientSocketQuit();
 void ClientStartGame();
 
-// Results screen strip and results screen (direct).
+// Results screen strip (direct).
 void ResaultTitleHide();
-void ShowResult(engine::GameObject* panel, const std::vector<Role*>& scoreList,
-                const std::map<int, engine::Color>& colors);
-void ShowResultSingle(engine::GameObject* panel, bool isWin, int dtTime, int levelId, int round);
 
 // Language data (direct): the text of key, "+_+" when missing.
 std::string GetText(const std::string& key);
@@ -89,12 +82,8 @@ std::string GetText(const std::string& key);
 // Services (hooks): analytics, achievements and leaderboards, recording.
 void LogOtherEvent(const std::string& name, const std::string& value);
 void LogClickBtnEvent(const std::string& name);
-void LogMissionComplete(int levelId, int stars);
 void GameCenterInit();
 void ReportAchievement(const std::string& id, int percent);
-void ReportProgress2Stars(int level);
-void ReportProgress3Stars(int level);
-void ReportScore(int level, int score);
 void ShowLeaderboard();
 void ShowAchievements();
 void OpenRecorder(bool on);

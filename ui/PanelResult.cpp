@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "data/DataCenter.h"
 #include "data/GameConfig.h"
 #include "data/GoldPayer.h"
 #include "data/LanguageData.h"
@@ -17,12 +16,10 @@
 #include "match/RolePalette.h"
 #include "match/ResNode.h"
 #include "match/Role.h"
-#include "ui/FrontLinks.h"
 #include "ui/HeroPortrait.h"
 #include "ui/PlayerResultItem.h"
 #include "ui/PlayerNames.h"
 #include "ui/PopupManager.h"
-#include "ui/Progression.h"
 #include "ui/ResaultTitle.h"
 #include "ui/ResaultTitleCtrl.h"
 #include "ui/RoleManage.h"
@@ -140,65 +137,36 @@ void PanelResult::Show(const std::vector<Role*>& scoreList, const std::map<int, 
     if (!r) continue;
     AddRow(++rank, r->_id, r->lifeTime, colors);
   }
-  if (scoreList.size() >= 4) {
-    auto& gl = GameLogic::Instance();
-    if (gl.isModel(GameModel::Multi))
-      frontlink::ReportAchievement("Multiplayer_Arena_p2", 100);
-    else if (gl.isModel(GameModel::LanServer) || gl.isModel(GameModel::LanClient))
-      frontlink::ReportAchievement("Wifi_Arena_p2", 100);
-  }
   ShowObj(goStars, false);
-  auto& gl = GameLogic::Instance();
-  progression::Outcome o;
-  o.mode = gl.curModel();
-  o.won = !scoreList.empty() && scoreList.back() && scoreList.back()->_id == gl.getPlayerId();
-  progression::Award(o);
 }
 
-void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round) {
+void PanelResult::SingleShow(bool isWin, int dtTime, int levelId, int round, const MissionOutcome& o) {
+  (void)dtTime;
+  (void)round;
   _NowLevelId = levelId;
-  auto* titles = ResaultTitleCtrl::Instance();
-  int stars = titles ? titles->getYesCount() : 0;
-  frontlink::LogMissionComplete(levelId, stars);
-  auto& dc = DataCenter::Instance();
-  dc.SetLevelStarNumByID(levelId, stars);
   viewbits::SetLabel(textTitle, ResaultTitle::FormatText(Text("misson.00"), {levelId + 1}));
   if (goStars) {
     ShowObj(goStars, true);
-    if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(stars);
+    if (auto* sc = goStars->GetComponent<StarCtrl>()) sc->setStarNum(o.stars);
   }
   ShowPlayer();
-  progression::Outcome outcome;
-  outcome.mode = GameModel::Single;
-  outcome.stars = stars;
-  outcome.won = isWin;
   if (!isWin) {
     viewbits::SetLabel(textSingle, ResaultTitle::FormatText(Text("result.01"), {levelId + 1}));
     _ResultState = 0;
-    progression::Award(outcome);
     return;
   }
-  const int gold = GoldPayer::PayMission(levelId, stars);
-  _Gold = gold;
+  _Gold = o.gold;
   ShowObj(giftNum, true);
-  viewbits::SetLabel(giftNum, std::to_string(gold));
-  frontlink::ReportProgress2Stars(levelId + 1);
-
-  int t = titles ? titles->get3rTime() : 0;
+  viewbits::SetLabel(giftNum, std::to_string(o.gold));
+  const int t = o.threeRoundMs, best = o.bestMs;
   if (t <= 0) {
     viewbits::SetLabel(textSingle, ResaultTitle::FormatText(Text("result.02"), {levelId + 1}));
   } else {
-    int best = dc.SetLevelRecord3rById(levelId, t);
     viewbits::SetLabel(textSingle,
              ResaultTitle::FormatText(Text("result.03"), {levelId + 1, t / 1000, t % 1000, best / 1000, best % 1000}));
     if (best == t) ShowObj(goNewRecord, true);
-    frontlink::ReportProgress3Stars(levelId + 1);
-    outcome.newRecord = best == t;
-    int score = (best >= 1 && best <= t - 1) ? best : t;
-    frontlink::ReportScore(levelId + 1, score);
   }
   _ResultState = 1;
-  progression::Award(outcome);
 }
 
 void PanelResult::ShowPlayer() {

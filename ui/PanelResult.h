@@ -12,6 +12,14 @@ enum class GameModel : int;
 enum class ShowResult;
 class Role;
 
+// What a finished mission earned, settled by the game's flow before the screen shows it.
+struct MissionOutcome {
+  int stars = 0;         // rounds won, 0 to 3
+  int gold = 0;          // paid for a passed mission
+  int threeRoundMs = 0;  // the three rounds' time when all three were won, else 0
+  int bestMs = 0;        // the level's best three-round time now held (with threeRoundMs)
+};
+
 class PanelResult : public engine::Component {
  public:
   // Set by the layout (a copy finds them again by name, see Resolve).
@@ -40,7 +48,7 @@ class PanelResult : public engine::Component {
 
   // standings: the roles from last place to first (the winner last).
   void Show(const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors);
-  void SingleShow(bool isWin, int dtTime, int levelId, int round);
+  void SingleShow(bool isWin, int dtTime, int levelId, int round, const MissionOutcome& outcome);
 
   void OnClickHomeEvent();
   void OnClickRestartEvent();

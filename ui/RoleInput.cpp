@@ -1,4 +1,4 @@
-// Actions to roles through the front end's port.
+// Actions to roles: straight into the match session (FrontLinks).
 #include "ui/RoleInput.h"
 
 #include "ui/FrontLinks.h"

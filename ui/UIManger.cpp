@@ -174,14 +174,14 @@ void UIManger::OpenPanelScore(const std::vector<Role*>& scoreList, const std::ma
   Log::Info("OpenPanelScore:" + std::to_string(scoreList.size()));
   GameObject* panel = addPanelByUIType(UIModel::GameResult);
   if (!panel) return;
-  frontlink::ShowResult(panel, scoreList, colors);
+  if (auto* r = panel->GetComponent<PanelResult>()) r->Show(scoreList, colors);
 }
 
-void UIManger::OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime) {
+void UIManger::OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime, const MissionOutcome& outcome) {
   Log::Info("OpenPanelScoreAsSingle");
   GameObject* panel = addPanelByUIType(UIModel::GameResult);
   if (!panel) return;
-  frontlink::ShowResultSingle(panel, isWin, dtTime, levelId, round);
+  if (auto* r = panel->GetComponent<PanelResult>()) r->SingleShow(isWin, dtTime, levelId, round, outcome);
 }
 
 bool UIManger::OpenReplay(const Replay& replay, bool backToList) {

@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "ui/Event.h"
+#include "ui/PanelResult.h"
 
 enum class GameModel : int;  // match/GameLogic.h
 class Role;                  // match/Role.h
@@ -59,7 +60,8 @@ class UIManger : public engine::Component {
                         bool showBtnStart = false);
   // Standings: the roles in the order they were lost, the winner last.
   void OpenPanelScore(const std::vector<Role*>& scoreList, const std::map<int, engine::Color>& colors);
-  void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime);
+  // outcome: what the mission earned, settled by the game's flow (stars, gold, best times).
+  void OpenPanelScoreAsSingle(int levelId, int round, bool isWin, int dtTime, const MissionOutcome& outcome = {});
   // Watches a replay ("PanelReplay"); leaving goes back to the list of replays or to the menu.
   // False (with a popup) when the replay cannot be built.
   bool OpenReplay(const Replay& replay, bool backToList);

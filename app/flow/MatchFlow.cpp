@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/flow/ResultsFlow.h"
 #include "data/DataCenter.h"
 #include "data/GoldPayer.h"
 #include "engine/core/Log.h"
@@ -53,9 +54,7 @@ void MatchFlow::RoundEnded(const RoundEnd& e) {
     GameLogic& gl = GameLogic::Instance();
     // In a mission the winner shown is the player's own role, when it won the round.
     Role* own = gl.FindRoleById(gl.getPlayerId());
-    AfterTheEnd(own && !own->_IsDead ? own->_id : 0, [=] {
-      if (auto* ui = UIManger::Instance()) ui->OpenPanelScoreAsSingle(level, round, passed, ms);
-    });
+    AfterTheEnd(own && !own->_IsDead ? own->_id : 0, [=] { OpenMissionResults(level, round, passed, ms); });
   }
   if (e.won)
     ThirdSdk::Instance().onFinishLevel(e.levelId);
@@ -72,9 +71,7 @@ void MatchFlow::MatchEnded(const MatchEnd& e) {
   }
   const std::vector<Role*> list = e.standings;
   const std::map<int, engine::Color> colors = e.colors;
-  AfterTheEnd(list.empty() || !list.back() ? 0 : list.back()->_id, [list, colors] {
-    if (auto* ui = UIManger::Instance()) ui->OpenPanelScore(list, colors);
-  });
+  AfterTheEnd(list.empty() || !list.back() ? 0 : list.back()->_id, [list, colors] { OpenStandings(list, colors); });
 }
 
 void MatchFlow::ReplayRecorded(const Replay& replay) {

@@ -14,12 +14,8 @@ frontlink::Hooks FrontWiring() {
   frontlink::Hooks h;
   h.logOtherEvent = [](const std::string& name, const std::string& value) { ThirdSdk::Instance().logOtherEvent(name, value); };
   h.logClickBtnEvent = [](const std::string& name) { ThirdSdk::Instance().logClickBtnEvent(name); };
-  h.logMissionComplete = [](int levelId, int stars) { ThirdSdk::Instance().logMissionComplete(levelId, stars); };
   h.gameCenterInit = [] { GameCenterManager_old::Instance().Init(); };
   h.reportAchievement = [](const std::string& id, int percent) { GameCenterManager_old::Instance().ReportAchievement(id, percent); };
-  h.reportProgress2Stars = [](int level) { GameCenterManager_old::Instance().ReportProgress2Stars(level, 100); };
-  h.reportProgress3Stars = [](int level) { GameCenterManager_old::Instance().ReportProgress3Stars(level, 100); };
-  h.reportScore = [](int level, int score) { GameCenterManager_old::Instance().ReportScore(level, score); };
   h.showLeaderboard = [] { GameCenterManager_old::Instance().ShowLeaderboard(); };
   h.showAchievements = [] { GameCenterManager_old::Instance().ShowAchievements(); };
   h.openRecorder = [](bool on) { VideoRecord::Instance().OpenRecorder(on); };

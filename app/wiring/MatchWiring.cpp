@@ -1,23 +1,20 @@
-// The match's real neighbours above it: the LAN client and host, the player store, analytics, the
-// round strip, the UI manager, popups, the seat hub, the game configuration and the remote error
-// log. What happened in a match goes to the flow (app/flow), its listener.
+// The match's real neighbours above it: the LAN client and host, the player store, analytics,
+// popups, the seat hub and the remote error log. What happened in a match goes to the flow (app/flow), its listener.
 #include "app/wiring/Wiring.h"
+
+#include "app/wiring/LanHost.h"
 
 #include <ctime>
 
 #include "data/DataCenter.h"
-#include "data/GameConfig.h"
 #include "engine/core/Log.h"
 #include "lan/LocalClientLogic.h"
-#include "lan/LocalServerLogic.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "services/RemoteLog.h"
 #include "services/ThirdSdk.h"
 #include "ui/PopupManager.h"
-#include "ui/ResaultTitleCtrl.h"
 #include "ui/State_RoleCtrl.h"
-#include "ui/UIManger.h"
 
 namespace wiring {
 
@@ -51,30 +48,6 @@ void SubscribeSeatEvents() {
   s.start = hub->GameStartEvent.Subscribe([] { GameLogic::Instance().gamestartNotice(); });
 }
 
-LocalServerLogic* CreateServer(engine::GameObject* node, int hostKey) {
-  if (!node) return nullptr;
-  if (auto* old = node->GetComponent<LocalServerLogic>()) engine::Destroy(old);
-  auto* s = node->AddComponent<LocalServerLogic>();
-  if (!s->isWork()) {
-    engine::Destroy(s);
-    return nullptr;
-  }
-  s->SetHostKey(hostKey);
-  // The host player is this device's own client, known by its key before anything can arrive
-  // from the network; the announced host key is never a player's key.
-  auto* c = LocalClientLogic::Instance();
-  s->SetHostPlayerKey(c ? c->clientKey() : hostKey);
-  return s;
-}
-
-void DestroyServer(engine::GameObject* node, LocalServerLogic* server) {
-  if (!node || !server) return;
-  for (auto& c : node->components())
-    if (c.get() == server && !c->isDestroyed()) {
-      engine::Destroy(server);
-      return;
-    }
-}
 }  // namespace
 
 MatchLinks::Hooks MatchWiring() {
@@ -83,38 +56,23 @@ MatchLinks::Hooks MatchWiring() {
   h.addClientComponent = [](engine::GameObject* node) {
     if (node && !node->GetComponent<LocalClientLogic>()) node->AddComponent<LocalClientLogic>();
   };
-  h.clientSelectLocalServer = [] {
-    if (auto* c = LocalClientLogic::Instance()) c->SelectLocalServer();
-  };
   h.c2sKeyAction = [](int playerId, KeyAction a) {
     if (auto* c = LocalClientLogic::Instance()) c->c2sKeyAction(playerId, a);
   };
   h.clientClean = [] {
     if (auto* c = LocalClientLogic::Instance()) c->Clean();
   };
-  h.createServer = CreateServer;
-  h.destroyServer = DestroyServer;
-  h.serverGameOver = [](LocalServerLogic* server) {
-    if (server) server->GameOver();
-  };
+  h.startHost = StartHost;
+  h.stopHost = StopHost;
+  h.hostGameOver = HostGameOver;
   // Player store.
   h.usePtId = [] { return DataCenter::Instance().GetUsePtId(); };
   h.useModelId = [] { return DataCenter::Instance().GetUseModelId(); };
   // Analytics.
-  h.touchAnalytics = [] { (void)ThirdSdk::Instance(); };
-  h.startAnalytics = [] { ThirdSdk::Instance().StartService(); };
-  h.endAnalytics = [] { ThirdSdk::Instance().EndService(); };
   h.onStartLevel = [](int levelId) { ThirdSdk::Instance().onStartLevel(levelId); };
   h.logOtherEvent = [](const std::string& name, const std::string& sub) { ThirdSdk::Instance().logOtherEvent(name, sub); };
   h.logClickBtnEvent = [](const std::string& name) { ThirdSdk::Instance().logClickBtnEvent(name); };
-  // Round strip: without one in the scene nothing is shown (the tally still counts).
-  h.titlesShow = [] {
-    if (auto* t = ResaultTitleCtrl::Instance()) t->Show();
-  };
-  // UI manager and popups.
-  h.openPlaneMain = [] {
-    if (auto* ui = UIManger::Instance()) ui->OpenPlaneMain();
-  };
+  // Popups.
   h.popup = [](const std::string& text) { PopupManager::AddText(text); };
   // Seat hub.
   h.subscribeSeatEvents = SubscribeSeatEvents;
@@ -127,10 +85,7 @@ MatchLinks::Hooks MatchWiring() {
     std::strftime(b, sizeof b, "%Y-%m-%dT%H:%M:%SZ", &tm);
     return std::string(b);
   };
-  // Configuration and error log.
-  h.gameConfigInit = [] { GameConfig::Instance().Init(); };
-  h.showAd = [] { GameConfig::Instance().ShowAd(); };
-  h.remoteLogSubscribe = [] { RemoteLog::Instance().Subscribe(); };
+  // Error log.
   h.remoteLogWrite = [](const std::string& message, const std::string& stackTrace) {
     RemoteLog::Instance().writeLog(message, stackTrace);
   };

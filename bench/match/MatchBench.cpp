@@ -155,7 +155,7 @@ MatchState SixRoleStateAt(int steps) {
     setup.roles.push_back({id, r.x * 100, r.y * 100, r.roate, true});
   }
   MatchState s = MatchState::Create(setup);
-  MatchListener ev;
+  MatchEvents ev;
   for (int i = 0; i < steps; ++i) {
     ev.clear();
     MatchStep(s, StepInput{}, ev);
@@ -195,7 +195,7 @@ BENCHMARK(BM_CopySixRoles);
 void BM_Resimulate12Steps(benchmark::State& state) {
   const MatchState s = SixRoleStateAt(300);
   MatchState work;
-  MatchListener ev;
+  MatchEvents ev;
   ev.reserve(64);
   const StepInput none;
   uint64_t h = 0;

@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "app/flow/ResultsFlow.h"
 #include "data/Advertisement.h"
 #include "data/GameConfig.h"
 #include "match/Role.h"
@@ -66,7 +67,7 @@ TEST_F(ResultTest, RanksFromTheLastStandingBackToTheFirstLost) {
   std::vector<Role*> list;
   for (auto& r : roles) list.push_back(r.role);
   std::map<int, Color> colors = {{1, Color(1, 0, 0, 1)}, {2, Color(0, 1, 0, 1)}, {3, Color(0, 0, 1, 1)}};
-  ui->OpenPanelScore(list, colors);
+  flow::OpenStandings(list, colors);
   Frame();
   ASSERT_NE(Result(), nullptr);
   auto rows = Rows();
@@ -106,13 +107,13 @@ TEST_F(ResultTest, FourRolesInASameScreenMatchReportTheAchievementThreeDoNot) {
   GameLogic::Instance().CreateAsMulti();
   std::vector<FakeRole> roles = {MakeRole(1, 100), MakeRole(2, 200), MakeRole(3, 300)};
   std::vector<Role*> three = {roles[0].role, roles[1].role, roles[2].role};
-  ui->OpenPanelScore(three, {});
+  flow::OpenStandings(three, {});
   Frame();
   EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById(id), 0);
   roles.push_back(MakeRole(4, 400));
   std::vector<Role*> four = three;
   four.push_back(roles[3].role);
-  ui->OpenPanelScore(four, {});
+  flow::OpenStandings(four, {});
   Frame();
   EXPECT_EQ(DataCenter::Instance().GetAchievementRecordById(id), 100);
 }
@@ -121,7 +122,7 @@ TEST_F(ResultTest, MissionWonInAllThreeRoundsPaysDoubleGoldAndKeepsTheRecord) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   DataCenter::Instance().SetGold(10);
   Rounds({{true, 10000}, {true, 11000}, {true, 12345}});
-  ui->OpenPanelScoreAsSingle(1, 3, true, 12345);
+  flow::OpenMissionResults(1, 3, true, 12345);
   Frame();
   auto* r = Result();
   ASSERT_NE(r, nullptr);
@@ -143,7 +144,7 @@ TEST_F(ResultTest, SlowerThreeRoundRunShowsTheOlderBestWithoutTheRecordMark) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   DataCenter::Instance().SetLevelRecord3rById(0, 20000);
   Rounds({{true, 9000}, {true, 9000}, {true, 9500}});
-  ui->OpenPanelScoreAsSingle(0, 3, true, 9500);
+  flow::OpenMissionResults(0, 3, true, 9500);
   Frame();
   EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 1 perfect! This run 27.500s, best 20.000s");
   EXPECT_FALSE(Shown("Card/TextBg/NewRecord"));
@@ -153,7 +154,7 @@ TEST_F(ResultTest, SlowerThreeRoundRunShowsTheOlderBestWithoutTheRecordMark) {
 TEST_F(ResultTest, TwoRoundsWonPaySingleGoldWithThePlainPassMessage) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 10000}, {false, 5000}, {true, 12000}});
-  ui->OpenPanelScoreAsSingle(2, 3, true, 12000);
+  flow::OpenMissionResults(2, 3, true, 12000);
   Frame();
   EXPECT_EQ(Result()->_Gold, 81);
   EXPECT_EQ(TextOf("Card/TextBg/TextSingle"), "Level 3 cleared!");
@@ -164,7 +165,7 @@ TEST_F(ResultTest, TwoRoundsWonPaySingleGoldWithThePlainPassMessage) {
 TEST_F(ResultTest, LostMissionStillStoresItsStarsAndOffersNoGold) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 10000}, {false, 5000}, {false, 4000}});
-  ui->OpenPanelScoreAsSingle(0, 3, false, 4000);
+  flow::OpenMissionResults(0, 3, false, 4000);
   Frame();
   EXPECT_EQ(Result()->_ResultState, 0);
   EXPECT_EQ(DataCenter::Instance().GetLevelStarNumByID(0), 1);
@@ -179,7 +180,7 @@ TEST_F(ResultTest, LostMissionStillStoresItsStarsAndOffersNoGold) {
 TEST_F(ResultTest, LastMissionOffersNoNextButton) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
-  ui->OpenPanelScoreAsSingle(4, 3, true, 1000);
+  flow::OpenMissionResults(4, 3, true, 1000);
   Frame();
   EXPECT_EQ(Result()->_Gold, 245);
   EXPECT_FALSE(Shown("Card/Buttons/BtnNext"));
@@ -189,7 +190,7 @@ TEST_F(ResultTest, LastMissionOffersNoNextButton) {
 TEST_F(ResultTest, WatchedAdPaysTheGoldAgainSkippedAdBringsTheButtonBack) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
-  ui->OpenPanelScoreAsSingle(1, 3, true, 1000);
+  flow::OpenMissionResults(1, 3, true, 1000);
   Frame();
   auto* r = Result();
   EXPECT_EQ(DataCenter::Instance().GetGold(), 32);
@@ -208,7 +209,7 @@ TEST_F(ResultTest, WatchedAdPaysTheGoldAgainSkippedAdBringsTheButtonBack) {
 TEST_F(ResultTest, TakingTheGoldOfferByRemoteLeavesASelectedButton) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 1000}, {true, 1000}, {false, 1000}});
-  ui->OpenPanelScoreAsSingle(1, 3, true, 1000);
+  flow::OpenMissionResults(1, 3, true, 1000);
   Frame();
   auto& sys = engine::ui::UISystem::Instance();
   GameObject* ad = Find("Card/Buttons/BtnAD");
@@ -221,7 +222,7 @@ TEST_F(ResultTest, TakingTheGoldOfferByRemoteLeavesASelectedButton) {
 
 TEST_F(ResultTest, UpArrowGoesHomeAndClearsTheMatch) {
   std::vector<FakeRole> roles = {MakeRole(1, 100), MakeRole(2, 200)};
-  ui->OpenPanelScore({roles[0].role, roles[1].role}, {});
+  flow::OpenStandings({roles[0].role, roles[1].role}, {});
   Frame();
   calls.clear();
   Tap(KeyCode::UpArrow);
@@ -234,7 +235,7 @@ TEST_F(ResultTest, UpArrowGoesHomeAndClearsTheMatch) {
 TEST_F(ResultTest, NextStartsTheFollowingMissionWithAFreshStrip) {
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 1000}, {true, 1000}, {true, 1000}});
-  ui->OpenPanelScoreAsSingle(0, 3, true, 1000);
+  flow::OpenMissionResults(0, 3, true, 1000);
   Frame();
   calls.clear();
   Click(Find("Card/Buttons/BtnNext"));
@@ -259,7 +260,7 @@ TEST_F(ResultTest, RetryCountsDownAtOnceWithTheSameSeatsAndHomeKeepsThem) {
   ASSERT_EQ(Panel()->name(), "PanelGameCtrl");
 
   for (int round = 0; round < 2; ++round) {
-    ui->OpenPanelScore({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
+    flow::OpenStandings({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
     Frame();
     calls.clear();
     Click(Find("Card/Buttons/BtnRestart"));
@@ -282,7 +283,7 @@ TEST_F(ResultTest, RetryCountsDownAtOnceWithTheSameSeatsAndHomeKeepsThem) {
   }
 
   // Home, then the same-screen tile again: the seats are there, the start is the players' own.
-  ui->OpenPanelScore({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
+  flow::OpenStandings({gl.FindRoleById(3), gl.FindRoleById(1)}, gl.getRoleColors());
   Frame();
   Click(Find("Card/Buttons/BtnHome"));
   ASSERT_EQ(Panel()->name(), "PanelMain_new");
@@ -317,14 +318,14 @@ TEST_F(ResultTest, EveryFinishedMatchEarnsExperienceAndALevelUpIsAnnounced) {
   // A same-screen ranking: 3 experience, no level.
   GameLogic::Instance()._gameModel = GameModel::Multi;
   std::vector<FakeRole> roles = {MakeRole(2, 3000), MakeRole(1, 9000)};
-  ui->OpenPanelScore({roles[0].role, roles[1].role}, {});
+  flow::OpenStandings({roles[0].role, roles[1].role}, {});
   EXPECT_EQ(dc.GetCurExp(), 3);
   EXPECT_EQ(dc.GetLevel(), 0);
   // A perfect first mission with its record: 20 more, one level (10 needed), 13 carried over.
   PopupManager::ClearHistory();
   GameLogic::Instance()._gameModel = GameModel::Single;
   Rounds({{true, 9000}, {true, 9500}, {true, 8000}});
-  ui->OpenPanelScoreAsSingle(0, 3, true, 8000);
+  flow::OpenMissionResults(0, 3, true, 8000);
   EXPECT_EQ(dc.GetLevel(), 1);
   EXPECT_EQ(dc.GetCurExp(), 13);
   EXPECT_EQ(dc.GetMaxExp(), 20);
@@ -348,7 +349,7 @@ TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
   gl._gameModel = GameModel::Multi;
   std::vector<FakeRole> roles = {MakeRole(2, 3000), MakeRole(1, 9000)};
   std::map<int, Color> colors = {{1, Color(1, 0, 0, 1)}, {2, Color(0, 1, 0, 1)}};
-  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  flow::OpenStandings({roles[0].role, roles[1].role}, colors);
   EXPECT_EQ(row(1, "TextName"), "P1");
   EXPECT_EQ(row(1, "TextWins"), "Wins: 1");
   EXPECT_EQ(row(2, "TextName"), "P2");
@@ -356,9 +357,9 @@ TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
   EXPECT_EQ(Txt(Rows()[0], "Number"), "1");
   EXPECT_FALSE(Rows()[0]->FindDeep("You")->activeSelf());
   // A rematch won by seat 1 again, then one won by seat 2.
-  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  flow::OpenStandings({roles[0].role, roles[1].role}, colors);
   EXPECT_EQ(row(1, "TextWins"), "Wins: 2");
-  ui->OpenPanelScore({roles[1].role, roles[0].role}, colors);
+  flow::OpenStandings({roles[1].role, roles[0].role}, colors);
   EXPECT_EQ(row(1, "TextName"), "P2");
   EXPECT_EQ(row(1, "TextWins"), "Wins: 1");
   EXPECT_EQ(row(2, "TextWins"), "Wins: 2");
@@ -366,7 +367,7 @@ TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
   // A LAN client playing role 2: its own row is marked, the others are not, and no wins count.
   gl._gameModel = GameModel::LanClient;
   gl.setPlayerId(2);
-  ui->OpenPanelScore({roles[0].role, roles[1].role}, colors);
+  flow::OpenStandings({roles[0].role, roles[1].role}, colors);
   EXPECT_FALSE(Rows()[0]->FindDeep("You")->activeSelf());
   EXPECT_TRUE(Rows()[1]->FindDeep("You")->activeSelf());
   EXPECT_EQ(row(1, "TextWins"), "");
@@ -387,7 +388,7 @@ TEST_F(ResultTest, LanRowsNameEachDeviceByTheNameItJoinedWith) {
   std::vector<Role*> list;
   for (auto& r : roles) list.push_back(r.role);
   auto names = [&] {
-    ui->OpenPanelScore(list, {});
+    flow::OpenStandings(list, {});
     std::vector<std::string> out;
     for (GameObject* r : Rows()) out.push_back(Txt(r, "TextName"));
     return out;

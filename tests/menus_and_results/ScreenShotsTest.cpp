@@ -3,6 +3,7 @@
 // checks are that every screen draws and keeps its parts inside the screen.
 #include <filesystem>
 
+#include "app/flow/ResultsFlow.h"
 #include "engine/Renderer.h"
 #include "match/Role.h"
 #include "tests/menus_and_results/UiBFixture.h"
@@ -99,7 +100,7 @@ TEST_F(ShotsTest, MissionResultWithStarsAndGoldAndTheRanking) {
     strip->setYesOrNo(r, true);
     strip->setTime(r, times[r - 1]);
   }
-  ui->OpenPanelScoreAsSingle(2, 3, true, 12345);
+  flow::OpenMissionResults(2, 3, true, 12345);
   ExpectInside(Panel(), 1280, 720);
   Shot("result_mission_won.png");
   strip->ClearTitle();
@@ -107,7 +108,7 @@ TEST_F(ShotsTest, MissionResultWithStarsAndGoldAndTheRanking) {
   strip->setTime(1, 7000);
   strip->setYesOrNo(2, false);
   strip->setTime(2, 6540);
-  ui->OpenPanelScoreAsSingle(2, 2, false, 6540);
+  flow::OpenMissionResults(2, 2, false, 6540);
   Shot("result_mission_lost.png");
   strip->Hide();
 
@@ -123,7 +124,7 @@ TEST_F(ShotsTest, MissionResultWithStarsAndGoldAndTheRanking) {
     r->lifeTime = life[i];
     list.push_back(r);
   }
-  ui->OpenPanelScore(list, GameLogic::Instance().getRoleColors());
+  flow::OpenStandings(list, GameLogic::Instance().getRoleColors());
   ExpectInside(Panel(), 1280, 720);
   Shot("result_ranking.png");
 }
@@ -195,7 +196,7 @@ TEST_F(ShotsTest, EveryScreenInEveryLanguageFitsItsTexts) {
         strip->setYesOrNo(r, true);
         strip->setTime(r, 10000 + 1111 * r);
       }
-      ui->OpenPanelScoreAsSingle(2, 3, true, 13333);
+      flow::OpenMissionResults(2, 3, true, 13333);
       check("result");
       strip->Hide();
       GameLogic::Instance().Clear();

@@ -1,4 +1,5 @@
-// Entry component of the start scene: brings the services and the match session up.
+// Entry component of the start scene: brings the services and the match session up (the
+// composition root's, so it calls them all directly).
 #pragma once
 #include "engine/core/Object.h"
 
