@@ -2,9 +2,6 @@
 // order the systems are added is the order they see each frame: window events, then the
 // script, then the UI routes what both fed; tweens and audio after the components; the
 // renderer last.
-#include <SDL.h>
-
-#include <cstdlib>
 #include <string>
 
 #include "app/MainScene.h"
@@ -58,11 +55,9 @@ bool StartPlatform(const PlatformSetup& setup) {
       Log::Error("no window could be opened; run with --headless to play without a display");
       return false;
     }
-    // Without a display SDL falls back on its offscreen driver: a game nobody can see, running
-    // until it is killed. A driver named in SDL_VIDEODRIVER is asked for, and kept.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(asked && *asked)) {
+    // Without a display the window would open where nobody sees it: a game running until it
+    // is killed.
+    if (p.window.OnUnaskedInvisibleDriver()) {
       Log::Error("no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?); "
                  "run with --headless to play without one");
       return false;

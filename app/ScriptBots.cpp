@@ -34,8 +34,6 @@
 //                             and the card, clear of the row's names, marks and times
 #include "app/ScriptBots.h"
 
-#include <SDL_pixels.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -298,7 +296,7 @@ BotSystem& Bots() {
 std::vector<uint32_t> DrawAndRead(engine::Renderer& r) {
   r.DrawFrame();
   std::vector<uint32_t> px(static_cast<size_t>(r.width()) * r.height());
-  r.ReadFrame(px.data(), r.width() * 4, SDL_PIXELFORMAT_ARGB8888);
+  r.ReadFrame(px.data(), r.width() * 4);
   return px;
 }
 

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "data/AdScreen.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Settings.h"
@@ -12,6 +11,10 @@ namespace {
 std::unique_ptr<Advertisement>& Slot() {
   static std::unique_ptr<Advertisement> s;
   return s;
+}
+Advertisement::Presenter& DefaultPresenter() {
+  static Advertisement::Presenter p;
+  return p;
 }
 }  // namespace
 
@@ -23,11 +26,12 @@ Advertisement& Advertisement::Instance() {
 
 void Advertisement::ResetForTests() { Slot().reset(); }
 
-Advertisement::Advertisement() {
-  _presenter = [](const std::string& placement, ResultCallback done) {
-    return AdScreen::Open(placement, std::move(done)) != nullptr;
-  };
+void Advertisement::SetDefaultPresenter(Presenter p) {
+  DefaultPresenter() = p;
+  if (auto& s = Slot(); s && !s->_presenter) s->_presenter = std::move(p);
 }
+
+Advertisement::Advertisement() : _presenter(DefaultPresenter()) {}
 
 bool Advertisement::IsReady(const std::string& placement) const {
   if (!_presenter || _showing) return false;

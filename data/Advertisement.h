@@ -28,6 +28,9 @@ class Advertisement {
 
   // Replaces what puts the ad on screen (the ad screen by default; tests plug their own).
   void SetPresenter(Presenter p) { _presenter = std::move(p); }
+  // What puts the ad on screen in every new instance: the application installs the ad screen
+  // (ui/AdScreen) at start; without one nothing can be shown.
+  static void SetDefaultPresenter(Presenter p);
 
  private:
   Advertisement();

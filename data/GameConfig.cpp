@@ -16,9 +16,7 @@
 #include "data/Rewards.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/Renderer.h"
 #include "engine/core/Settings.h"
-#include "engine/ui/UISystem.h"
 
 namespace {
 std::unique_ptr<GameConfig>& Slot() {
@@ -39,53 +37,50 @@ std::string ReadDeviceModel() {
   return "Desktop";
 }
 
-// The "screen" of a desktop build is the game's window: its drawable size is the native
-// resolution, and a lower resolution is drawn at that height and stretched over the window
-// (the window keeps its size and place on the desktop). Without a window (headless runs) the
-// size is the UI's and a new resolution is only logged.
-engine::Renderer* WindowRenderer() {
-  engine::Renderer* r = engine::Renderer::Current();
-  return r && r->ok() && r->outputHeight() > 0 && !engine::Engine::Instance().headless() ? r : nullptr;
-}
-
-GameConfig::Display DefaultDisplay() {
+// Without the platform (headless tools, or before the game starts) the screen is the UI's
+// reference size and a new resolution can only be logged; the platform's display
+// (SetPlatformDisplay: the game's window) takes the place of these, and what SetDisplay gives
+// takes the place of both.
+GameConfig::Display FallbackDisplay() {
   GameConfig::Display d;
   d.currentSize = [](int& w, int& h) {
-    if (engine::Renderer* r = WindowRenderer()) {
-      w = r->outputWidth();
-      h = r->outputHeight();
-      return;
-    }
-    engine::Vec2 s = engine::ui::UISystem::Instance().ScreenSize();
-    w = static_cast<int>(s.x);
-    h = static_cast<int>(s.y);
+    w = 1280;
+    h = 720;
   };
-  d.setResolution = [](int w, int h, bool) {
-    if (engine::Renderer* r = WindowRenderer()) {
-      r->SetRenderHeight(h < r->outputHeight() ? h : 0);
-      engine::Log::Info("display: drawing at ", r->width(), "x", r->height(), " in a window of ", r->outputWidth(), "x",
-                        r->outputHeight());
-      return;
-    }
-    engine::Log::Info("display: resolution ", w, "x", h, " (no window)");
-  };
+  d.setResolution = [](int w, int h, bool) { engine::Log::Info("display: resolution ", w, "x", h, " (no window)"); };
   d.deviceModel = ReadDeviceModel;
   return d;
 }
 
-GameConfig::Display& CurrentDisplay() {
-  static GameConfig::Display d = DefaultDisplay();
+GameConfig::Display& PlatformDisplay() {
+  static GameConfig::Display d;
+  return d;
+}
+
+GameConfig::Display& GivenDisplay() {
+  static GameConfig::Display d;
+  return d;
+}
+
+GameConfig::Display CurrentDisplay() {
+  GameConfig::Display d = GivenDisplay();
+  const GameConfig::Display& p = PlatformDisplay();
+  GameConfig::Display f = FallbackDisplay();
+  if (!d.currentSize) d.currentSize = p.currentSize ? p.currentSize : f.currentSize;
+  if (!d.setResolution) d.setResolution = p.setResolution ? p.setResolution : f.setResolution;
+  if (!d.deviceModel) d.deviceModel = p.deviceModel ? p.deviceModel : f.deviceModel;
   return d;
 }
 }  // namespace
 
 void GameConfig::SetDisplay(Display d) {
-  Display def = DefaultDisplay();
-  if (!d.currentSize) d.currentSize = def.currentSize;
-  if (!d.setResolution) d.setResolution = def.setResolution;
-  if (!d.deviceModel) d.deviceModel = def.deviceModel;
   if (!d.displayBounds || !d.setWindow) d.displayBounds = nullptr, d.setWindow = nullptr;
-  CurrentDisplay() = std::move(d);
+  GivenDisplay() = std::move(d);
+}
+
+void GameConfig::SetPlatformDisplay(Display d) {
+  d.displayBounds = nullptr, d.setWindow = nullptr;
+  PlatformDisplay() = std::move(d);
 }
 
 GameConfig& GameConfig::Instance() {
@@ -147,7 +142,7 @@ std::string Text(const char* key, const char* fallback) {
 }  // namespace
 
 void GameConfig::NextWindowSize() {
-  auto& d = CurrentDisplay();
+  const Display d = CurrentDisplay();
   auto& s = engine::Settings::Instance();
   int bw = 0, bh = 0;
   if (!d.displayBounds(bw, bh) || bw <= 0 || bh <= 0) bw = bh = 0;  // unknown: every size

@@ -29,7 +29,11 @@ class GameConfig {
     int width, height;
   };
   static constexpr WindowSize kWindowSizes[] = {{1280, 720}, {1600, 900}, {1920, 1080}};
+  // What the game gives for this run (its window's sizes); empty parts fall back on the
+  // platform's display, then on a screen of 1280x720 that only logs.
   static void SetDisplay(Display d);
+  // The platform's current size and render resolution (installed at start by the application).
+  static void SetPlatformDisplay(Display d);
 
   const std::string version = "1.0";
   const int MaxMissionCount = 5;

@@ -7,9 +7,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include <SDL.h>
-
-#include "engine/Font.h"
+#include "engine/core/Locale.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 
@@ -92,7 +90,7 @@ void LanguageData::ChangedLanguage(const std::string& lName) {
   // Nobody would show the new texts: the language stays as it was.
   if (!ChangedLanguageEvent.HasSubscribers()) return;
   languageType = lName;
-  engine::Fonts::SetDefaultLanguage(LanguageTag(languageType));
+  engine::SetDefaultTextLanguage(LanguageTag(languageType));
   ChangedLanguageEvent.Invoke();
 }
 
@@ -101,7 +99,7 @@ std::vector<std::string> LanguageData::getLanguageTypes() const { return textDat
 // Labels without a language of their own draw in the current language's glyph forms.
 void LanguageData::SetLang(const std::string& name) {
   languageType = name;
-  engine::Fonts::SetDefaultLanguage(LanguageTag(languageType));
+  engine::SetDefaultTextLanguage(LanguageTag(languageType));
 }
 
 void LanguageData::CheckAndSetUserLanguage() { SetLang(LanguageTypeForLocale(SystemLocale())); }
@@ -118,15 +116,7 @@ std::string LanguageData::SystemLocale() {
     if (const char* v = std::getenv(var); v && *v) return v;
   // No locale in the environment (a desktop whose session sets none, or a system that keeps
   // the user's languages elsewhere): ask the platform layer for the preferred list.
-  std::string out;
-  if (SDL_Locale* list = SDL_GetPreferredLocales()) {
-    if (list[0].language) {
-      out = list[0].language;
-      if (list[0].country) out += std::string("_") + list[0].country;
-    }
-    SDL_free(list);
-  }
-  return out;
+  return engine::PreferredLocale();
 }
 
 std::string LanguageData::LanguageTypeForLocale(const std::string& locale) {

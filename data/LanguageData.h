@@ -53,7 +53,7 @@ class LanguageData {
   // The system-language rule applied to one locale name ("zh_TW.UTF-8", "pt-BR", "C"...).
   static std::string LanguageTypeForLocale(const std::string& locale);
   // The desktop's preferred locale: LANGUAGE, LC_ALL, LC_MESSAGES, then LANG; when none is
-  // set, the first of SDL's preferred locales ("ja_JP"); "" when nothing is known.
+  // set, the first of the platform's preferred locales ("ja_JP"); "" when nothing is known.
   static std::string SystemLocale();
   // Script tag of a language code for font choice: "zh" -> "zh-Hans", "zh_t" -> "zh-Hant",
   // "ja", "ko", anything else "en".

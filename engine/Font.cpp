@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 
+#include "engine/core/Locale.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 namespace {
-std::string g_defaultLang = "en";
 std::map<std::string, FontFace>& FaceCache() {
   static std::map<std::string, FontFace> m;
   return m;
@@ -125,11 +125,11 @@ bool Fonts::Init() {
   return state > 0;
 }
 
-void Fonts::SetDefaultLanguage(const std::string& tag) { g_defaultLang = tag.empty() ? "en" : tag; }
-const std::string& Fonts::DefaultLanguage() { return g_defaultLang; }
+void Fonts::SetDefaultLanguage(const std::string& tag) { SetDefaultTextLanguage(tag); }
+const std::string& Fonts::DefaultLanguage() { return DefaultTextLanguage(); }
 
 FontFace Fonts::FaceFor(const std::string& tag, bool bold, const std::string& family) {
-  std::string lang = FcLang(tag.empty() ? g_defaultLang : tag);
+  std::string lang = FcLang(tag.empty() ? DefaultTextLanguage() : tag);
   std::string key = lang + "|" + (bold ? "b" : "r") + "|" + family;
   auto& cache = FaceCache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -222,12 +222,12 @@ int Fonts::Trim() {
 std::vector<FontInstance*> Fonts::Chain(const std::string& tag, bool bold, int px, const std::string& family) {
   // Labels ask every frame; fontconfig answers take far longer than a frame allows.
   static std::map<std::string, std::vector<FontInstance*>> cache;
-  std::string key = tag + "|" + g_defaultLang + "|" + (bold ? "b" : "r") + "|" + std::to_string(px) + "|" + family;
+  std::string key = tag + "|" + DefaultTextLanguage() + "|" + (bold ? "b" : "r") + "|" + std::to_string(px) + "|" + family;
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::vector<FontInstance*> out;
   if (auto* a = Open(FaceFor(tag, bold, family), px)) out.push_back(a);
   // Fallbacks: the CJK face for the language (or Simplified Chinese), then any sans face.
-  std::string lang = FcLang(tag.empty() ? g_defaultLang : tag);
+  std::string lang = FcLang(tag.empty() ? DefaultTextLanguage() : tag);
   if (auto* b = Open(FaceFor(IsCjkLang(lang) ? tag : "zh-Hans", bold), px); b && std::find(out.begin(), out.end(), b) == out.end())
     out.push_back(b);
   // The last resort is the same face at every size: asked of fontconfig once, not once a size.
@@ -316,7 +316,7 @@ bool NoLineEnd(uint32_t cp) {
 }
 }  // namespace
 
-bool Fonts::IsCjkLanguage(const std::string& tag) { return IsCjkLang(FcLang(tag.empty() ? g_defaultLang : tag)); }
+bool Fonts::IsCjkLanguage(const std::string& tag) { return IsCjkLang(FcLang(tag.empty() ? DefaultTextLanguage() : tag)); }
 
 TextLayoutResult Fonts::Layout(const std::string& utf8, const std::vector<FontInstance*>& chain, float wrapWidth,
                                float lineSpacing, const std::string& languageTag) {

@@ -2,7 +2,8 @@
 // cache so labels that change every frame cost almost nothing to lay out and draw.
 //
 //   engine::Fonts::FaceFor("zh-Hans")   -> the file and face index that draws Simplified Chinese
-//   engine::Fonts::SetDefaultLanguage("ja")  (the data layer calls this when the language changes)
+//   engine::Fonts::SetDefaultLanguage("ja")  (the same as engine::SetDefaultTextLanguage of the core,
+//                                           which the data layer calls when the language changes)
 //   Text::language picks the face per label; empty means the default language.
 // Latin text uses a clean sans face; "zh-Hans", "zh-Hant", "ja" and "ko" (also "zh", "zh-CN",
 // "zh-TW", "zh-HK") use the matching Noto Sans CJK face. Any glyph missing from the first

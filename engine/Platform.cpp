@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/Input.h"
+#include "engine/core/Locale.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Paths.h"
@@ -353,6 +355,28 @@ bool PlatformWindow::SetWindowSize(int w, int h) {
                         SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(_window)));
   if (_renderer) _renderer->UpdateOutputSize();
   return true;
+}
+
+void InstallPlatformServices() {
+  SetPreferredLocaleSource([] {
+    std::string out;
+    if (SDL_Locale* list = SDL_GetPreferredLocales()) {
+      if (list[0].language) {
+        out = list[0].language;
+        if (list[0].country) out += std::string("_") + list[0].country;
+      }
+      SDL_free(list);
+    }
+    return out;
+  });
+}
+
+bool PlatformWindow::OnUnaskedInvisibleDriver() const {
+  if (!_window) return false;
+  const char* d = SDL_GetCurrentVideoDriver();
+  const std::string driver = d ? d : "";
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return (driver == "offscreen" || driver == "dummy") && !(asked && *asked);
 }
 
 bool PlatformWindow::DisplayBounds(int& w, int& h) const {

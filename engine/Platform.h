@@ -29,6 +29,10 @@ namespace engine {
 
 class Renderer;
 
+// Gives the core what only the platform knows (the user's preferred locale when the environment
+// names none). The application calls it once at start, before the player's data loads.
+void InstallPlatformServices();
+
 struct WindowOptions {
   int width = 1280, height = 720;
   bool fullscreen = false;
@@ -65,6 +69,10 @@ class PlatformWindow : public System {
   // false when the video driver does not know.
   bool DisplayBounds(int& w, int& h) const;
   SDL_Window* window() const { return _window; }
+  // Without a display the video library falls back on a driver that shows nothing (offscreen,
+  // dummy): true when the open window is on such a driver and the environment did not ask for it
+  // (a driver named in SDL_VIDEODRIVER is kept).
+  bool OnUnaskedInvisibleDriver() const;
 
   // Slot of a controller GUID: assigned on first sight and kept in the plain preferences, so a
   // pad is the same player in the next run too (rememberSlots = false: this run only).

@@ -1471,7 +1471,7 @@ std::vector<Renderer::GlyphInk> Renderer::CheckGlyphInk(const std::vector<ui::Te
   auto drawAndRead = [this] {
     DrawFrame();
     std::vector<uint32_t> px(static_cast<size_t>(_w) * _h);
-    ReadFrame(px.data(), _w * 4, SDL_PIXELFORMAT_ARGB8888);
+    ReadFrame(px.data(), _w * 4);
     return px;
   };
   std::vector<Impl::DrawnGlyph> drawn;
@@ -1641,11 +1641,11 @@ bool Renderer::SavePNG(const std::string& path) {
   return true;
 }
 
-bool Renderer::ReadFrame(void* pixels, int pitch, uint32_t sdlPixelFormat) {
+bool Renderer::ReadFrame(void* pixels, int pitch) {
   if (!_r || _w <= 0 || _h <= 0) return false;
   if (_target) SDL_SetRenderTarget(_r, _target);
   SDL_Rect all{0, 0, _w, _h};
-  bool ok = SDL_RenderReadPixels(_r, &all, sdlPixelFormat, pixels, pitch) == 0;
+  bool ok = SDL_RenderReadPixels(_r, &all, SDL_PIXELFORMAT_ARGB8888, pixels, pitch) == 0;
   if (_target) SDL_SetRenderTarget(_r, nullptr);
   return ok;
 }

@@ -83,9 +83,9 @@ class Renderer : public System {
   bool SavePNG(const std::string& path);
   // RGBA of one pixel of the last drawn frame (tests).
   uint32_t ReadPixel(int x, int y);
-  // The whole last drawn frame, width() x height() pixels in an SDL pixel format, rows `pitch`
-  // bytes apart (the recorder). Reads the lower-resolution frame when one is drawn.
-  bool ReadFrame(void* pixels, int pitch, uint32_t sdlPixelFormat);
+  // The whole last drawn frame, width() x height() pixels as 32-bit words 0xAARRGGBB, rows
+  // `pitch` bytes apart (the recorder). Reads the lower-resolution frame when one is drawn.
+  bool ReadFrame(void* pixels, int pitch);
 
   // Draw statistics of the last frame.
   struct Stats {

@@ -1,6 +1,4 @@
 // Frames for the recorder from the engine's renderer.
-#include <SDL.h>
-
 #include "engine/core/Log.h"
 #include "engine/Renderer.h"
 #include "services/GameplayRecorder.h"
@@ -16,7 +14,7 @@ bool GameplayRecorder::AttachToRenderer(engine::Renderer* renderer) {
     height = r->height();
     into.resize(static_cast<size_t>(width) * height * 4);
     // ARGB8888 is the offscreen target's own format (no conversion): bytes B, G, R, A.
-    if (!r->ReadFrame(into.data(), width * 4, SDL_PIXELFORMAT_ARGB8888)) return false;
+    if (!r->ReadFrame(into.data(), width * 4)) return false;
     layout = PixelLayout::BGRA;
     return true;
   });

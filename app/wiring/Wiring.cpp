@@ -11,6 +11,7 @@ void InstallAll() {
   FrontEndLinks::Install(DataWiring());
   frontlink::Install(FrontWiring());
   matchlistener::Set(&flow::TheMatchFlow());
+  PlatformWiring();
 }
 
 }  // namespace wiring

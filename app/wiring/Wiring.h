@@ -17,5 +17,8 @@ MatchLinks::Hooks MatchWiring();
 LanLinks::Hooks LanWiring();
 FrontEndLinks::Hooks DataWiring();
 frontlink::Hooks FrontWiring();
+// The platform's services, the window's display and the ad screen, for the layers that do not
+// link them (app/wiring/PlatformWiring.cpp).
+void PlatformWiring();
 
 }  // namespace wiring

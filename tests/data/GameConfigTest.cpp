@@ -150,7 +150,7 @@ TEST(GameConfigRules, OnADesktopTheCycleLowersTheWindowsRenderResolution) {
       EXPECT_NE(renderer.ReadPixel(st.w - 1, st.h - 1), 0u);
       // What the recorder reads is the drawn frame, at its own size.
       std::vector<uint8_t> frame(static_cast<size_t>(st.w) * st.h * 4);
-      EXPECT_TRUE(renderer.ReadFrame(frame.data(), st.w * 4, SDL_PIXELFORMAT_ARGB8888));
+      EXPECT_TRUE(renderer.ReadFrame(frame.data(), st.w * 4));
     }
     // A click in the middle of the window lands in the middle of the drawn frame.
     engine::Input::BeginFrame();

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/layouts/mall/MallLayout.h"
-#include "data/PaneMall_new.h"
+#include "ui/PaneMall_new.h"
 #include "tests/data/SceneFixture.h"
 
 using engine::GameObject;

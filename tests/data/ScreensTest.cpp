@@ -1,9 +1,9 @@
 // The advertisement screen and the language-bound labels in a live scene.
 #include <gtest/gtest.h>
 
-#include "data/AdScreen.h"
+#include "ui/AdScreen.h"
 #include "data/GameConfig.h"
-#include "data/TextLanguge_Set.h"
+#include "ui/TextLanguge_Set.h"
 #include "engine/Font.h"
 #include "engine/core/Settings.h"
 #include "tests/data/SceneFixture.h"

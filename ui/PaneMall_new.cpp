@@ -1,5 +1,5 @@
 // The shop's pages, purchases and previews.
-#include "data/PaneMall_new.h"
+#include "ui/PaneMall_new.h"
 
 #include "data/DataCenter.h"
 #include "data/FrontEndLinks.h"

@@ -1,5 +1,5 @@
 // The local advertisement screen.
-#include "data/AdScreen.h"
+#include "ui/AdScreen.h"
 
 #include <cmath>
 

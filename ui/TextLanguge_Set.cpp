@@ -1,5 +1,5 @@
 // Label bound to a text key.
-#include "data/TextLanguge_Set.h"
+#include "ui/TextLanguge_Set.h"
 
 #include "data/LanguageData.h"
 #include "engine/ui/Graphic.h"
