@@ -2,7 +2,6 @@
 #include "data/PreferencesStore.h"
 
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,43 +19,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
+#include "engine/crypto/Hmac.h"
+#include "engine/crypto/StoreCipher.h"
 
 namespace {
 
 std::unique_ptr<PreferencesStore>& Slot() {
   static std::unique_ptr<PreferencesStore> s;
   return s;
-}
-
-const EVP_CIPHER* CipherFor(size_t keyLen) {
-  switch (keyLen) {
-    case 16: return EVP_aes_128_cbc();
-    case 24: return EVP_aes_192_cbc();
-    case 32: return EVP_aes_256_cbc();
-    default: return nullptr;
-  }
-}
-
-// One CBC pass over whole blocks, no padding (the caller pads with zeros).
-bool CbcRun(bool encrypt, const std::string& key, const std::string& iv, const std::string& in,
-            std::string& out) {
-  const EVP_CIPHER* c = CipherFor(key.size());
-  if (!c || iv.size() != 16 || in.size() % 16 != 0) return false;
-  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-  if (!ctx) return false;
-  auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-  if (EVP_CipherInit_ex(ctx.get(), c, nullptr, k, v, encrypt ? 1 : 0) != 1) return false;
-  EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-  out.assign(in.size() + 16, '\0');
-  int n1 = 0, n2 = 0;
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.data()),
-                       static_cast<int>(in.size())) != 1)
-    return false;
-  if (EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) != 1) return false;
-  out.resize(static_cast<size_t>(n1 + n2));
-  return true;
 }
 
 constexpr const char* kHead = "{\"format\":2,";
@@ -90,7 +60,7 @@ void PreferencesStore::ReopenForTests(const std::string& path) {
 
 PreferencesStore::PreferencesStore(const std::string& path, const std::string& key, const std::string& ivBase64)
     : _path(path), _key(key) {
-  if (!CipherFor(_key.size())) {
+  if (!engine::AesKeySizeOk(_key.size())) {
     engine::Log::Error("preferences store: store.key must be 16, 24 or 32 bytes (it has ", _key.size(),
                        "); using the built-in key");
     _key = DefaultKey();
@@ -112,27 +82,9 @@ PreferencesStore::PreferencesStore(const std::string& path, const std::string& k
   Load();
 }
 
-std::string PreferencesStore::Md5Hex(const std::string& text) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), md, &len, EVP_md5(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(hex[md[i] >> 4]);
-    out.push_back(hex[md[i] & 15]);
-  }
-  return out;
-}
+std::string PreferencesStore::Md5Hex(const std::string& text) { return engine::Hex(engine::Md5(text)); }
 
-std::string PreferencesStore::Base64Encode(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(n < 0 ? 0 : static_cast<size_t>(n));
-  return out;
-}
+std::string PreferencesStore::Base64Encode(const std::string& bytes) { return engine::Base64(bytes); }
 
 bool PreferencesStore::Base64Decode(const std::string& text, std::string& bytes) {
   bytes.clear();
@@ -148,12 +100,23 @@ bool PreferencesStore::Base64Decode(const std::string& text, std::string& bytes)
       return false;
     }
   }
-  if (text.empty()) return true;
-  bytes.assign(text.size() / 4 * 3, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()),
-                          reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0 || static_cast<size_t>(n) < pad) return false;
-  bytes.resize(static_cast<size_t>(n) - pad);
+  // Checked above: whole groups of four, the alphabet, padding only at the end.
+  auto value = [](char ch) -> uint32_t {
+    if (ch >= 'A' && ch <= 'Z') return static_cast<uint32_t>(ch - 'A');
+    if (ch >= 'a' && ch <= 'z') return static_cast<uint32_t>(ch - 'a' + 26);
+    if (ch >= '0' && ch <= '9') return static_cast<uint32_t>(ch - '0' + 52);
+    if (ch == '+') return 62;
+    if (ch == '/') return 63;
+    return 0;  // '='
+  };
+  bytes.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    uint32_t v = value(text[i]) << 18 | value(text[i + 1]) << 12 | value(text[i + 2]) << 6 | value(text[i + 3]);
+    bytes.push_back(static_cast<char>(v >> 16));
+    bytes.push_back(static_cast<char>(v >> 8 & 255));
+    bytes.push_back(static_cast<char>(v & 255));
+  }
+  bytes.resize(bytes.size() - pad);
   return true;
 }
 
@@ -162,14 +125,14 @@ std::string PreferencesStore::Encrypt(const std::string& plain) const {
   // Zero padding: up to the next whole block, nothing added to a text that already fills it.
   if (padded.empty() || padded.size() % 16 != 0) padded.resize((padded.size() / 16 + 1) * 16, '\0');
   std::string cipher;
-  if (!CbcRun(true, _key, _iv, padded, cipher)) return {};
+  if (!engine::AesCbc(true, _key, _iv, padded, cipher)) return {};
   return Base64Encode(cipher);
 }
 
 bool PreferencesStore::DecryptInt(const std::string& cipherBase64, int& value) const {
   std::string cipher, plain;
   if (!Base64Decode(cipherBase64, cipher) || cipher.empty()) return false;
-  if (!CbcRun(false, _key, _iv, cipher, plain)) return false;
+  if (!engine::AesCbc(false, _key, _iv, cipher, plain)) return false;
   while (!plain.empty() && plain.back() == '\0') plain.pop_back();
   if (plain.empty()) return false;
   int v = 0;
@@ -234,18 +197,7 @@ std::string PreferencesStore::Serialize(const std::map<std::string, std::string>
   return std::string(kHead) + "\"sum\":\"" + Sha256Hex(body) + "\",\"values\":" + rest;
 }
 
-std::string PreferencesStore::Sha256Hex(const std::string& text) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  EVP_Digest(text.data(), text.size(), md, &len, EVP_sha256(), nullptr);
-  static const char* hex = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(hex[md[i] >> 4]);
-    out.push_back(hex[md[i] & 15]);
-  }
-  return out;
-}
+std::string PreferencesStore::Sha256Hex(const std::string& text) { return engine::Hex(engine::Sha256(text)); }
 
 PreferencesStore::Check PreferencesStore::Verify(const std::string& text, std::map<std::string, std::string>& values,
                                                  int& undeciphered) const {

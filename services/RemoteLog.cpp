@@ -1,10 +1,8 @@
-// Remote error log: digest, once-per-run rule, report building, and the libcurl transport.
+// Remote error log: digest, once-per-run rule, report building, and the HTTP transport.
 #include "services/RemoteLog.h"
 
-#include <curl/curl.h>
-#include <openssl/evp.h>
-
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -16,6 +14,9 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Settings.h"
 #include "engine/core/StoppableThread.h"
+#include "engine/crypto/Hmac.h"
+#include "engine/crypto/StoreCipher.h"
+#include "engine/net/HttpPost.h"
 #include "services/GameInfo.h"
 #include "services/ThirdSdk.h"
 
@@ -28,23 +29,6 @@ constexpr long kConnectTimeoutMs = 3000;
 constexpr long kTotalTimeoutMs = 8000;
 constexpr size_t kMaxQueued = 64;
 
-size_t DiscardReply(char*, size_t size, size_t n, void*) { return size * n; }
-
-std::string FormEncode(CURL* curl, const RemoteLogForm& form) {
-  std::string body;
-  for (auto& [k, v] : form) {
-    char* ek = curl_easy_escape(curl, k.c_str(), static_cast<int>(k.size()));
-    char* ev = curl_easy_escape(curl, v.c_str(), static_cast<int>(v.size()));
-    if (!body.empty()) body += '&';
-    body += ek ? ek : "";
-    body += '=';
-    body += ev ? ev : "";
-    curl_free(ek);
-    curl_free(ev);
-  }
-  return body;
-}
-
 }  // namespace
 
 struct CurlRemoteLogTransport::Impl {
@@ -56,34 +40,14 @@ struct CurlRemoteLogTransport::Impl {
   std::atomic<long long> attempted{0};
   std::thread worker;
 
-  static int Progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<Impl*>(self)->stop.load() ? 1 : 0;
-  }
-
   void PostOne(const std::string& url, const RemoteLogForm& form) {
-    CURL* curl = curl_easy_init();
-    if (!curl) return;
-    std::string body = FormEncode(curl, form);
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, kTotalTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, DiscardReply);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Impl::Progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-    CURLcode rc = curl_easy_perform(curl);
+    engine::HttpPostOptions options;
+    options.connectTimeoutMs = kConnectTimeoutMs;
+    options.totalTimeoutMs = kTotalTimeoutMs;
+    options.cancelled = [this] { return stop.load(); };
+    std::string error = engine::PostForm(url, form, options);
     // A warning, not an error: a failed report must not become a report of its own.
-    if (rc != CURLE_OK && !stop.load())
-      engine::Log::Warning("remote log: post to ", url, " failed: ", curl_easy_strerror(rc));
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    if (!error.empty() && !stop.load()) engine::Log::Warning("remote log: post to ", url, " failed: ", error);
   }
 
   void Run() {
@@ -105,10 +69,7 @@ struct CurlRemoteLogTransport::Impl {
   }
 };
 
-CurlRemoteLogTransport::CurlRemoteLogTransport() : _impl(std::make_unique<Impl>()) {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+CurlRemoteLogTransport::CurlRemoteLogTransport() : _impl(std::make_unique<Impl>()) {}
 
 CurlRemoteLogTransport::~CurlRemoteLogTransport() {
   {
@@ -187,15 +148,8 @@ void RemoteLog::writeLog(const std::string& logString, const std::string& stackT
 }
 
 std::string RemoteLog::GetMD5(const std::string& input) {
-  unsigned char md[EVP_MAX_MD_SIZE];
-  unsigned int len = 0;
-  if (EVP_Digest(input.data(), input.size(), md, &len, EVP_md5(), nullptr) != 1) return std::string(32, '0');
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned int i = 0; i < len; ++i) {
-    out += hex[md[i] >> 4];
-    out += hex[md[i] & 15];
-  }
+  std::string out = engine::Hex(engine::Md5(input));
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -1,5 +1,4 @@
-# Remote error log (HTTP form post, MD5) and gameplay recording (FFmpeg's libraries).
-target_link_libraries(wb_services PUBLIC CURL::libcurl OpenSSL::Crypto)
+# Gameplay recording (FFmpeg's libraries).
 if(TARGET PkgConfig::FFMPEG)
   target_link_libraries(wb_services PUBLIC PkgConfig::FFMPEG)
   target_compile_definitions(wb_services PUBLIC WB_HAVE_FFMPEG=1)
