@@ -33,6 +33,10 @@ void DefineAllSettings() {
   // Online play. The delay is the own input's wait in 20 ms steps: 0 answers at once; auto adds
   // steps only when the round trip would bring predictions near their cap.
   s.Define("online.inputDelay", "auto", "steps the own input waits in online matches: auto, 0, 1, 2 or 3");
+  // The lobby that hands out join codes (empty: none, and the Online panel says how
+  // to set one).
+  s.Define("online.lobby", "", "lobby server for online play by join code (https://HOST[:PORT]; http:// only to this machine)");
+  s.Define("online.lobbyCa", "", "certificate file to trust for the lobby (a private lobby's own); empty: the system's");
   // Player store.
   s.Define("store.key", "mWoak3X65zQ2Gi9TXBMsMae7VkeQD3nn", "cipher key of the encrypted player store (32 characters; 16 or 24 also work)", true);
   s.Define("store.iv", "OsmnYbzMuMcFCQ2+guW7yA==", "cipher IV of the encrypted player store (Base64 of 16 bytes)", true);
@@ -103,6 +107,12 @@ std::string CheckTextSetting(const std::string& name, const std::string& value) 
   if (name == "remotelog.scheme") return oneOf({"https", "http"});
   if (name == "lan.announceTarget" || name == "lan.bindAddress") return address(false, false);
   if (name == "lan.lastAddress") return address(true, true);
+  if (name == "online.lobby" && !value.empty()) {
+    const bool https = value.rfind("https://", 0) == 0 && value.size() > 8;
+    const bool local = value.rfind("http://127.", 0) == 0 || value.rfind("http://localhost", 0) == 0 ||
+                       value.rfind("http://[::1]", 0) == 0;
+    if (!https && !local) return name + " expects https://HOST[:PORT] (http:// only to this machine), got '" + value + "'";
+  }
   return "";
 }
 

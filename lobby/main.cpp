@@ -1,4 +1,5 @@
 // whirlbump-lobby: the lobby server program (see --help and the manual page).
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -72,13 +73,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  std::atomic<bool> served{false};
   std::thread stopper([&] {
-    int sig = 0;
-    sigwait(&stopSignals, &sig);
-    if (sig == 0) return;
-    engine::Log::Info("whirlbump-lobby: stopping (signal ", sig, ")");
-    rooms.Shutdown();
-    server->Stop();
+    const timespec tick{0, 200 * 1000 * 1000};
+    while (!served) {
+      const int sig = sigtimedwait(&stopSignals, nullptr, &tick);
+      if (sig <= 0) continue;
+      engine::Log::Info("whirlbump-lobby: stopping (signal ", sig, ")");
+      rooms.Shutdown();
+      server->Stop();
+      return;
+    }
   });
 
   const std::string host = options.host.find(':') != std::string::npos ? "[" + options.host + "]" : options.host;
@@ -88,9 +93,8 @@ int main(int argc, char** argv) {
             << (config.turnSecret.empty() ? "off" : "on") << ")" << std::endl;
   const bool ok = server->Serve();
   if (!ok) engine::Log::Error("whirlbump-lobby: the server stopped with an error");
-  // The stopper waits for a signal: send it one if the server ended on its own.
-  pthread_kill(stopper.native_handle(), SIGTERM);
+  served = true;
   stopper.join();
-  store.reset();
+  // The service goes before its store (it unhooks itself from the store's change notes).
   return ok ? 0 : 1;
 }

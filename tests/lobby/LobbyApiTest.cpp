@@ -259,7 +259,7 @@ TEST_F(LobbyApi, RelayCredentialsFollowTheSharedSecretScheme) {
   // A member may ask for fresh ones; a stranger may not.
   EXPECT_EQ(Room(room["code"], "turn", {{"token", room["token"]}}).status, 200);
   EXPECT_EQ(Room(room["code"], "turn", {{"token", "bad"}}).Code(), "not_a_player");
-  server.Process().Stop();
+  EXPECT_EQ(server.Process().Stop(), 0) << "a stop by SIGTERM is a clean exit";
   EXPECT_EQ(server.Process().Output().find(secret), std::string::npos) << "the secret reached the log";
 }
 
@@ -325,6 +325,29 @@ TEST(LobbyCommandLine, BadOptionsAndUnsafeSetupsAreRefused) {
     EXPECT_EQ(child.Wait(5000), c.status) << c.args[0] << ": " << child.Output();
     EXPECT_NE(child.Output().find(c.says), std::string::npos) << c.args[0] << ": " << child.Output();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LobbyStop, ASignalStopsTheServerAtOnceEvenWithPollsWaiting) {
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({})) << server.Process().Output();
+  engine::HttpClient client(server.Url());
+  Answer room = Call(client, "/v1/rooms", {{"name", "Ann"}});
+  ASSERT_EQ(room.status, 201);
+  Answer first = Call(client, "/v1/rooms/" + room.body["code"].get<std::string>() + "/poll", {{"token", room.body["token"]}});
+  std::thread poller([&] {
+    engine::HttpClient own(server.Url());
+    Call(own, "/v1/rooms/" + room.body["code"].get<std::string>() + "/poll",
+         {{"token", room.body["token"]}, {"ver", first.body["ver"]}, {"waitMs", 10000}});
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(server.Process().Stop(), 0) << server.Process().Output();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.5);
+  poller.join();
 }
 
 }  // namespace

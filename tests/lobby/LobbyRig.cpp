@@ -40,7 +40,7 @@ std::string TempDir::Write(const std::string& name, const std::string& text, int
   return p;
 }
 
-bool Child::Start(const std::vector<std::string>& argv) {
+bool Child::Start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   _out.clear();
   _status = -1;
   int fds[2];
@@ -52,7 +52,19 @@ bool Child::Start(const std::vector<std::string>& argv) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  const int rc = posix_spawnp(&_pid, args[0], &actions, nullptr, args.data(), environ);
+  std::vector<std::string> envs;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string key = entry.substr(0, entry.find('=') + 1);
+    bool replaced = false;
+    for (const auto& o : env) replaced = replaced || o.rfind(key, 0) == 0;
+    if (!replaced) envs.push_back(entry);
+  }
+  envs.insert(envs.end(), env.begin(), env.end());
+  std::vector<char*> envp;
+  for (auto& e : envs) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int rc = posix_spawnp(&_pid, args[0], &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(fds[1]);
   if (rc != 0) {
@@ -103,7 +115,7 @@ int Child::Wait(int timeoutMs) {
   }
 }
 
-void Child::Stop() {
+int Child::Stop() {
   if (_pid > 0) {
     kill(_pid, SIGTERM);
     if (Wait(3000) < 0) {
@@ -115,6 +127,7 @@ void Child::Stop() {
     close(_fd);
     _fd = -1;
   }
+  return _status;
 }
 
 const std::string& Child::Output() {

@@ -25,12 +25,13 @@ class Child {
   ~Child() { Stop(); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-  bool Start(const std::vector<std::string>& argv);
+  // env: NAME=VALUE entries that replace or add to this process's environment.
+  bool Start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
   // Waits until the output holds `text` (true) or timeoutMs passes or the child ends (false).
   bool WaitFor(const std::string& text, int timeoutMs);
   // Waits for the child's exit; its status, or -1 if it is still running after timeoutMs.
   int Wait(int timeoutMs);
-  void Stop();  // SIGTERM, then SIGKILL after 3 s
+  int Stop();  // SIGTERM, then SIGKILL after 3 s; the exit status
   const std::string& Output();
   int Pid() const { return _pid; }
 

@@ -1,0 +1,87 @@
+// Headless game devices meeting through the lobby server by join code, then playing one match:
+// three processes on loopback.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tests/lobby/LobbyRig.h"
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& out, const std::string& prefix) {
+  std::vector<std::string> v;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind(prefix, 0) == 0) v.push_back(line);
+  return v;
+}
+
+std::vector<std::string> DeviceEnv(const std::string& home) {
+  return {"XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data", "XDG_STATE_HOME=" + home + "/state"};
+}
+
+// Ports of their own, so the devices meet nothing else on this machine's loopback.
+std::vector<std::string> LanPorts(int hostPort) {
+  return {"--set", "lan.bindAddress=127.0.0.1", "--set", "lan.hostPort=" + std::to_string(hostPort), "--set",
+          "lan.clientPort=" + std::to_string(lobbytest::FreeLoopbackPort())};
+}
+
+TEST(LobbyDevices, TwoDevicesMeetByCodeAndPlayTheSameMatch) {
+  lobbytest::TempDir dir;
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({})) << server.Process().Output();
+  const std::string game = std::string(WB_BIN_DIR) + "/whirlbump";
+  const int hostPort = lobbytest::FreeLoopbackPort();
+
+  lobbytest::Child host, guest;
+  std::vector<std::string> hostArgs{game, "lobby-host", "--lobby", server.Url(), "--players", "2", "--name", "Ann", "--timeout", "60"};
+  for (const auto& a : LanPorts(hostPort)) hostArgs.push_back(a);
+  ASSERT_TRUE(host.Start(hostArgs, DeviceEnv(dir.path + "/host")));
+  ASSERT_TRUE(host.WaitFor("code ", 10000)) << host.Output();
+  ASSERT_TRUE(host.WaitFor("\n", 2000));
+  const std::string code = Lines(host.Output(), "code ").at(0).substr(5);
+  ASSERT_EQ(code.size(), 7u) << code;
+
+  std::vector<std::string> guestArgs{game, "lobby-join", code, "--lobby", server.Url(), "--name", "Bob", "--timeout", "60"};
+  for (const auto& a : LanPorts(hostPort)) guestArgs.push_back(a);
+  ASSERT_TRUE(guest.Start(guestArgs, DeviceEnv(dir.path + "/guest")));
+  EXPECT_EQ(guest.Wait(90000), 0) << guest.Output();
+  EXPECT_EQ(host.Wait(30000), 0) << host.Output();
+
+  EXPECT_EQ(Lines(host.Output(), "joined "), std::vector<std::string>{"joined 2 Bob"});
+  EXPECT_EQ(Lines(guest.Output(), "host "), std::vector<std::string>{"host 127.0.0.1:" + std::to_string(hostPort)});
+  const auto hostFinal = Lines(host.Output(), "final "), guestFinal = Lines(guest.Output(), "final ");
+  ASSERT_EQ(hostFinal.size(), 1u) << host.Output();
+  EXPECT_EQ(hostFinal, guestFinal);
+  EXPECT_EQ(Lines(host.Output(), "digest "), Lines(guest.Output(), "digest "));
+
+  // The match over, its code is gone.
+  lobbytest::Child late;
+  ASSERT_TRUE(late.Start({game, "lobby-join", code, "--lobby", server.Url(), "--timeout", "5"}, DeviceEnv(dir.path + "/late")));
+  EXPECT_EQ(late.Wait(20000), 1) << late.Output();
+  EXPECT_NE(late.Output().find("lobby: code unknown or expired"), std::string::npos) << late.Output();
+}
+
+TEST(LobbyDevices, WithoutALobbyTheToolsSaySoAndStop) {
+  lobbytest::TempDir dir;
+  const std::string game = std::string(WB_BIN_DIR) + "/whirlbump";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const std::string down = "http://127.0.0.1:" + std::to_string(lobbytest::FreeLoopbackPort());
+  for (const Case& c : std::vector<Case>{{{"lobby-host"}, 1, "lobby: no lobby configured"},
+                                         {{"lobby-join", "K7Q-X2M", "--lobby", down}, 1, "lobby: lobby unreachable"},
+                                         {{"lobby-host", "--lobby", "lobby.example.org"}, 2, "http(s)://"},
+                                         {{"lobby-join", "--lobby", down}, 2, "CODE"}}) {
+    lobbytest::Child child;
+    std::vector<std::string> argv{game};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ASSERT_TRUE(child.Start(argv, DeviceEnv(dir.path)));
+    EXPECT_EQ(child.Wait(20000), c.status) << child.Output();
+    EXPECT_NE(child.Output().find(c.says), std::string::npos) << c.args[0] << ": " << child.Output();
+  }
+}
+
+}  // namespace
