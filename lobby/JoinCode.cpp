@@ -24,7 +24,7 @@ std::string NewJoinCode() {
 std::string NormalizeJoinCode(const std::string& typed) {
   std::string out;
   for (char c : typed) {
-    if (c == '-' || c == ' ') continue;
+    if (c == '-' || c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (u == '\0' || !std::strchr(CODE_ALPHABET, u)) return {};
     out.push_back(u);

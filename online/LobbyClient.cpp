@@ -13,7 +13,7 @@ using nlohmann::json;
 std::string NormalizeLobbyCode(const std::string& typed) {
   std::string out;
   for (char c : typed) {
-    if (c == '-' || c == ' ') continue;
+    if (c == '-' || c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
     const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (u == '\0' || !std::strchr(LOBBY_CODE_SYMBOLS, u)) return {};
     out.push_back(u);
@@ -29,20 +29,20 @@ std::string DisplayLobbyCode(const std::string& code) {
 const char* LobbyErrorKey(LobbyError e) {
   switch (e) {
     case LobbyError::None: return "";
-    case LobbyError::NotConfigured: return "Online_NoLobby";
-    case LobbyError::BadAddress: return "Online_BadLobby";
-    case LobbyError::Unreachable: return "Online_Unreachable";
-    case LobbyError::CodeUnknown: return "Online_CodeUnknown";
-    case LobbyError::RoomFull: return "Online_RoomFull";
-    case LobbyError::RoomStarted: return "Online_RoomStarted";
-    case LobbyError::HostLeft: return "Online_HostLeft";
-    case LobbyError::SeatReleased: return "Online_SeatReleased";
-    case LobbyError::VersionMismatch: return "Online_VersionMismatch";
-    case LobbyError::RateLimited: return "Online_RateLimited";
-    case LobbyError::Refused: return "Online_Refused";
-    case LobbyError::ServerError: return "Online_ServerError";
+    case LobbyError::NotConfigured: return "online.noLobby";
+    case LobbyError::BadAddress: return "online.badLobby";
+    case LobbyError::Unreachable: return "online.unreachable";
+    case LobbyError::CodeUnknown: return "online.codeUnknown";
+    case LobbyError::RoomFull: return "online.roomFull";
+    case LobbyError::RoomStarted: return "online.roomStarted";
+    case LobbyError::HostLeft: return "online.hostLeft";
+    case LobbyError::SeatReleased: return "online.seatReleased";
+    case LobbyError::VersionMismatch: return "online.versionMismatch";
+    case LobbyError::RateLimited: return "online.rateLimited";
+    case LobbyError::Refused: return "online.refused";
+    case LobbyError::ServerError: return "online.serverError";
   }
-  return "Online_Refused";
+  return "online.refused";
 }
 
 const char* LobbyErrorName(LobbyError e) {

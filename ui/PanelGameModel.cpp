@@ -15,6 +15,7 @@
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
 #include "ui/FrontLinks.h"
+#include "ui/PanelOnline.h"
 #include "ui/PanelSetup.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
@@ -51,6 +52,7 @@ std::string PanelGameModel::ClickName(int id) {
     case 5: return "Auto Change Display";
     case 6: return "Video Record Toggle";
     case 12: return "Replays";
+    case 13: return "Online Game";
     default: return "";
   }
 }
@@ -166,6 +168,9 @@ void PanelGameModel::EnterMode(int id) {
         ui->PlayButtonClick();
         ui->OpenReplayList();
       }
+      break;
+    case 13:
+      PanelOnline::Open();
       break;
     default:
       break;

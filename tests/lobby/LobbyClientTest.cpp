@@ -14,7 +14,7 @@ namespace {
 
 TEST(LobbyCodesOnBothSides, ClientAndServerReadCodesAlike) {
   EXPECT_STREQ(online::LOBBY_CODE_SYMBOLS, lobby::CODE_ALPHABET);
-  for (const char* typed : {"K7Q-X2M", "k7qx2m", "K7Q X2M", "K7Q-X20", "K7Q-X2", "ABCDEFG", "--A-B-C-D-E-F--", ""})
+  for (const char* typed : {"K7Q-X2M", "k7qx2m", "K7Q X2M", " k7q-x2m\n", "K7Q\tX2M\r\n", "K7Q-X20", "K7Q-X2", "ABCDEFG", "--A-B-C-D-E-F--", ""})
     EXPECT_EQ(online::NormalizeLobbyCode(typed), lobby::NormalizeJoinCode(typed)) << typed;
 }
 

@@ -41,27 +41,27 @@ TEST_F(MenuTest, InfoBarShowsLevelExperienceAndGold) {
   EXPECT_EQ(TextOf("Info/Gold"), "1239");
 }
 
-TEST_F(MenuTest, GridHoldsTheTwelveModesAndTheArrowsWalkItWithoutWrapping) {
+TEST_F(MenuTest, GridHoldsTheThirteenModesAndTheArrowsWalkItWithoutWrapping) {
   OpenMenu();
   auto* g = Grid();
-  ASSERT_EQ(g->models.size(), 12u);
-  // In reading order; the tenth place holds the Replays entry (12).
-  for (int i = 0; i < 12; ++i) EXPECT_EQ(PanelGameModel::ModeIdOf(g->models[i]), i == 9 ? 12 : i);
+  ASSERT_EQ(g->models.size(), 13u);
+  // In reading order; the tenth place holds the Replays entry (12), the last Online (13).
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(PanelGameModel::ModeIdOf(g->models[i]), i == 9 ? 12 : i == 12 ? 13 : i);
   EXPECT_NE(g->videoRecordToggle, nullptr);
   const Color lime(138 / 255.0f, 1, 0, 1);
   EXPECT_EQ(g->models[0]->GetComponent<ui::Image>()->color, lime);
   Tap(KeyCode::LeftArrow);
   EXPECT_EQ(g->curIndex, 0);
-  for (int i = 1; i <= 11; ++i) {
+  for (int i = 1; i <= 12; ++i) {
     Tap(KeyCode::RightArrow);
     EXPECT_EQ(g->curIndex, i);
   }
   Tap(KeyCode::RightArrow);
-  EXPECT_EQ(g->curIndex, 11);
-  EXPECT_EQ(g->models[11]->GetComponent<ui::Image>()->color, lime);
-  EXPECT_EQ(g->models[10]->GetComponent<ui::Image>()->color, Color::White());
+  EXPECT_EQ(g->curIndex, 12);
+  EXPECT_EQ(g->models[12]->GetComponent<ui::Image>()->color, lime);
+  EXPECT_EQ(g->models[11]->GetComponent<ui::Image>()->color, Color::White());
   Tap(KeyCode::LeftArrow);
-  EXPECT_EQ(g->curIndex, 10);
+  EXPECT_EQ(g->curIndex, 11);
 }
 
 TEST_F(MenuTest, DownOnTheFirstEntryStartsASameScreenMatch) {

@@ -170,8 +170,8 @@ TEST_F(ScriptedRun, RemoteAndKeyboardAloneReachEveryScreen) {
   Shot en(out / "k05_levels_en.png"), ja(out / "k08_levels_ja.png"), results(out / "k16_results.png");
   ASSERT_TRUE(first.ok() && last.ok() && again.ok() && en.ok() && ja.ok() && results.ok()) << IMG_GetError();
   // The lime rim walks from the first tile to the last and stays there at the end of the grid.
-  auto firstRim = [](const Shot& s) { return s.CountIn(164, 190, 8, 90, Lime); };
-  auto lastRim = [](const Shot& s) { return s.CountIn(884, 462, 8, 90, Lime); };
+  auto firstRim = [](const Shot& s) { return s.CountIn(164, 130, 8, 90, Lime); };
+  auto lastRim = [](const Shot& s) { return s.CountIn(524, 545, 8, 90, Lime); };  // Online, alone in the last row
   EXPECT_GT(firstRim(first), 200);
   EXPECT_EQ(lastRim(first), 0);
   EXPECT_EQ(firstRim(last), 0);

@@ -3,6 +3,7 @@
 // cards over a dimmed menu.
 #include "app/layouts/main/MainLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/layouts/main/MenuStyle.h"
@@ -15,6 +16,8 @@
 #include "ui/AddressPad.h"
 #include "ui/PanelLevelChoice.h"
 #include "ui/PanelMain_new.h"
+#include "ui/CodePad.h"
+#include "ui/PanelOnline.h"
 #include "ui/PanelSetup.h"
 #include "ui/StarCtrl.h"
 #include "ui/UIScrollingProxy.h"
@@ -37,7 +40,7 @@ struct ModeTile {
 };
 
 // The grid in reading order; the ids are those the mode grid runs.
-const ModeTile kTiles[12] = {
+const ModeTile kTiles[] = {
     {0, "menu.multi", "Same Screen", "\xE2\x9A\x94", 0xF2994A},        // crossed swords
     {1, "menu.mission", "Missions", "\xE2\x98\x85", 0xF2C94C},         // star
     {2, "menu.join", "Join LAN Game", "\xE2\x87\x86", 0x2D9CDB},       // arrows
@@ -50,10 +53,13 @@ const ModeTile kTiles[12] = {
     {12, "menu.replays", "Replays", "\xE2\x96\xB6", 0x7B61FF},       // play
     {10, "menu.leaderboard", "Leaderboard", "\xE2\x9A\x91", 0x27AE60}, // flag
     {11, "menu.achievements", "Achievements", "\xE2\x9C\xAA", 0xF178B6},
+    {13, "menu.online", "Online", "\xE2\x97\x8E", 0x2F80ED},       // bullseye
 };
+constexpr int kTileCount = sizeof kTiles / sizeof kTiles[0];
 
 constexpr float kTileW = 224, kTileH = 120, kGapX = 16, kGapY = 16;
 constexpr int kCols = 4;
+constexpr int kRows = (kTileCount + kCols - 1) / kCols;
 
 void BuildInfo(GameObject* root) {
   GameObject* info = CreateUIObject("Info", root, {0, 92});
@@ -105,8 +111,10 @@ void BuildInfo(GameObject* root) {
 
 GameObject* BuildTile(GameObject* grid, const ModeTile& m, int index) {
   int col = index % kCols, row = index / kCols;
-  float x = (col - (kCols - 1) / 2.0f) * (kTileW + kGapX);
-  float y = (1 - row) * (kTileH + kGapY);
+  // A last row that is not full is centred.
+  const int inRow = std::min(kCols, kTileCount - row * kCols);
+  float x = (col - (inRow - 1) / 2.0f) * (kTileW + kGapX);
+  float y = ((kRows - 1) / 2.0f - row) * (kTileH + kGapY);
   std::string name = m.id == 6 ? "VideoRecordToggle" : "Mode_" + std::to_string(m.id);
   GameObject* tile = Box(grid, name, {kTileW, kTileH}, {0.5f, 0.5f}, {x, y});
   tile->tag = "mode=" + std::to_string(m.id);
@@ -142,10 +150,10 @@ GameObject* BuildTile(GameObject* grid, const ModeTile& m, int index) {
 }
 
 void BuildGrid(GameObject* root) {
-  float w = kCols * kTileW + (kCols - 1) * kGapX, h = 3 * kTileH + 2 * kGapY;
-  GameObject* grid = Box(root, "GameModel", {w, h}, {0.5f, 0.5f}, {0, -14});
+  float w = kCols * kTileW + (kCols - 1) * kGapX, h = kRows * kTileH + (kRows - 1) * kGapY;
+  GameObject* grid = Box(root, "GameModel", {w, h}, {0.5f, 0.5f}, {0, -24});
   grid->AddComponent<PanelGameModel>();
-  for (int i = 0; i < 12; ++i) BuildTile(grid, kTiles[i], i);
+  for (int i = 0; i < kTileCount; ++i) BuildTile(grid, kTiles[i], i);
   // The recording entry carries the recorder's switch when that part of the game provides it.
   if (GameObject* rec = grid->Find("VideoRecordToggle")) {
     if (GameObject* t = Resources::Load("UI/VideoRecToggle")) {
@@ -430,6 +438,109 @@ void BuildLanList(GameObject* root) {
   join2->SetActive(false);
 }
 
+// The Online card: a choice of Host or Join, the host's code and players, the join pad, and a
+// message in place of them when something stands in the way.
+void BuildOnline(GameObject* root) {
+  GameObject* panel = SubPanel(root, "PanelOnline", {760, 560}, "online.title", "Online");
+  GameObject* card = panel->Find("Image");
+  BackButton(card);
+
+  GameObject* choice = Box(card, "Choice", {700, 400}, {0.5f, 0.5f}, {0, 0});
+  auto bigButton = [&](const char* name, float x, const char* icon, const char* key, const char* caption, const char* subKey,
+                       const char* sub, unsigned color) {
+    GameObject* b = Box(choice, name, {300, 220}, {0.5f, 0.5f}, {x, 20});
+    Img(b, "Menu/Tile", Color::White());
+    auto* btn = b->AddComponent<engine::ui::Button>();
+    btn->targetPath = "Face";
+    btn->navigable = false;
+    GameObject* face = Fill(b, "Face", 5);
+    Img(face, "Menu/Face", Color::Hex(color))->raycastTarget = false;
+    GameObject* i = Label(face, "Icon", icon, 64, TextLight(), {280, 80}, true);
+    RT(i)->SetAnchoredPosition({0, 40});
+    GameObject* t = Label(b, "Text", caption, 34, TextLight(), {280, 44}, true, TextAnchor::MiddleCenter, key);
+    RT(t)->SetAnchoredPosition({0, -30});
+    GameObject* st = Label(b, "Sub", sub, 18, Color(1, 1, 1, 0.85f), {280, 30}, false, TextAnchor::MiddleCenter, subKey);
+    RT(st)->SetAnchoredPosition({0, -72});
+  };
+  bigButton("BtnHost", -165, "\xE2\x8C\x82", "online.host", "Host", "online.hostHint", "Make a room and get a code", 0x2F80ED);
+  bigButton("BtnJoin", 165, "\xE2\x87\x86", "online.join", "Join", "online.joinHint", "Type a friend's code", 0x27AE60);
+  GameObject* lobby = Label(choice, "Lobby", "", 18, TextDim(), {680, 30}, false);
+  RT(lobby)->SetAnchor({0.5f, 0});
+  RT(lobby)->SetAnchoredPosition({0, 14});
+
+  GameObject* host = Box(card, "Host", {700, 430}, {0.5f, 0.5f}, {0, -10});
+  GameObject* code = Label(host, "Code", "", 84, GoldColor(), {520, 100}, true);
+  RT(code)->SetAnchor({0.5f, 1});
+  RT(code)->SetAnchoredPosition({-40, -10});
+  code->GetComponent<Text>()->outline = 3;
+  GameObject* copy = Btn(host, "BtnCopy", {110, 44}, "UI/Pill", Glass(0.16f), "Copy", 20, TextLight(), "online.copy");
+  RT(copy)->SetAnchor({0.5f, 1});
+  RT(copy)->SetAnchoredPosition({250, -38});
+  GameObject* cap = Label(host, "Caption", "", 18, TextDim(), {600, 26}, false);
+  RT(cap)->SetAnchor({0.5f, 1});
+  RT(cap)->SetAnchoredPosition({0, -112});
+  GameObject* players = Box(host, "Players", {640, 204}, {0.5f, 1}, {0, -142});
+  for (int i = 0; i < 6; ++i) {
+    GameObject* row = Box(players, "P" + std::to_string(i + 1), {314, 60}, {0, 1}, {(i % 2) * 326.0f, -(i / 2) * 68.0f});
+    Img(row, "UI/Panel", Color(1, 1, 1, 0.07f));
+    GameObject* nm = Label(row, "Name", "", 22, TextLight(), {200, 40}, true, TextAnchor::MiddleLeft);
+    RT(nm)->SetAnchor({0, 0.5f});
+    RT(nm)->SetAnchoredPosition({14, 0});
+    GameObject* badge = Label(row, "Badge", "", 16, TextDim(), {96, 30}, false, TextAnchor::MiddleRight);
+    RT(badge)->SetAnchor({1, 0.5f});
+    RT(badge)->SetAnchoredPosition({-12, 0});
+  }
+  GameObject* hostStatus = Label(host, "Status", "", 19, TextLight(), {640, 30}, false);
+  RT(hostStatus)->SetAnchor({0.5f, 0});
+  RT(hostStatus)->SetAnchoredPosition({0, 70});
+  GameObject* start = Btn(host, "BtnStart", {200, 52}, "UI/Pill", Accent(), "Start", 24, TextLight(), "online.start");
+  RT(start)->SetAnchor({0.5f, 0});
+  RT(start)->SetAnchoredPosition({0, 8});
+  host->SetActive(false);
+
+  GameObject* join = Box(card, "Join", {700, 430}, {0.5f, 0.5f}, {0, -10});
+  GameObject* jcap = Label(join, "Caption", "", 18, TextDim(), {600, 26}, false);
+  RT(jcap)->SetAnchor({0.5f, 1});
+  RT(jcap)->SetAnchoredPosition({0, -4});
+  GameObject* field = Box(join, "Field", {360, 76}, {0.5f, 1}, {0, -32});
+  Img(field, "UI/Panel", Color(1, 1, 1, 0.10f));
+  Label(field, "Text", "___-___", 54, GoldColor(), {340, 70}, true);
+  GameObject* pad = Box(join, "Pad", {660, 250}, {0.5f, 1}, {0, -118});
+  const auto& rows = CodePad::Rows();
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const bool wide = r + 1 == rows.size();
+    float w0 = wide ? 200.0f : 72.0f;
+    float total = rows[r].size() * w0 + (rows[r].size() - 1) * 8;
+    float x = -total / 2 + w0 / 2;
+    for (const std::string& k : rows[r]) {
+      float w = k == "del" ? 96.0f : w0;
+      std::string caption = k == "del" ? "Delete" : k == "paste" ? "Paste" : k == "ok" ? "Join" : k;
+      std::string key = k == "del" ? "lan.padDelete" : k == "paste" ? "online.paste" : k == "ok" ? "online.join" : "";
+      GameObject* b = Btn(pad, "Key_" + k, {w, 44}, "UI/Pill", k == "ok" ? Accent() : Glass(0.16f), caption, 22, TextLight(), key);
+      b->GetComponent<engine::ui::Button>()->navigable = false;
+      RT(b)->SetAnchor({0.5f, 1});
+      RT(b)->SetAnchoredPosition({x + (w - w0) / 2, -26.0f - 50.0f * r});
+      FocusRing(b, {w, 44});
+      x += w + 8;
+    }
+  }
+  GameObject* joinStatus = Label(join, "Status", "", 19, TextLight(), {640, 30}, false);
+  RT(joinStatus)->SetAnchor({0.5f, 0});
+  RT(joinStatus)->SetAnchoredPosition({0, 8});
+  join->SetActive(false);
+
+  GameObject* message = Box(card, "Message", {640, 300}, {0.5f, 0.5f}, {0, 0});
+  Img(message, "UI/Panel", Color(0, 0, 0, 0.25f))->raycastTarget = false;
+  GameObject* mt = Label(message, "Text", "", 24, TextLight(), {600, 270}, false);
+  mt->GetComponent<Text>()->lineSpacing = 1.15f;
+  message->SetActive(false);
+
+  GameObject* hints = Label(card, "Hints", "", 17, TextDim(), {720, 26}, false, TextAnchor::MiddleCenter, "online.hintsChoice");
+  RT(hints)->SetAnchor({0.5f, 0});
+  RT(hints)->SetAnchoredPosition({0, 14});
+  panel->AddComponent<PanelOnline>();
+}
+
 // A slot for a sub-panel built by another part of the game.
 void Slot(GameObject* root, const std::string& name) {
   for (const std::string& path : {"UI/" + name, "Prefabs/" + name})
@@ -464,6 +575,7 @@ GameObjectPtr BuildMainPanel() {
   BuildLevelChoice(root.get());
   BuildSetup(root.get());
   BuildLanList(root.get());
+  BuildOnline(root.get());
   Slot(root.get(), "PaneMall_new");
   Slot(root.get(), "PanelTopList");
   Slot(root.get(), "PanelAchieve");
