@@ -38,13 +38,6 @@ struct RoleCompare {
   bool operator()(const Role* a, const Role* b) const { return a->_id > b->_id; }
 };
 
-// A role with a squared distance; ordered ascending by len (stable sort keeps list order on ties).
-struct LenSort {
-  Role* role = nullptr;
-  int len = 0;
-  bool operator<(const LenSort& o) const { return len < o.len; }
-};
-
 struct RosterRow {
   const char* name;
   int x, y;    // world units

@@ -1,6 +1,7 @@
 // The scripted matches of the match tests and the sim's scenarios, played live in the session and
 // recorded: what the state tests and the sync test check the pure step against.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,40 @@ inline std::vector<Scenario> Scenarios() {
     if (turn == 700) gl.roleAutoOpen(3);
   };
   out.push_back(live);
+  // The replay test's other matches: a LAN match of five from its own sprinkle of frames, a
+  // match left half-way, two autopilots, and a press after the deciding step.
+  std::vector<LogicFrame> lan;
+  uint32_t seed = 7;
+  for (int id = 0; id < 3000; ++id) {
+    LogicFrame f;
+    f.id = id;
+    for (int r : {1, 2, 3, 4})
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t v = (seed >> 16) % 40;
+        f.actions[r - 1][k] = v == 0 ? 1 : v == 1 ? 2 : v == 2 ? 3 : 0;
+      }
+    lan.push_back(f);
+  }
+  add("network five, the replay test's frames", M::Net, {1, 2, 3, 4, 5}, {5}, 2, lan);
+  add("six autopilots left after 300 steps", M::Multi, {1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, 0, {}, 0, 300);
+  add("two autopilots", M::Multi, {1, 2}, {1, 2}, 0, {});
+  Scenario late{"a press after the deciding step", {}};
+  late.opt.roles = {1, 2, 3, 4};
+  late.opt.autos = late.opt.roles;
+  const MatchRunner::Result first = MatchRunner::Run(late.opt);
+  if (!first.standings.empty()) {
+    const int last = first.steps;
+    const std::string winner = "Role/Role_" + std::to_string(first.standings.back());
+    auto pressed = std::make_shared<bool>(false);
+    late.opt.deliver = [last, winner, pressed](int, GameLogic& gl) {
+      if (gl.xframe == last && !*pressed) {
+        *pressed = true;
+        gl.OnPlayerGo(winner);
+      }
+    };
+    out.push_back(late);
+  }
   return out;
 }
 

@@ -9,7 +9,7 @@ using SyncTest = MatchTest;
 
 TEST_F(SyncTest, EveryStepReplayedFromASnapshotGivesTheStraightDigest) {
   const auto replays = scripted::AllReplays();
-  ASSERT_GE(replays.size(), 12u);
+  ASSERT_GE(replays.size(), 16u);
   for (const auto& [name, replay] : replays) {
     std::vector<uint64_t> straight;  // whole-state digest after every step, index = step
     {
