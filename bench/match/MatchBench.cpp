@@ -145,6 +145,43 @@ void BM_ReplayResimulate60s(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayResimulate60s)->Unit(benchmark::kMillisecond);
 
+// One step back in a replay as the player takes it now: the state kept at the last whole second
+// before the target restored, and the 49 steps after it played quietly (the most a seek back
+// plays), in the same 60 s replay.
+void BM_ReplaySeekBackFromKeptState(benchmark::State& state) {
+  SetUpWorld();
+  MatchRunner::Options opt = SixAutopilots();
+  opt.maxSteps = 3000;
+  opt.record = true;
+  Replay replay;
+  opt.recorded = [&](const Replay& r) { replay = r; };
+  MatchRunner::Run(opt);
+  if (replay.steps != 3000) {
+    state.SkipWithError("the recorded match did not last 60 s");
+    return;
+  }
+  engine::TestClock clock;
+  engine::Time::SetClock(&clock);
+  GameLogic& gl = GameLogic::Instance();
+  gl._stopwatch.Start();
+  gl.FindSceneNodes();
+  auto& p = ReplayPlayback::Instance();
+  std::string reason;
+  p.Open(replay, reason);
+  engine::Engine::Instance().RunFrame();  // role start-up
+  p.Update(0);
+  p.Seek(3000);  // played through once: every second's state is kept
+  for (auto _ : state) {
+    if (!gl.SeekReport(2749)) state.SkipWithError("no kept state");
+    engine::MainThreadQueue::Instance().RunFrame(clock.Now());
+  }
+  state.counters["step"] = gl.nowFrame();
+  p.Close();
+  engine::Engine::Instance().RunFrame();
+  engine::Time::SetClock(nullptr);
+}
+BENCHMARK(BM_ReplaySeekBackFromKeptState)->Unit(benchmark::kMicrosecond);
+
 // A six-role autopilot state in the thick of its match (every role moving, forces of both kinds),
 // stepped by the pure step alone.
 MatchState SixRoleStateAt(int steps) {
