@@ -374,6 +374,7 @@ void CommonStartup(const Args& args, bool quiet) {
 
 std::string CheckReadableFile(const std::string& path) {
   namespace fs = std::filesystem;
+  if (path.empty()) return "expects a file name";
   std::error_code ec;
   auto st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return "no such file '" + path + "'";

@@ -1,6 +1,7 @@
 // Composition root of the game process.
 #include "app/Game.h"
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/Commands.h"
@@ -10,6 +11,7 @@
 #include "app/SettingsTable.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/Paths.h"
 #include "engine/Renderer.h"
 #include "match/GameLogic.h"
@@ -41,6 +43,41 @@ class PressedStepLogic : public engine::System {
   const char* Name() const override { return "pressed-step"; }
   void BeforeQueue() override { GameLogic::Instance().PlayPressedStep(); }
 };
+
+// SIGTERM (a session logging out, a service manager, kill), SIGINT and SIGHUP end the game as its
+// own Quit does, at the end of a frame, so the match in play is still kept as a replay and the
+// saves are closed; the default action killed the process where it stood.
+volatile std::sig_atomic_t gStopSignal = 0;
+extern "C" void OnStopSignal(int sig) { gStopSignal = sig; }
+
+class StopOnSignal : public engine::System {
+ public:
+  const char* Name() const override { return "stop-on-signal"; }
+  void Install() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  }
+  void PollInput() override {
+    if (gStopSignal && !_seen) {
+      _seen = true;
+      engine::Log::Info("game: signal ", static_cast<int>(gStopSignal), ", quitting");
+      engine::Engine::Instance().Quit(0);
+    }
+  }
+
+ private:
+  bool _seen = false;
+};
+
+// Whatever ended the run (quit from the menu, the window closed, a signal, --frames/--seconds), a
+// match still in play is left as from its menu: Clear records it, and the queue, which writes
+// replays on the main thread, runs once more before the scene goes.
+void LeaveTheMatchInPlay() {
+  GameLogic::Instance().Clear();
+  engine::MainThreadQueue::Instance().RunFrame();
+}
 }  // namespace
 
 int RunGame(const Args& args) {
@@ -75,8 +112,13 @@ int RunGame(const Args& args) {
   }
   PressedStepLogic pressedStepLogic;
   engine.AddSystem(&pressedStepLogic);
+  // After the platform, which may have set handlers of its own for these signals.
+  StopOnSignal stopOnSignal;
+  stopOnSignal.Install();
+  engine.AddSystem(&stopOnSignal);
   BuildMainScene();
   int code = engine.Run();
+  LeaveTheMatchInPlay();
   StopMainScene();
   engine.Shutdown();
   return code;

@@ -2,6 +2,7 @@
 #include "app/MatchRunner.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -114,9 +115,24 @@ Result Run(const Options& opt) {
       applyAutos();
       runFrame();
       gl.StartGame();
-      if (!opt.deliver) gl.OnAddLogicFrames(opt.frames);
       break;
   }
+  // Net: the frames reach the match as a host's would, a little ahead of the one in play. The
+  // match keeps only a window of frames ahead (a host never sends further), so a long file handed
+  // over at once would lose its tail and the match would wait for ever at the window's end.
+  std::vector<LogicFrame> byId;
+  if (opt.mode == Mode::Net && !opt.deliver) {
+    byId = opt.frames;
+    std::stable_sort(byId.begin(), byId.end(), [](const LogicFrame& a, const LogicFrame& b) { return a.id < b.id; });
+  }
+  size_t delivered = 0;
+  auto deliverAhead = [&] {
+    constexpr int kAhead = 256;  // well inside the match's window
+    std::vector<LogicFrame> batch;
+    while (delivered < byId.size() && byId[delivered].id < gl._logicFrameNum + kAhead) batch.push_back(byId[delivered++]);
+    if (!batch.empty()) gl.OnAddLogicFrames(batch);
+  };
+  deliverAhead();
 
   int limitHit = 0;
   gl.stepObserver = [&] {
@@ -160,6 +176,7 @@ Result Run(const Options& opt) {
     }
     if (!gl.startGame) break;
     if (opt.deliver) opt.deliver(turn, gl);
+    deliverAhead();
     if (!presses.empty()) press();
     clock.AdvanceMs(GameLogic::frameTimeLen);
     const int n = gl.LogicTurn();
@@ -194,6 +211,41 @@ Result Run(const Options& opt) {
   return res;
 }
 
+namespace {
+std::string Hex16(uint64_t v) {
+  char b[20];
+  std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
+  return b;
+}
+}  // namespace
+
+std::string FirstDifference(const Replay& recorded, const std::vector<ReplayCheck>& played, const PlayResult& p) {
+  // In the order of the match: the first checkpoint that parts, then the length, the chain over
+  // every step and the final state.
+  const size_t n = std::max(recorded.checks.size(), played.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (i >= played.size())
+      return "the recording has a checkpoint at step " + std::to_string(recorded.checks[i].step) +
+             ", the replay ended after " + std::to_string(p.steps) + " steps";
+    if (i >= recorded.checks.size())
+      return "the replay reached step " + std::to_string(played[i].step) + ", the recording has no checkpoint there";
+    const ReplayCheck& r = recorded.checks[i];
+    const ReplayCheck& q = played[i];
+    if (r.step != q.step)
+      return "checkpoint " + std::to_string(i + 1) + " is at step " + std::to_string(r.step) +
+             " in the recording and at step " + std::to_string(q.step) + " in the replay";
+    if (r.hash != q.hash)
+      return "checkpoint at step " + std::to_string(r.step) + ": recorded " + Hex16(r.hash) + ", replayed " + Hex16(q.hash);
+  }
+  if (p.steps != recorded.steps)
+    return "recorded " + std::to_string(recorded.steps) + " steps, replayed " + std::to_string(p.steps);
+  if (p.chain != recorded.chain)
+    return "the chain over every step: recorded " + Hex16(recorded.chain) + ", replayed " + Hex16(p.chain);
+  if (p.finalDigest != recorded.digest)
+    return "the final digest: recorded " + recorded.digest + ", replayed " + p.finalDigest;
+  return "";
+}
+
 PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& gl)>& onStep) {
   PlayResult res;
   engine::TestClock clock;
@@ -215,7 +267,10 @@ PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& 
   }
   res.ok = true;
   engine::Engine::Instance().RunFrame();  // role start-up
+  // The replayed match's own checkpoints, to hold against every one of the recording.
+  std::vector<ReplayCheck> played;
   gl.stepObserver = [&] {
+    if (gl.nowFrame() % Replay::kCheckEvery == 0) played.push_back(ReplayCheck{gl.nowFrame(), gl.StepHash()});
     if (onStep) onStep(gl);
   };
   // Bounded: a replay never plays more than its own steps and one more.
@@ -233,7 +288,8 @@ PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& 
     res.divergedAt = gl.replayDivergedAt();
   }
   res.ended = ended;
-  res.matches = res.steps == replay.steps && res.chain == replay.chain && res.finalDigest == replay.digest;
+  res.difference = FirstDifference(replay, played, res);
+  res.matches = res.difference.empty();
   gl.stepObserver = nullptr;
   gl.Clear();
   engine::Engine::Instance().RunFrame();

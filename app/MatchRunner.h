@@ -24,9 +24,9 @@ struct Options {
   // This device's own role id (0: none). Multi: the reference role (the one with the player's
   // own hero); Single: always 3 (the mission's own role); Net: the role whose inputs it sends.
   int playerId = 0;
-  // Net: delivered all at once before the first turn. Multi and Single: the players' presses,
-  // each frame's sub-step s pressed just before step 3 * id + s of the match (of every round in a
-  // mission), by the role of its slot, as a seat's button would.
+  // Net: delivered as the match plays, each frame a little before its turn. Multi and Single:
+  // the players' presses, each frame's sub-step s pressed just before step 3 * id + s of the match
+  // (of every round in a mission), by the role of its slot, as a seat's button would.
   std::vector<LogicFrame> frames;
   int maxSteps = 30000;                // logic steps in all (a mission counts its rounds together)
   // Net: replaces the delivery of `frames`; called before every turn with the turn number.
@@ -72,9 +72,15 @@ struct PlayResult {
   std::string finalDigest;
   uint64_t chain = 0;
   int divergedAt = 0;    // first checkpoint step that differed from the recording (0: none)
-  // The whole replay agrees with its recording: same steps, chain and final digest.
+  // The whole replay agrees with its recording: every checkpoint, the steps, the chain and the
+  // final digest; else `difference` names the first place where they part.
   bool matches = false;
+  std::string difference;
 };
+
+// The first place where a replayed match (its checkpoints and result) parts from its recording,
+// or "" when it agrees in every checkpoint, its length, its chain and its final digest.
+std::string FirstDifference(const Replay& recorded, const std::vector<ReplayCheck>& played, const PlayResult& p);
 
 // Plays a replay headless on the test clock as fast as the machine allows (GameLogic must be idle;
 // stand-in scene nodes and templates are registered where missing). onStep: after every step.

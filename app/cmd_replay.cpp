@@ -156,11 +156,7 @@ int RunReplay(const app::Args& args) {
     std::printf("replay matches the recording\n");
     return 0;
   }
-  if (p.divergedAt)
-    std::fprintf(stderr, "replay: differs from the recording from step %d on\n", p.divergedAt);
-  else
-    std::fprintf(stderr, "replay: differs from the recording (recorded %d steps, digest %s)\n", replay.steps,
-                 replay.digest.c_str());
+  std::fprintf(stderr, "replay: differs from the recording: %s\n", p.difference.c_str());
   return 1;
 }
 
@@ -179,6 +175,13 @@ app::CommandRegistrar reg({
     "FILE",
     1,
     1,
+    true,
+    // A FIFO, a folder or no name at all is a wrong command line like any other, found before
+    // anything starts.
+    [](const app::Args& a) {
+      const std::string why = app::CheckReadableFile(a.Positional().at(0));
+      return why.empty() ? why : "FILE: " + why;
+    },
 });
 
 }  // namespace

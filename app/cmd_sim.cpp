@@ -107,6 +107,10 @@ std::string CheckIds(const std::string& text, bool allowEmpty) {
 std::string CheckRoles(const app::Args& args) {
   const std::string mode = args.Text("--mode", "multi");
   const int player = static_cast<int>(args.Int("--player", 0));
+  // A level past the last one played the last mission under another number.
+  const int missions = GameLogic::MissionCount;
+  if (args.Int("--level", 0) >= missions)
+    return "--level: the missions are 0 to " + std::to_string(missions - 1) + ", got " + args.Text("--level");
   if (mode == "single") {
     if (player != 0 && player != 3) return "--player: a mission's own role is 3, got " + std::to_string(player);
     return "";
@@ -141,7 +145,7 @@ app::CommandRegistrar reg({
                         [](const std::string& v) { return CheckIds(v, false); }),
         app::TextOption("--auto", "IDS", "roles driven by the autopilot, e.g. 2,3",
                         [](const std::string& v) { return CheckIds(v, true); }),
-        app::IntOption("--level", "L", 0, 1000, "mission level (single mode)"),
+        app::IntOption("--level", "L", 0, 1000, "mission level, from 0 (single mode)"),
         app::IntOption("--steps", "N", 1, 100000000, "stop after N logic steps (default 30000)"),
         app::IntOption("--player", "ID", 0, GameLogic::MaxPlayer,
                        "the device's own role (0: none); in a mission it is always 3"),

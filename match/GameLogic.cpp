@@ -517,6 +517,7 @@ void GameLogic::Clear() {
     _manualStarted = false;
     _logicBegun = false;
     _pressWaiting = false;
+    _recentSteps = 0;
   }
   // The LAN host and client take their own locks: never under the match lock.
   DestroyLocalServer();
@@ -606,6 +607,7 @@ void GameLogic::BeginLogic() {
   _srandItem.ResetWait();
   _state.over = false;
   _logicBegun = true;
+  _recentSteps = 0;
 }
 
 void GameLogic::OnUpdateLogic() {
@@ -661,6 +663,11 @@ int GameLogic::LogicTurn() {
   if (!startGame) return 0;
   // Again under the lock: a press may have had the main thread play this very step meanwhile.
   if (now - _t1 < frameTimeLen && !(_hasServer && _logicFrameList.count(_logicFrameNum))) return 0;
+  // After steps played early for presses the one on the schedule may be the 51st of a second:
+  // it waits the few hundred microseconds until it is not.
+  const bool paced = !_hasServer && !manualLogic && LocalMode();
+  const int64_t nowUs = _stopwatch.ElapsedMicroseconds();
+  if (paced && SecondIsFull(nowUs)) return 0;
   _t1 = now;
   const int before = xframe;
   PlayGuarded("GameLogic.OnUpdateLogic", [this] {
@@ -671,6 +678,7 @@ int GameLogic::LogicTurn() {
   // Waiting for the host's next frame: look again on the next turn of the loop rather than a
   // whole step later, so a frame is played as soon as it arrives (up to 20 ms less input
   // latency on every device). What is played does not change, only when.
+  if (paced && xframe != before) NoteStep(nowUs);
   _waitingForFrame = _hasServer && startGame && xframe == before;
   if (_waitingForFrame) _t1 = now - frameTimeLen;
   return xframe - before;
@@ -687,10 +695,13 @@ bool GameLogic::PlayPressedStep() {
   const int64_t now = _stopwatch.ElapsedMilliseconds();
   const int64_t last = _t1;
   if (now < last) return false;  // the last step was itself played ahead of its time
+  const int64_t nowUs = _stopwatch.ElapsedMicroseconds();
+  if (SecondIsFull(nowUs)) return false;  // fifty steps this second already: the press waits
   // The step keeps its place on the schedule: the next one is due a step after this one was.
   _t1 = now - last < frameTimeLen ? last + frameTimeLen : now;
   const int before = xframe;
   PlayGuarded("GameLogic.PlayPressedStep", [this] { OnRenderFame(frameTimeLen); });
+  if (xframe != before) NoteStep(nowUs);
   return xframe != before;
 }
 

@@ -10,6 +10,7 @@
 // lock serialises them; the logic thread holds it for a whole firing. Never call into the LAN
 // client or a locking LAN host operation while holding it.
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -52,6 +53,7 @@ class GameLogic {
 
   static constexpr int frameTimeLen = 20;  // ms per logic step
   static constexpr int MaxPlayer = 6;
+  static constexpr int MissionCount = 5;  // levels 0..4, each adding a computer role (CreateAsSingle)
   // Roster of role ids 1..6 (index id - 1).
   static const RosterRow& Roster(int id);
 
@@ -246,7 +248,7 @@ class GameLogic {
   // Forces as "<id>/<x>/<y>/<lifeTime>/<srcTime>" joined by ';'. Call under the match lock or
   // from the step observer.
   std::string StepDigest() const;
-  // 64-bit FNV-1a hash of StepDigest().
+  // Replay::Hash64 of StepDigest().
   uint64_t StepHash() const;
   // The digest of the whole state (MatchState::Digest): every field, so a difference anywhere
   // shows. Replays of format version 2 check it.
@@ -317,6 +319,16 @@ class GameLogic {
   // An input of this frame changed a role in a local match (set under the match lock; read
   // without it first, so a frame without a press takes no lock).
   std::atomic<bool> _pressWaiting{false};
+  // When the last second's steps of a local match were played (microseconds on _stopwatch, a
+  // ring under the match lock): a step played early for a press would otherwise let 51 into one
+  // second, and whole milliseconds would round two steps 15 us apart into ones 1 ms apart.
+  static constexpr int kStepsPerSecond = 1000 / frameTimeLen;
+  std::array<int64_t, kStepsPerSecond> _recentStepUs{};
+  int64_t _recentSteps = 0;
+  bool SecondIsFull(int64_t nowUs) const {
+    return _recentSteps >= kStepsPerSecond && nowUs - _recentStepUs[_recentSteps % kStepsPerSecond] < 1000000;
+  }
+  void NoteStep(int64_t nowUs) { _recentStepUs[_recentSteps++ % kStepsPerSecond] = nowUs; }
   std::atomic<bool> _paused{false};
   std::map<int, Role*> _liveRoles;  // main-thread view for posted actions
   Replay _record;

@@ -9,9 +9,10 @@
 //   check <step> <hash>                                             (every 50 steps)
 //   end <finished> <steps> <winner> <chain>
 //   digest <final step digest>
-//   sum <FNV-1a 64 of every byte before this line>
+//   sum <Hash64 of every byte before this line>
 //
-// One record a line, numbers in decimal, hashes in 16 hex digits. The last line's sum makes a
+// One record a line, numbers in decimal, hashes in 16 hex digits. A copy whose lines end in CR LF
+// (a file passed through a Windows machine or a mail client) reads as the original. The last line's sum makes a
 // truncated or altered file fail as a whole instead of playing a different match.
 #include "match/Replay.h"
 
@@ -83,7 +84,7 @@ constexpr int kMaxSteps = 100000000;
 
 }  // namespace
 
-uint64_t Replay::Fnv64(const std::string& s) {
+uint64_t Replay::Hash64(const std::string& s) {
   uint64_t h = 1469598103934665603ull;
   for (unsigned char c : s) {
     h ^= c;
@@ -143,12 +144,21 @@ std::string Replay::Encode() const {
   o << "end " << (finished ? 1 : 0) << ' ' << steps << ' ' << winner << ' ' << Hex(chain) << '\n';
   o << "digest " << OneLine(digest) << '\n';
   std::string body = o.str();
-  body += "sum " + Hex(Fnv64(body)) + "\n";
+  body += "sum " + Hex(Hash64(body)) + "\n";
   return body;
 }
 
 bool Replay::Decode(const std::string& text, Replay& out, std::string& reason) {
   out = Replay{};
+  // The sum was taken over LF lines: CR LF pairs go back to LF before anything is read, and a
+  // stray CR left after that is damage the sum will find.
+  if (text.find("\r\n") != std::string::npos) {
+    std::string lf;
+    lf.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+      if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+    return Decode(lf, out, reason);
+  }
   const size_t eol = text.find('\n');
   const std::string first = text.substr(0, eol);
   {
@@ -185,7 +195,7 @@ bool Replay::Decode(const std::string& text, Replay& out, std::string& reason) {
     return false;
   }
   const std::string body = text.substr(0, sumAt + 1);
-  if (Fnv64(body) != sum) {
+  if (Hash64(body) != sum) {
     reason = "damaged replay: checksum mismatch";
     return false;
   }
@@ -259,6 +269,11 @@ bool Replay::Decode(const std::string& text, Replay& out, std::string& reason) {
       std::vector<std::string> w = Words(rest, 2, nullptr);
       ReplayCheck c;
       if (w.size() < 2 || !ParseInt(w[0], 1, kMaxSteps, c.step) || !ParseHex(w[1], c.hash)) return bad("bad check");
+      // The writer puts one after every kCheckEvery steps, in order: anything else was made by hand.
+      const int expected = (static_cast<int>(out.checks.size()) + 1) * kCheckEvery;
+      if (c.step != expected)
+        return bad("checkpoint at step " + std::to_string(c.step) + " where the one of step " +
+                   std::to_string(expected) + " belongs");
       out.checks.push_back(c);
     } else if (key == "end") {
       std::vector<std::string> w = Words(rest, 4, nullptr);
@@ -282,6 +297,13 @@ bool Replay::Decode(const std::string& text, Replay& out, std::string& reason) {
   }
   if (out.roles.empty()) {
     reason = "damaged replay: no roles";
+    return false;
+  }
+  // Found here, not after playing for minutes: a step count the checkpoints do not cover (a
+  // recording always has one every kCheckEvery steps).
+  if (out.checks.size() != static_cast<size_t>(out.steps / kCheckEvery)) {
+    reason = "damaged replay: " + std::to_string(out.steps) + " steps need " + std::to_string(out.steps / kCheckEvery) +
+             " checkpoints, the file has " + std::to_string(out.checks.size());
     return false;
   }
   return true;

@@ -72,7 +72,10 @@ struct Replay {
 
   // Folds one step's hash into a chain value.
   static uint64_t Chain(uint64_t chain, uint64_t stepHash);
-  static uint64_t Fnv64(const std::string& s);
+  // The file's sum and the steps' hashes: FNV-1a's xor-and-multiply over 64 bits, but from the
+  // offset basis 1469598103934665603 (the usual one lost its last digit when this was written),
+  // so it is not a standard FNV-1a 64 value. Kept: every file and checkpoint written uses it.
+  static uint64_t Hash64(const std::string& s);
   // The version of this build, written into every replay (the entry sets it; "dev" before).
   static std::string GameVersion();
   static void SetGameVersion(const std::string& v);

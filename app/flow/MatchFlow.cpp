@@ -6,6 +6,7 @@
 #include "app/flow/ResultsFlow.h"
 #include "data/DataCenter.h"
 #include "data/GoldPayer.h"
+#include "data/PreferencesStore.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "match/GameLogic.h"
@@ -76,6 +77,12 @@ void MatchFlow::MatchEnded(const MatchEnd& e) {
 
 void MatchFlow::ReplayRecorded(const Replay& replay) {
   ReplayPlayback::Remember(replay);  // the results screen's Replay
+  // A second window on the save folder saves nothing there, replays included: its writes and
+  // prunes would take files from the window that holds the folder.
+  if (PreferencesStore::Instance().readOnly()) {
+    engine::Log::Info("replay: not kept: another whirlbump holds the save folder");
+    return;
+  }
   ReplayStore store(ReplayStore::DefaultDir());
   std::string path;
   if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path))

@@ -65,12 +65,20 @@ class Time {
 // Monotonic millisecond stopwatch for the logic threads; reads the engine clock.
 class Stopwatch {
  public:
-  void Start() { _start = Time::clock().NowMs(); _running = true; }
+  void Start() {
+    _start = Time::clock().NowMs();
+    _startUs = Micro();
+    _running = true;
+  }
   int64_t ElapsedMilliseconds() const { return _running ? Time::clock().NowMs() - _start : 0; }
+  // Finer than the milliseconds, for limits that whole milliseconds would round past.
+  int64_t ElapsedMicroseconds() const { return _running ? Micro() - _startUs : 0; }
   bool IsRunning() const { return _running; }
 
  private:
+  static int64_t Micro() { return static_cast<int64_t>(Time::clock().Now() * 1e6 + 0.5); }
   int64_t _start = 0;
+  int64_t _startUs = 0;
   bool _running = false;
 };
 

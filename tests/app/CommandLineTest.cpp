@@ -83,6 +83,11 @@ TEST(CommandLine, WrongCommandsOptionsAndNumbersExitTwoNamingThem) {
       {"--headless --frame-log=", "--frame-log: expects a file name"},
       {"--headless --frame-log /", "--frame-log: '/' is a folder, not a file"},
       {"replay --video= r.wbreplay", "--video: expects a file name"},
+      {"replay ''", "FILE: expects a file name"},
+      {"replay /", "FILE: '/' is a folder, not a file"},
+      {"replay no-such.wbreplay", "FILE: no such file 'no-such.wbreplay'"},
+      {"sim --mode single --level 999", "--level: the missions are 0 to 4, got 999"},
+      {"sim --level 5", "--level: the missions are 0 to 4, got 5"},
       {"--set display.renderer=opengl", "display.renderer expects one of auto, software, hardware, got 'opengl'"},
       {"--set lan.announceTarget=localhost", "lan.announceTarget expects an IPv4 address"},
       {"--set store.iv=c2hvcnQ=", "store.iv must be the Base64 text of 16 bytes"},
@@ -139,6 +144,28 @@ TEST(CommandLine, EveryToolHasItsOwnHelpAndTheGameItsVersion) {
   EXPECT_EQ(v.code, 0);
   EXPECT_TRUE(std::regex_match(v.out, std::regex("whirlbump [0-9]+\\.[0-9]+\\.[0-9]+ \\(commit [0-9a-z-]+\\)\n")))
       << v.out;
+}
+
+// A network match from a frames file far longer than the frames a match holds ahead: it plays to
+// the step limit instead of stopping where the first window of frames ended.
+TEST(CommandLine, ANetSimPlaysAFramesFileOfAnyLength) {
+  const fs::path dir = fs::temp_directory_path() / ("wb-cli-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  {
+    std::ofstream f(dir / "long-frames.txt");
+    for (int id = 0; id < 3000; ++id) {
+      f << id;
+      // Role 1 reverses its turn now and then: the match moves but never ends.
+      for (int k = 0; k < 18; ++k) f << ' ' << (k == 0 && id % 97 == 0 ? 3 : 0);
+      f << '\n';
+    }
+  }
+  const Outcome o = RunBinary("sim --mode net --roles 1,2 --frames long-frames.txt --steps 8000");
+  EXPECT_EQ(o.code, 0) << o.err;
+  EXPECT_NE(o.out.find("steps 8000 (step limit)"), std::string::npos) << o.out;
+  // Past the file's last frame the match waits for the next, as for a host that went quiet.
+  const Outcome all = RunBinary("sim --mode net --roles 1,2 --frames long-frames.txt --steps 10000");
+  EXPECT_NE(all.out.find("steps 9000 (waiting for frame 3000)"), std::string::npos) << all.out;
 }
 
 TEST(CommandLine, AWellFormedLineStillRuns) {

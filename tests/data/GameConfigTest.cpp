@@ -7,6 +7,7 @@
 
 #include "data/FrontEndLinks.h"
 #include "data/GameConfig.h"
+#include "match/GameLogic.h"
 #include "data/LanguageData.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Input.h"
@@ -67,6 +68,7 @@ TEST(GameConfigRules, MissionRewards) {
   int expected[] = {5, 32, 81, 152, 245};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(GameConfig::getMissonGift(i), expected[i]);
   EXPECT_EQ(GameConfig::Instance().MaxMissionCount, 5);
+  EXPECT_EQ(GameConfig::Instance().MaxMissionCount, GameLogic::MissionCount) << "the sim tool refuses levels by the latter";
   EXPECT_EQ(GameConfig::Instance().version, "1.0");
 }
 

@@ -131,6 +131,47 @@ TEST_F(PressStepTest, PressesNeverRunTheMatchFasterThanItsSchedule) {
   }
 }
 
+// Mashing at every tick of a stopwatch finer than the milliseconds: however the presses and the
+// frames fall, no second of the match ever holds more than its 50 steps.
+TEST_F(PressStepTest, NoSecondHoldsMoreThanFiftySteps) {
+  struct Pattern {
+    const char* name;
+    int64_t tickUs;   // the clock moves by this much between turns of the loop
+    int pressEvery;   // a press every this many ticks
+    int frameEvery;   // the hook runs every this many ticks
+  };
+  const Pattern patterns[] = {
+      {"a press and a frame every ms", 1000, 1, 1},
+      {"a press every ms, frames at 60 fps", 1000, 1, 16},
+      {"a press and a frame every 250 us", 250, 1, 1},
+      {"a press every 130 us, frames every 390 us", 130, 1, 3},
+  };
+  const int64_t runUs = 4000000;
+  for (const Pattern& p : patterns) {
+    SCOPED_TRACE(p.name);
+    TearDown();
+    SetUp();
+    StartActingAsTheThread();
+    const int64_t startUs = static_cast<int64_t>(clock.Now() * 1e6 + 0.5);
+    auto us = [&] { return static_cast<int64_t>(clock.Now() * 1e6 + 0.5) - startUs; };
+    std::vector<int64_t> at;
+    gl().stepObserver = [&] { at.push_back(us()); };
+    for (int tick = 1; us() < runUs; ++tick) {
+      clock.Advance(p.tickUs / 1e6);
+      if (tick % p.pressEvery == 0) gl().OnPlayerRE(tick % 2 ? "Role/Role_1" : "Role/Role_2");
+      if (tick % p.frameEvery == 0 && gl().PlayPressedStep()) ++hook.played;
+      gl().LogicTurn();
+    }
+    EXPECT_GT(hook.played, 0);
+    const size_t k = 1000 / GameLogic::frameTimeLen;  // the steps of one second
+    ASSERT_GT(at.size(), k);
+    for (size_t i = 0; i + k < at.size(); ++i)
+      ASSERT_GE(at[i + k] - at[i], 1000000) << "steps " << i + 1 << " to " << i + k + 1 << " lie within one second";
+    // And the schedule still plays the steps of its time.
+    EXPECT_GE(static_cast<int64_t>(at.size()), runUs / 1000 / GameLogic::frameTimeLen - 1);
+  }
+}
+
 // A match with early steps is recorded with them: its replay plays the same steps to the same
 // digest.
 TEST_F(PressStepTest, AReplayOfAMatchWithEarlyStepsEndsOnItsLiveDigest) {

@@ -42,7 +42,7 @@ Recorded RecordLive(MatchRunner::Options opt) {
   bool hashIsTheDigests = true;
   opt.onStep = [&](const GameLogic& gl) {
     rec.digests.push_back(gl.StepDigest());
-    hashIsTheDigests &= Replay::Fnv64(rec.digests.back()) == gl.StepHash();
+    hashIsTheDigests &= Replay::Hash64(rec.digests.back()) == gl.StepHash();
   };
   rec.result = MatchRunner::Run(opt);
   EXPECT_TRUE(hashIsTheDigests) << "the step hash is the hash of the digest's text";
@@ -182,6 +182,76 @@ TEST_F(ReplayTest, AnAlteredReplayIsFoundOutAtItsCheckpoint) {
   EXPECT_EQ(p.divergedAt % Replay::kCheckEvery, 0);
 }
 
+namespace {
+// The file with its sum line made again: what a hand edit that knows the format leaves.
+std::string Resummed(std::string text) {
+  text.erase(text.rfind("sum "));
+  char b[24];
+  std::snprintf(b, sizeof b, "sum %016llx\n", static_cast<unsigned long long>(Replay::Hash64(text)));
+  return text + b;
+}
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+}  // namespace
+
+// Checkpoints edited by hand, with the sum made again: refused when the file no longer has one
+// checkpoint every second of its steps (before playing), and named by the first checkpoint that
+// differs when a hash was changed.
+TEST_F(ReplayTest, EditedCheckpointsAreFoundAndNamed) {
+  MatchRunner::Options multi;
+  multi.roles = {1, 2};
+  multi.autos = {1, 2};
+  multi.maxSteps = 400;
+  Recorded rec = RecordLive(multi);
+  ASSERT_EQ(rec.replays.size(), 1u);
+  const Replay& r = rec.replays[0];
+  ASSERT_GE(r.checks.size(), 3u);
+  const std::string good = r.Encode();
+  const std::string endLine = "end " + std::to_string(r.finished ? 1 : 0) + " " + std::to_string(r.steps) + " ";
+  char c100[48], c150[48];
+  std::snprintf(c100, sizeof c100, "check 100 %016llx\n", static_cast<unsigned long long>(r.checks[1].hash));
+  std::snprintf(c150, sizeof c150, "check 150 %016llx\n", static_cast<unsigned long long>(r.checks[2].hash));
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* reasonHas;
+  } refused[] = {
+      {"removed", Resummed(Replaced(good, c100, "")), "checkpoint at step 150 where the one of step 100 belongs"},
+      {"duplicated", Resummed(Replaced(good, c100, std::string(c100) + c100)), "checkpoint at step 100 where the one of step 150"},
+      {"out of range", Resummed(Replaced(good, c150, "check 999999 0000000000000000\n")), "checkpoint at step 999999"},
+      {"10^8 steps", Resummed(Replaced(good, endLine, "end 0 100000000 ")), "100000000 steps need 2000000 checkpoints"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    Replay out;
+    std::string reason;
+    EXPECT_FALSE(Replay::Decode(c.text, out, reason));
+    EXPECT_NE(reason.find(c.reasonHas), std::string::npos) << reason;
+  }
+  // A zeroed hash reads (the file is well formed) and the replay names it.
+  Replay zeroed;
+  std::string reason;
+  ASSERT_TRUE(Replay::Decode(Resummed(Replaced(good, c150, "check 150 0000000000000000\n")), zeroed, reason)) << reason;
+  const auto p = MatchRunner::Play(zeroed);
+  ASSERT_TRUE(p.ok) << p.reason;
+  EXPECT_FALSE(p.matches);
+  EXPECT_NE(p.difference.find("checkpoint at step 150: recorded 0000000000000000, replayed"), std::string::npos)
+      << p.difference;
+  // The chain alone edited: every checkpoint and the final digest still agree.
+  Replay chained = r;
+  chained.chain ^= 1;
+  const auto q = MatchRunner::Play(chained);
+  EXPECT_FALSE(q.matches);
+  EXPECT_NE(q.difference.find("the chain over every step"), std::string::npos) << q.difference;
+  // The untouched file agrees in everything.
+  const auto same = MatchRunner::Play(r);
+  EXPECT_TRUE(same.matches) << same.difference;
+}
+
 TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
   Replay r;
   r.mode = 2;
@@ -191,7 +261,7 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
   r.steps = 321;
   r.winner = 2;
   r.chain = 0x0123456789abcdefull;
-  r.checks = {{50, 0xfeedfacecafebeefull}};
+  for (int step = 50; step <= 300; step += 50) r.checks.push_back({step, 0xfeedfacecafebeefull + static_cast<uint64_t>(step)});
   r.digest = "step=321 item=0,1 r1:lost r2:1,2,0,0,0,f,e1,g0";
   const std::string good = r.Encode();
   {
@@ -200,6 +270,12 @@ TEST(ReplayFile, DamagedAndForeignFilesAreRefusedWithAReason) {
     ASSERT_TRUE(Replay::Decode(good, back, reason)) << reason;
     EXPECT_EQ(back.Encode(), good);
     EXPECT_EQ(back.roles[1].name, "green one");
+    // The same file with its lines ended in CR LF reads as the original.
+    std::string crlf;
+    for (char c : good) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    Replay viaCrlf;
+    ASSERT_TRUE(Replay::Decode(crlf, viaCrlf, reason)) << reason;
+    EXPECT_EQ(viaCrlf.Encode(), good);
   }
   std::string flipped = good;
   flipped[flipped.find("in 12") + 3] ^= 0x02;  // "12" -> "32"
