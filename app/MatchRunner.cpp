@@ -266,11 +266,9 @@ PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& 
     return res;
   }
   res.ok = true;
-  engine::Engine::Instance().RunFrame();  // role start-up
-  // The replayed match's own checkpoints, to hold against every one of the recording.
   std::vector<ReplayCheck> played;
+  engine::Engine::Instance().RunFrame();  // role start-up
   gl.stepObserver = [&] {
-    if (gl.nowFrame() % Replay::kCheckEvery == 0) played.push_back(ReplayCheck{gl.nowFrame(), gl.StepHash()});
     if (onStep) onStep(gl);
   };
   // Bounded: a replay never plays more than its own steps and one more.
@@ -286,6 +284,7 @@ PlayResult Play(const Replay& replay, const std::function<void(const GameLogic& 
     res.finalDigest = gl.StepDigest();
     res.chain = gl.replayChain();
     res.divergedAt = gl.replayDivergedAt();
+    played = gl.replayPlayedChecks();  // every one is held against the recording's
   }
   res.ended = ended;
   res.difference = FirstDifference(replay, played, res);

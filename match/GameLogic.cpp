@@ -492,6 +492,7 @@ void GameLogic::Clear() {
     _chain = 0;
     _checkNext = 0;
     _divergedAt = 0;
+    _playedChecks.clear();
     quiet = false;
     if (auto roleNode = _roleNode.lock()) {
       std::vector<engine::GameObject*> holders;
@@ -1017,6 +1018,7 @@ void GameLogic::RecordStep() {
     _record.checks.push_back(ReplayCheck{step, h});
     return;
   }
+  _playedChecks.push_back(ReplayCheck{step, h});
   while (_checkNext < _replay.checks.size() && _replay.checks[_checkNext].step < step) ++_checkNext;
   if (_checkNext < _replay.checks.size() && _replay.checks[_checkNext].step == step &&
       _replay.checks[_checkNext].hash != h && _divergedAt == 0)
@@ -1071,6 +1073,7 @@ bool GameLogic::CreateAsReport(const Replay& replay, std::string& reason) {
   _chain = 0;
   _checkNext = 0;
   _divergedAt = 0;
+  _playedChecks.clear();
   manualLogic = true;
   ChangeArea(replay.arena);
   if (_replayModel == GameModel::Multi) ShowCamera_90();

@@ -161,6 +161,8 @@ class GameLogic {
   uint64_t replayChain() const { return _chain; }
   // Replay only: the first step whose checkpoint differed from the recording (0: none yet).
   int replayDivergedAt() const { return _divergedAt; }
+  // The checkpoints the replay in play has passed, each with the hash its file's version uses.
+  const std::vector<ReplayCheck>& replayPlayedChecks() const { return _playedChecks; }
   // Report mode: plays up to n steps at once under the match lock (fast re-simulation for seeking
   // runs with `quiet` set: no scene updates are posted). Returns the steps played.
   int ReplaySteps(int n);
@@ -339,6 +341,7 @@ class GameLogic {
   uint64_t _chain = 0;
   size_t _checkNext = 0;
   int _divergedAt = 0;
+  std::vector<ReplayCheck> _playedChecks;
   int _arenaId = 0;  // the arena on show (ChangeArea)
   int _playerIdBeforeReport = 0, _arenaBeforeReport = 0;
   std::map<int, int> _roleModels;   // role id -> hero model, for the front end and the logs
