@@ -3,7 +3,7 @@
 // exchange of a few seconds over the path and prints the path taken, the time to connect and
 // the final digest of the match the exchanged frames give. Device 1 hosts (makes the frames);
 // device 2 sends its presses and plays them. Descriptions (ICE candidates and the key-exchange
-// public key) are swapped as files in a shared folder until the lobby carries them.
+// public key) are swapped as files in a shared folder, or through the lobby by join code.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +24,7 @@
 #include "engine/net/Ice.h"
 #include "engine/net/PortMap.h"
 #include "match/GameLogic.h"
+#include "online/LobbySwap.h"
 #include "online/SecureTransport.h"
 #include "online/TransportIce.h"
 
@@ -149,6 +150,19 @@ int RunPath(const app::Args& a) {
   }
   const engine::crypto::KxKeyPair keys = engine::crypto::NewKxKeyPair();
 
+  // Through the lobby: the room first, so its STUN and relay (with credentials) serve below.
+  std::unique_ptr<online::LobbyDescriptionSwap> lobby;
+  if (a.Has("--lobby")) {
+    lobby = std::make_unique<online::LobbyDescriptionSwap>(a.Text("--lobby"), a.Text("--lobby-ca"));
+    const online::LobbyError e = lobby->Open(host, a.Text("--code"), engine::crypto::PublicKeyToHex(keys.publicKey));
+    if (e != online::LobbyError::None) {
+      std::printf("lobby: %s\n", online::LobbyErrorName(e));
+      std::fprintf(stderr, "online-path: lobby: %s %s\n", online::LobbyErrorName(e), lobby->LastMessage().c_str());
+      return 1;
+    }
+    if (host) Say("code %s\n", lobby->Code().c_str());
+  }
+
   engine::net::IceOptions io;
   io.controlling = host;
   int port = 0;
@@ -157,6 +171,14 @@ int RunPath(const app::Args& a) {
     SplitHostPort(a.Text("--turn"), io.turnHost, io.turnPort);
     io.turnUser = a.Text("--turn-user");
     io.turnPassword = a.Text("--turn-password");
+  }
+  if (lobby) {
+    const online::LobbyIce ice = lobby->Ice();
+    if (!a.Has("--stun") && !ice.stunUris.empty()) online::ParseIceUri(ice.stunUris[0], &io.stunHost, &io.stunPort);
+    if (!a.Has("--turn") && !ice.turnUris.empty() && online::ParseIceUri(ice.turnUris[0], &io.turnHost, &io.turnPort)) {
+      io.turnUser = ice.turnUsername;
+      io.turnPassword = ice.turnPassword;
+    }
   }
   io.relayOnly = a.Has("--relay-only");
   io.consentFreshness = a.Has("--consent");
@@ -189,15 +211,22 @@ int RunPath(const app::Args& a) {
     if (m.mapped) agent.SetMappedAddress(m.externalIp, m.externalPort);
   }
   Say("gathered %s in %" PRId64 " ms\n", agent.CandidateSummary().c_str(), MsSince(t0));
-  if (!WriteDescription(dir, id, engine::crypto::PublicKeyToHex(keys.publicKey), agent.LocalDescription())) {
+  std::string theirKey, theirIce;
+  if (lobby) {
+    const int leftMs = static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
+    const online::LobbyError e = lobby->Swap(agent.LocalDescription(), leftMs, &theirKey, &theirIce);
+    if (e != online::LobbyError::None) {
+      std::fprintf(stderr, "online-path: lobby: %s\n", online::LobbyErrorName(e));
+      return 3;
+    }
+  } else if (!WriteDescription(dir, id, engine::crypto::PublicKeyToHex(keys.publicKey), agent.LocalDescription())) {
     std::fprintf(stderr, "online-path: cannot write the description into %s\n", dir.c_str());
     return 1;
   }
 
   // The other device's description.
-  std::string theirKey, theirIce;
   const fs::path theirs = dir / ("device-" + std::to_string(peer) + ".txt");
-  while (!ReadDescription(theirs, peer, theirKey, theirIce, error)) {
+  while (!lobby && !ReadDescription(theirs, peer, theirKey, theirIce, error)) {
     if (!error.empty() || Clock::now() > deadline) {
       std::fprintf(stderr, "online-path: %s\n", error.empty() ? "the other device's description never came" : error.c_str());
       return 3;
@@ -233,6 +262,8 @@ int RunPath(const app::Args& a) {
     std::lock_guard<std::mutex> g(pathLock);
     Say("connected %s in %" PRId64 " ms (%" PRId64 " ms since start)\n", pathName.c_str(), MsSince(checksFrom), MsSince(t0));
   }
+  // Both sides have what they need: the room has done its part.
+  if (lobby) lobby->Close();
 
   // The exchange.
   std::vector<LogicFrame> frames;           // host: made; device: received, in id order
@@ -383,6 +414,9 @@ app::CommandRegistrar reg({
                         [](const std::string& v) {
                           return fs::is_directory(v) ? std::string() : "expects an existing folder, got '" + v + "'";
                         }),
+        app::TextOption("--lobby", "URL", "swap the descriptions through this lobby instead of a folder (device 1 prints the code)"),
+        app::TextOption("--lobby-ca", "FILE", "trust this certificate for the lobby", app::CheckReadableFile),
+        app::TextOption("--code", "CODE", "device 2: the join code device 1 printed"),
         app::TextOption("--stun", "IP[:PORT]", "STUN server for the server-reflexive candidate", CheckServer),
         app::TextOption("--turn", "IP[:PORT]", "TURN server for the relayed candidate", CheckServer),
         app::TextOption("--turn-user", "NAME", "TURN user name (time-limited: EXPIRY:NAME)"),
@@ -397,13 +431,18 @@ app::CommandRegistrar reg({
         app::RealOption("--timeout", "SEC", 1, 86400, "give up after SEC seconds in all (default 60)"),
     },
     "  whirlbump online-path --id 1 --swap /tmp/swap --stun 198.51.100.2:3478\n"
-    "  whirlbump online-path --id 2 --swap /tmp/swap --turn 198.51.100.2 --turn-user 1767225600:p2 --turn-password KEY\n",
+    "  whirlbump online-path --id 2 --swap /tmp/swap --turn 198.51.100.2 --turn-user 1767225600:p2 --turn-password KEY\n"
+    "  whirlbump online-path --id 1 --lobby https://lobby.example.org\n"
+    "  whirlbump online-path --id 2 --lobby https://lobby.example.org --code K7Q-X2M\n",
     RunPath,
     "",
     0,
     0,
     true,
-    [](const app::Args& a) { return a.Has("--swap") ? std::string() : std::string("--swap DIR is needed"); },
+    [](const app::Args& a) {
+      if (a.Has("--lobby")) return a.Int("--id", 1) == 2 && !a.Has("--code") ? std::string("device 2 needs --code CODE") : std::string();
+      return a.Has("--swap") ? std::string() : std::string("--swap DIR or --lobby URL is needed");
+    },
 });
 
 }  // namespace

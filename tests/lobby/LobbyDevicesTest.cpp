@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "online/LobbyClient.h"
 #include "tests/lobby/LobbyRig.h"
 
 namespace {
@@ -60,6 +61,33 @@ TEST(LobbyDevices, TwoDevicesMeetByCodeAndPlayTheSameMatch) {
   ASSERT_TRUE(late.Start({game, "lobby-join", code, "--lobby", server.Url(), "--timeout", "5"}, DeviceEnv(dir.path + "/late")));
   EXPECT_EQ(late.Wait(20000), 1) << late.Output();
   EXPECT_NE(late.Output().find("lobby: code unknown or expired"), std::string::npos) << late.Output();
+}
+
+// The ICE path tool with its descriptions and keys swapped through the lobby instead of a folder:
+// the two devices connect and their sealed exchange ends on the same digest.
+TEST(LobbyDevices, AnIcePathGetsItsCandidatesAndKeysThroughTheLobby) {
+  lobbytest::TempDir dir;
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({})) << server.Process().Output();
+  const std::string game = std::string(WB_BIN_DIR) + "/whirlbump";
+  lobbytest::Child one, two;
+  ASSERT_TRUE(one.Start({game, "online-path", "--id", "1", "--lobby", server.Url(), "--frames", "50", "--timeout", "40"},
+                        DeviceEnv(dir.path + "/one")));
+  ASSERT_TRUE(one.WaitFor("code ", 10000)) << one.Output();
+  ASSERT_TRUE(one.WaitFor("gathered ", 10000)) << one.Output();
+  if (one.Output().find("gathered host 0") != std::string::npos) GTEST_SKIP() << "no network interface to gather on";
+  const std::string code = Lines(one.Output(), "code ").at(0).substr(5);
+  ASSERT_TRUE(two.Start({game, "online-path", "--id", "2", "--lobby", server.Url(), "--code", code, "--frames", "50", "--timeout", "40"},
+                        DeviceEnv(dir.path + "/two")));
+  EXPECT_EQ(two.Wait(60000), 0) << two.Output();
+  EXPECT_EQ(one.Wait(60000), 0) << one.Output();
+  EXPECT_NE(one.Output().find("connected "), std::string::npos) << one.Output();
+  const auto a = Lines(one.Output(), "digest "), b = Lines(two.Output(), "digest ");
+  ASSERT_EQ(a.size(), 1u) << one.Output();
+  EXPECT_EQ(a, b);
+  // Connected, the host closed the room: its code takes nobody else.
+  online::LobbyClient late(server.Url());
+  EXPECT_EQ(late.Join(code, "Eve", "", 2), online::LobbyError::CodeUnknown);
 }
 
 TEST(LobbyDevices, WithoutALobbyTheToolsSaySoAndStop) {
