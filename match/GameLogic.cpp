@@ -834,6 +834,8 @@ bool GameLogic::SeekReport(int step) {
   if (!RestoreState(m.state)) return false;
   _chain = m.chain;
   _divergedAt = m.divergedAt;
+  // The checkpoints passed after the restored step are passed again on the way forward.
+  while (!_playedChecks.empty() && _playedChecks.back().step > _state.step) _playedChecks.pop_back();
   // The inputs still to come are those taken after the restored step.
   const auto& in = _replay.inputs;
   _replayNext = static_cast<size_t>(

@@ -442,5 +442,12 @@ TEST_F(ReplayTest, SeekingBackRestoresAKeptStateInsteadOfStartingOver) {
   EXPECT_EQ(nowDigest(), r.digest);
   EXPECT_EQ(gl().replayChain(), r.chain);
   EXPECT_EQ(gl().replayDivergedAt(), 0);
+  // Every checkpoint passed once, however often the seeks went over it.
+  const std::vector<ReplayCheck>& passed = gl().replayPlayedChecks();
+  ASSERT_EQ(passed.size(), r.checks.size());
+  for (size_t i = 0; i < passed.size(); ++i) {
+    EXPECT_EQ(passed[i].step, r.checks[i].step) << i;
+    EXPECT_EQ(passed[i].hash, r.checks[i].hash) << i;
+  }
   p.Close();
 }
