@@ -44,7 +44,10 @@ constexpr int TICK_MS = 20;  // one logic step; the host closes a frame every th
 std::mutex g_print;
 template <class... A> void Say(const char* fmt, A... a) {
   std::lock_guard<std::mutex> g(g_print);
-  std::printf(fmt, a...);
+  if constexpr (sizeof...(a) == 0)
+    std::fputs(fmt, stdout);
+  else
+    std::printf(fmt, a...);
   std::fflush(stdout);
 }
 

@@ -624,7 +624,7 @@ struct Renderer::Impl {
 
   void TrimAtlases(bool expire, size_t limit, long long keepFrom) {
     TrimCache(atlases, expire, kAtlasIdleFrames, limit, keepFrom, [](const AtlasKey&, const auto& a) { return a.Bytes(); },
-              [this](auto& a) { FreeAtlas(a); });
+              [](auto& a) { FreeAtlas(a); });
   }
 
   // Room for `bytes` more of pages within the budget, made before they are allocated: what a

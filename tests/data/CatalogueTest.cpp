@@ -221,7 +221,7 @@ TEST(TopList, RandomPicks) {
   std::set<std::string> names;
   for (size_t i = 0; i < all.size(); ++i) {
     names.insert(all[i].playerName);
-    if (i) EXPECT_GE(all[i - 1].num, all[i].num);
+    if (i) { EXPECT_GE(all[i - 1].num, all[i].num); }
   }
   EXPECT_EQ(names.size(), 10u);
   // More than the table holds: the whole table, never a hang.

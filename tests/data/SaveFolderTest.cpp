@@ -263,6 +263,6 @@ TEST(SaveFolderRun, TheGameStartsOnAFifoAHugeFileOrAPlantedLink) {
     struct stat st {};
     ASSERT_EQ(lstat(file.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));  // the first-run progress, in a plain file
-    if (std::string(c.name) == "planted") EXPECT_EQ(ReadAll((out / "victim.txt").string()), "keep me");
+    if (std::string(c.name) == "planted") { EXPECT_EQ(ReadAll((out / "victim.txt").string()), "keep me"); }
   }
 }

@@ -69,9 +69,9 @@ TEST_F(DemoRender, DiscsLabelsAndBarAreWhereTheyBelong) {
     Color want = demo::DiscColor(i);
     // Dominant channels agree: the brightest channel of the colour is bright on screen.
     float mx = std::max({want.r, want.g, want.b});
-    if (want.r == mx) EXPECT_GT(px.r, 120) << "disc " << i;
-    if (want.g == mx) EXPECT_GT(px.g, 120) << "disc " << i;
-    if (want.b == mx) EXPECT_GT(px.b, 120) << "disc " << i;
+    if (want.r == mx) { EXPECT_GT(px.r, 120) << "disc " << i; }
+    if (want.g == mx) { EXPECT_GT(px.g, 120) << "disc " << i; }
+    if (want.b == mx) { EXPECT_GT(px.b, 120) << "disc " << i; }
     float mn = std::min({want.r, want.g, want.b});
     int low = want.r == mn ? px.r : want.g == mn ? px.g : px.b;
     EXPECT_LT(low, std::max({px.r, px.g, px.b}) - 40) << "disc " << i << " is washed out";

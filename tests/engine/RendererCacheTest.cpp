@@ -163,8 +163,8 @@ TEST_F(RendererCache, BakesDrawnTheCheapWayBlendLikeTheImageDrawnDirectly) {
   };
   for (int frame = 0; frame < 4; ++frame) {
     Frames(1);
-    if (frame == 0) ASSERT_EQ(renderer.cacheUse().bakes, 0) << "an image is not baked the first frame it is drawn";
-    if (frame == 3) ASSERT_GE(renderer.cacheUse().bakes, 2);
+    if (frame == 0) { ASSERT_EQ(renderer.cacheUse().bakes, 0) << "an image is not baked the first frame it is drawn"; }
+    if (frame == 3) { ASSERT_GE(renderer.cacheUse().bakes, 2); }
     if (frame == 1 || frame == 2) continue;
     for (auto& p : probes) {
       const ui::Rect r = p.rt->ScreenRect();

@@ -332,8 +332,8 @@ TEST(NineSlice, CornersKeepTheirSizeAndShrinkOnlyWhenTheyMustFit) {
     }
     const float wantCols[3] = {c.left, c.midW, c.right}, wantRows[3] = {c.top, c.midH, c.bottom};
     for (int i = 0; i < 3; ++i) {
-      if (wantCols[i] > 0) EXPECT_NEAR(cols[i], wantCols[i], 1e-3) << "column " << i;
-      if (wantRows[i] > 0) EXPECT_NEAR(rows[i], wantRows[i], 1e-3) << "row " << i;
+      if (wantCols[i] > 0) { EXPECT_NEAR(cols[i], wantCols[i], 1e-3) << "column " << i; }
+      if (wantRows[i] > 0) { EXPECT_NEAR(rows[i], wantRows[i], 1e-3) << "row " << i; }
     }
     // The pieces tile the destination exactly: no gaps, no overlaps.
     EXPECT_NEAR(area, c.dst.w * c.dst.h, 1e-2);

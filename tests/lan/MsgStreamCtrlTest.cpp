@@ -441,7 +441,7 @@ TEST_F(StreamPair, GetLostMsgSendsAStoredMessageAtOnceOrAStandInForOneGone) {
         ++answers;
         EXPECT_EQ(TypeOf(mb), c.type);
         // The stand-in acknowledges nothing that exists.
-        if (c.type == MsgType::SET_HIT_MSG) EXPECT_EQ(Body(mb).ReadInt(), -1);
+        if (c.type == MsgType::SET_HIT_MSG) { EXPECT_EQ(Body(mb).ReadInt(), -1); }
       }
     EXPECT_EQ(answers, c.answered ? 1 : 0);
   }

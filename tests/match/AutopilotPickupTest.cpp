@@ -179,7 +179,7 @@ TEST_F(AutopilotTest, FirstReadyRoleSetsTheReferenceForTheOthers) {
     EXPECT_TRUE(R(1)->IsFireGo);
     EXPECT_EQ(R(1)->_gotoX, 3000);
     EXPECT_EQ(R(2)->IsFireGo, c.fires2) << c.heading2;
-    if (c.fires2) EXPECT_EQ(R(2)->_gotoX, 3000);
+    if (c.fires2) { EXPECT_EQ(R(2)->_gotoX, 3000); }
     EXPECT_FALSE(R(4)->IsFireGo);  // the reference itself has nobody to aim at
   }
   engine::MainThreadQueue::Instance().Clear();

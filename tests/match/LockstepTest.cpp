@@ -493,11 +493,11 @@ TEST_F(LockstepTest, CrashResetDoesNotDependOnWhenTheMainThreadRuns) {
       std::vector<std::string> trace;
       o.onStep = [&](const GameLogic& gl) { trace.push_back(MatchRunner::TraceLines(gl)); };
       const auto r = MatchRunner::Run(o);
-      if (c.opt.mode != MatchRunner::Mode::Net) EXPECT_EQ(r.stopReason, "end") << c.name;
+      if (c.opt.mode != MatchRunner::Mode::Net) { EXPECT_EQ(r.stopReason, "end") << c.name; }
       if (every == 1) {
         reference = trace;
         referenceSteps = r.steps;
-        if (c.steps) EXPECT_EQ(r.steps, c.steps) << c.name;
+        if (c.steps) { EXPECT_EQ(r.steps, c.steps) << c.name; }
         continue;
       }
       ASSERT_EQ(trace.size(), reference.size()) << c.name << ", queue every " << every << " steps";

@@ -57,8 +57,9 @@ TEST_F(MatchEndTest, NetworkStandingsByOrderOfLoss) {
           gl().OnAddLogicFrames({f});
           gl().OnRenderFame(20);
           Drain();
-          if (k == 0)
+          if (k == 0) {
             for (int id : lost) EXPECT_TRUE(R(id)->isDead());
+          }
         }
       }
       LogicFrame f;

@@ -287,7 +287,7 @@ TEST_F(MenuTest, ClosingWhatAnEntryOpenedPutsTheFocusBackOnThatEntry) {
     Frame();
     EXPECT_TRUE(Shown(c.opens) || Panel()->name() == c.opens);
     // The grid's key hints show exactly with the grid (the settings open over it).
-    if (Panel()->name() == "PanelMain_new") EXPECT_EQ(Shown("Hints"), Shown("GameModel"));
+    if (Panel()->name() == "PanelMain_new") { EXPECT_EQ(Shown("Hints"), Shown("GameModel")); }
     Tap(c.closeKey);
     Frame();
     Frame();

@@ -343,7 +343,7 @@ TEST_F(UiTest, BackKeyLeavesTheSeatPanelUnlessAControllerFreesItsSeat) {
     ASSERT_NE(Panel(), nullptr);
     EXPECT_EQ(Panel()->name(), c.leaves ? "PanelMain_new" : "PanelPlayerSelect");
     EXPECT_EQ(Count("Clear"), c.leaves ? 1 : 0);
-    if (!c.leaves) EXPECT_FALSE(Seat(Panel(), c.padB + 1)->_isExisit);
+    if (!c.leaves) { EXPECT_FALSE(Seat(Panel(), c.padB + 1)->_isExisit); }
     engine::Input::Reset();
     Frame();
   }
