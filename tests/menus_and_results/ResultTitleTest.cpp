@@ -40,6 +40,9 @@ class StripTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Scene::Reset();
+    // The strip shows the session's round tally, which outlives a test's scene: each case
+    // starts from none won.
+    GameLogic::Instance().roundTally.Clear();
     strip = GameObject::Create("Strip", Scene::Root());
     for (int i = 1; i <= 3; ++i) {
       GameObject* t = GameObject::Create("Title" + std::to_string(i), strip.get()).get();
@@ -50,7 +53,10 @@ class StripTest : public ::testing::Test {
     }
     ctrl = strip->AddComponent<ResaultTitleCtrl>();
   }
-  void TearDown() override { Scene::Reset(); }
+  void TearDown() override {
+    Scene::Reset();
+    GameLogic::Instance().roundTally.Clear();
+  }
   std::string TimeText(int round) {
     return strip->Find("Title" + std::to_string(round) + "/Time")->GetComponent<ui::Text>()->text;
   }
