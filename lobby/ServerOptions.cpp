@@ -26,6 +26,8 @@ const char* USAGE =
     "  --code-ttl SECONDS       how long a join code takes new players (default 600)\n"
     "  --threads N              connections served at once (default 64; each poll holds one)\n"
     "  --log-file FILE          also append the log to FILE\n"
+    "  --trusted-proxy ADDR     a reverse proxy in front: its X-Forwarded-For names the player's\n"
+    "                           address (for the limits); repeatable\n"
     "  --scores-db FILE         the score boards' SQLite file (default whirlbump-scores.db in\n"
     "                           the working folder; with --redis the boards live in Redis)\n"
     "  --scores-version V       a game version whose replays the boards accept; repeatable\n"
@@ -113,6 +115,13 @@ int ParseServerOptions(const std::vector<std::string>& args, ServerOptions* o, s
         *error = "--threads wants a count from 2 to 4096";
         return 2;
       }
+    } else if (a == "--trusted-proxy") {
+      if (!value(&v)) return 2;
+      if (v.size() > 45 || v.find_first_not_of("0123456789abcdefABCDEF.:") != std::string::npos) {
+        *error = "--trusted-proxy wants an IP address, got '" + v + "'";
+        return 2;
+      }
+      o->trustedProxies.push_back(v);
     } else if (a == "--log-file") {
       if (!value(&o->logFile)) return 2;
     } else if (a == "--scores-db") {

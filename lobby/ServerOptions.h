@@ -17,6 +17,7 @@ struct ServerOptions {
   int turnTtlS = 3600;
   int threads = 64;
   std::string logFile;
+  std::vector<std::string> trustedProxies;
   // The score boards: a SQLite file unless --redis is given (then Redis holds them too), and the
   // game versions whose replays are played (none given: this build's own).
   std::string scoresDb = "whirlbump-scores.db";

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   http.certFile = options.certFile;
   http.keyFile = options.keyFile;
   http.threads = options.threads;
+  http.trustedProxies = options.trustedProxies;
   auto server = engine::HttpServer::Create(http, &error);
   if (!server) {
     std::cerr << "whirlbump-lobby: " << error << "\n";

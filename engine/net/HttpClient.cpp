@@ -86,13 +86,16 @@ HttpClient::HttpClient(const std::string& baseUrl, const Options& o) : _impl(std
 
 HttpClient::~HttpClient() = default;
 
-HttpResult HttpClient::PostJson(const std::string& path, const std::string& body) {
+HttpResult HttpClient::PostJson(const std::string& path, const std::string& body,
+                                const std::vector<std::pair<std::string, std::string>>& headers) {
   HttpResult out;
   if (!_impl->client) {
     out.error = _urlError;
     return out;
   }
-  auto res = _impl->client->Post((_impl->prefix + path).c_str(), body, "application/json");
+  httplib::Headers h;
+  for (const auto& [k, v] : headers) h.emplace(k, v);
+  auto res = _impl->client->Post((_impl->prefix + path).c_str(), h, body, "application/json");
   if (!res) {
     out.error = Describe(res.error());
     return out;

@@ -2,6 +2,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -28,7 +30,8 @@ class HttpClient {
 
   // An empty string if the URL can be used, otherwise why not.
   const std::string& UrlError() const { return _urlError; }
-  HttpResult PostJson(const std::string& path, const std::string& body);
+  HttpResult PostJson(const std::string& path, const std::string& body,
+                      const std::vector<std::pair<std::string, std::string>>& headers = {});
   HttpResult Get(const std::string& path);
 
  private:

@@ -45,7 +45,7 @@ std::string ErrorJson(int status) {
 class HttplibServer final : public HttpServer {
  public:
   HttplibServer(std::unique_ptr<httplib::Server> server, bool tls, const Options& o)
-      : _server(std::move(server)), _tls(tls), _maxBody(o.maxBodyBytes), _readBound(o.maxBodyBytes) {
+      : _server(std::move(server)), _tls(tls), _trustedProxies(o.trustedProxies), _maxBody(o.maxBodyBytes), _readBound(o.maxBodyBytes) {
     const int threads = std::max(2, o.threads);
     _server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     _server->set_payload_max_length(o.maxBodyBytes);
@@ -100,7 +100,7 @@ class HttplibServer final : public HttpServer {
       _readBound = bound;
       _server->set_payload_max_length(bound);
     }
-    auto wrap = [handler = std::move(handler), bound](const httplib::Request& req, httplib::Response& res) {
+    auto wrap = [this, handler = std::move(handler), bound](const httplib::Request& req, httplib::Response& res) {
       if (req.body.size() > bound) {
         res.status = 413;
         res.set_content(ErrorJson(413), "application/json");
@@ -110,7 +110,7 @@ class HttplibServer final : public HttpServer {
       r.method = req.method;
       r.path = req.path;
       r.body = req.body;
-      r.remoteAddr = req.remote_addr;
+      r.remoteAddr = ClientAddress(req);
       for (size_t i = 1; i < req.matches.size(); ++i) r.params.push_back(req.matches[i].str());
       for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
       HttpResponse out = handler(r);
@@ -127,6 +127,21 @@ class HttplibServer final : public HttpServer {
   }
 
   int Port() const override { return _port; }
+
+  std::string ClientAddress(const httplib::Request& req) const {
+    if (std::find(_trustedProxies.begin(), _trustedProxies.end(), req.remote_addr) == _trustedProxies.end())
+      return req.remote_addr;
+    std::string forwarded = req.get_header_value("X-Forwarded-For");
+    const auto comma = forwarded.rfind(',');
+    std::string last = comma == std::string::npos ? forwarded : forwarded.substr(comma + 1);
+    const auto first = last.find_first_not_of(" \t");
+    const auto end = last.find_last_not_of(" \t");
+    last = first == std::string::npos ? std::string{} : last.substr(first, end - first + 1);
+    // Only an address is taken: the text is a key of the rate limits and goes into logs.
+    if (last.empty() || last.size() > 45 || last.find_first_not_of("0123456789abcdefABCDEF.:") != std::string::npos)
+      return req.remote_addr;
+    return last;
+  }
   bool IsTls() const override { return _tls; }
   bool Serve() override { return _server->listen_after_bind(); }
   void Stop() override { _server->stop(); }
@@ -134,6 +149,7 @@ class HttplibServer final : public HttpServer {
  private:
   std::unique_ptr<httplib::Server> _server;
   bool _tls;
+  std::vector<std::string> _trustedProxies;
   size_t _maxBody, _readBound;
   int _port = 0;
 };

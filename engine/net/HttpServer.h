@@ -12,7 +12,7 @@ struct HttpRequest {
   std::string method;
   std::string path;
   std::string body;
-  std::string remoteAddr;  // the peer's address as the socket sees it (no port)
+  std::string remoteAddr;  // the peer's address (no port): the socket's, or a trusted proxy's word
   std::vector<std::string> params;  // the pattern's captured groups, in order
   std::string Header(const std::string& name) const;
   std::vector<std::pair<std::string, std::string>> headers;
@@ -37,6 +37,10 @@ class HttpServer {
     size_t maxBodyBytes = 16 * 1024;
     int threads = 32;  // long polls hold a thread each
     int readTimeoutS = 10;
+    // Reverse proxies in front of this server (exact addresses): a request from one of them is
+    // taken to come from the last address its X-Forwarded-For names, the one the proxy added.
+    // Anyone else's header is ignored, so a client cannot choose the address it counts under.
+    std::vector<std::string> trustedProxies;
   };
 
   // Binds at once, so a caller knows the port before serving. Refuses plain HTTP on an address

@@ -226,6 +226,32 @@ TEST_F(LobbyApi, AGuessingRunMeetsTheRateLimit) {
   EXPECT_EQ(Join(room["code"], "Mallory").status, 429);
 }
 
+// Behind a trusted proxy each player counts under the address the proxy names; a header from
+// anyone else changes nothing.
+TEST(LobbyProxy, OnlyATrustedProxyNamesThePlayersAddress) {
+  struct Case {
+    std::vector<std::string> options;
+    int unknownFromFirst, unknownFromSecond;
+  };
+  for (const Case& c : std::vector<Case>{{{"--trusted-proxy", "127.0.0.1"}, 10, 10}, {{}, 10, 0}}) {
+    lobbytest::LobbyServer server;
+    ASSERT_TRUE(server.Start(c.options)) << server.Process().Output();
+    engine::HttpClient client(server.Url());
+    auto guesses = [&](const std::string& forwardedFor) {
+      int unknown = 0;
+      for (int i = 0; i < 12; ++i) {
+        const std::string code = "ZZZZZ" + std::string(1, "23456789ABCD"[i]);
+        // A spoofed entry first, as a client would send it; the proxy appends the real one.
+        unknown += client.PostJson("/v1/rooms/" + code + "/join", R"({"name":"M"})",
+                                   {{"X-Forwarded-For", "203.0.113.250, " + forwardedFor}}).status == 404;
+      }
+      return unknown;
+    };
+    EXPECT_EQ(guesses("198.51.100.1"), c.unknownFromFirst) << c.options.size();
+    EXPECT_EQ(guesses("198.51.100.2"), c.unknownFromSecond) << c.options.size();
+  }
+}
+
 TEST_F(LobbyApi, RelayCredentialsFollowTheSharedSecretScheme) {
   const std::string secret = "north-wind-7f3a";
   const std::string secretFile = dir.Write("turn-secret", secret + "\n");
@@ -313,6 +339,7 @@ TEST(LobbyCommandLine, BadOptionsAndUnsafeSetupsAreRefused) {
       {{"--redis", "http://127.0.0.1"}, 1, "not a redis:// address"},
       {{"--redis", "redis://127.0.0.1:1"}, 1, "cannot reach redis"},
       {{"--code-ttl", "0"}, 2, "--code-ttl"},
+      {{"--trusted-proxy", "proxy.example.org"}, 2, "wants an IP address"},
       {{"--threads"}, 2, "needs a value"},
       {{"--bogus"}, 2, "unknown option"},
       {{"--help"}, 0, "--turn-secret-file FILE"},
