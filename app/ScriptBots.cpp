@@ -29,6 +29,8 @@
 //                             the languages' own names, the LAN devices' names (as they joined) and
 //                             the top list's player names; texts side by side (apart by two
 //                             spaces or " · ") are checked one by one
+//   textcheck PATH TEXT...    an error unless a label under PATH shows TEXT (the words joined by
+//                             single spaces) somewhere in its text
 //   rowcheck                  an error unless every ranking row of the results screen (or a
 //                             mission's player badge) draws its hero's picture, inside its row
 //                             and the card, clear of the row's names, marks and times
@@ -664,6 +666,22 @@ void RegisterScriptBots() {
   ScriptDriver::RegisterCommand("hudcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { HudCheck(ctl); });
   ScriptDriver::RegisterCommand("textaudit", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { TextAudit(w, ctl); });
   ScriptDriver::RegisterCommand("glyphcheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) { GlyphCheck(w, ctl); });
+  ScriptDriver::RegisterCommand("textcheck", [](const std::vector<std::string>& w, ScriptDriver::Control& ctl) {
+    if (w.size() < 3) return ctl.error("textcheck needs PATH TEXT");
+    std::string want = w[2];
+    for (size_t i = 3; i < w.size(); ++i) want += " " + w[i];
+    engine::GameObject* root = engine::Scene::Find(w[1]);
+    if (!root) return ctl.error("textcheck: no " + w[1]);
+    std::vector<engine::ui::Text*> labels;
+    root->GetComponentsInChildren<engine::ui::Text>(labels);
+    std::string seen;
+    for (engine::ui::Text* t : labels) {
+      if (!t->gameObject()->activeInHierarchy()) continue;
+      if (t->text.find(want) != std::string::npos) return;
+      if (seen.size() < 400) seen += " [" + t->text + "]";
+    }
+    ctl.error("textcheck: no label under " + w[1] + " shows '" + want + "':" + seen);
+  });
   ScriptDriver::RegisterCommand("rowcheck", [](const std::vector<std::string>&, ScriptDriver::Control& ctl) { RowCheck(ctl); });
   // The match's step digest: "digest mark" keeps it, "digest same" is an error unless no step
   // ran since (a paused match), "digest moved" unless one did.

@@ -1,11 +1,11 @@
-// The achievements panel of the main menu: ten items whose content comes from the layout.
+// The achievements panel of the main menu: one row per achievement (see AchieveItem).
 #pragma once
 #include "engine/core/Object.h"
 #include "ui/Event.h"
 
 class PanelAchieve : public engine::Cloneable<PanelAchieve> {
  public:
-  static constexpr int ItemCount = 10;
+  static constexpr int ItemCount = 12;
 
   void Awake() override;
   void OnDestroy() override;

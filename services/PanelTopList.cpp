@@ -1,12 +1,11 @@
 // Leaderboard and achievements panels: built when created, shown through the menu hub.
 #include "services/PanelTopList.h"
 
-#include <cctype>
+#include <utility>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "data/AdventureConfigManager.h"
 #include "data/DataCenter.h"
 #include "data/GameConfig.h"
 #include "data/LanguageData.h"
@@ -15,6 +14,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "services/PanelAchieve.h"
+#include "services/ScoreClient.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
 #include "ui/UguiScrollView.h"
@@ -53,55 +53,95 @@ void CloseAndReturn(engine::GameObject* panel) {
 }  // namespace
 
 void PanelTopList::Fill() {
-  // Without a platform service: this player's own best times first, one row per mission with a
-  // record, then the table's highest entries, the same at every opening (not a fresh draw).
   struct Row {
-    std::string name, rank, score;
+    std::string name, middle, time;
+    int kind = 0;  // 0 a player, 1 a heading or note, 2 this player
   };
   std::vector<Row> rows;
   auto& dc = DataCenter::Instance();
   auto& lang = LanguageData::Instance();
-  auto text = [&](const std::string& key, const std::string& fallback) {
-    std::string t = lang.GetText(key, "");
-    return t == LanguageData::Missing || t.empty() ? fallback : t;
-  };
-  for (int level = 0; level < GameConfig::Instance().MaxMissionCount && static_cast<int>(rows.size()) < EntryCount; ++level) {
-    int best = dc.GetLevelRecord3rByID(level);
-    if (best <= 0) best = dc.GetLevelRecordByID(level);
-    if (best <= 0) continue;
-    std::string mission = text("misson.00", "Level {0}");
-    if (auto at = mission.find("{0}"); at != std::string::npos) mission.replace(at, 3, std::to_string(level + 1));
-    rows.push_back({text("name.you", "You"), mission,
-                    LanguageData::FormatArgs(text("time.seconds", "{0}.{1:000}s"), best / 1000, best % 1000)});
+  auto text = [&](const std::string& key) { return lang.GetText(key, ""); };
+  auto seconds = [&](int ms) { return LanguageData::FormatArgs(text("time.seconds"), ms / 1000, ms % 1000); };
+  ScoreClient& client = ScoreClient::Instance();
+  const ScoreClient::Cached board = client.cached(_level);
+  const bool online = client.configured();
+  const std::string me = client.playerId();
+
+  std::string status;
+  if (board.has) {
+    status = LanguageData::FormatArgs(text(online ? "toplist.fetched" : "toplist.offline"), board.fetchedUtc);
+    rows.push_back({text("toplist.global"), "", "", 1});
+    if (board.board.top.empty()) rows.push_back({text("toplist.empty"), "", "", 1});
+    bool mineShown = false;
+    for (const scores::BoardRow& r : board.board.top) {
+      const bool mine = r.player == me;
+      mineShown |= mine;
+      rows.push_back({std::to_string(r.rank) + ". " + r.name, mine ? text("name.you") : "", seconds(r.ms), mine ? 2 : 0});
+    }
+    if (board.board.hasMine && !mineShown)
+      rows.push_back({std::to_string(board.board.mine.rank) + ". " + board.board.mine.name, text("name.you"),
+                      seconds(board.board.mine.ms), 2});
+    else if (!board.board.hasMine)
+      rows.push_back({text("toplist.notranked"), "", "", 1});
+    if (!board.board.others.empty()) {
+      rows.push_back({text("toplist.playedwith"), "", "", 1});
+      for (const scores::BoardRow& r : board.board.others)
+        rows.push_back({std::to_string(r.rank) + ". " + r.name, "", seconds(r.ms), 0});
+    }
+  } else {
+    status = text(online ? "toplist.fetching" : "toplist.noserver");
   }
-  // The table names its rank titles in English; the screen shows them in the player's language.
-  auto rank = [&](const std::string& title) {
-    std::string key = "toplist.rank.";
-    for (char c : title)
-      if (c != ' ') key += char(std::tolower(static_cast<unsigned char>(c)));
-    return text(key, title);
-  };
-  for (const auto& e : AdventureConfigManager::Instance().topListConfig().getTopData(EntryCount - static_cast<int>(rows.size())))
-    rows.push_back({e.playerName, rank(e.danName), std::to_string(e.num)});
-  if (UguiScrollView* view = ScrollViewOf(gameObject())) {
+  rows.push_back({text("toplist.own"), "", "", 1});
+  const int best3 = dc.GetLevelRecord3rByID(_level), best = dc.GetLevelRecordByID(_level);
+  rows.push_back({text("toplist.best3"), "", best3 > 0 ? seconds(best3) : text("toplist.notime"), 2});
+  rows.push_back({text("toplist.bestround"), "", best > 0 ? seconds(best) : text("toplist.notime"), 2});
+  if (const size_t waiting = client.queued(); waiting > 0)
+    rows.push_back({LanguageData::FormatArgs(text("toplist.queued"), static_cast<int>(waiting)), "", "", 1});
+  _shownFetch = board.fetchedUtc;
+
+  engine::GameObject* panel = gameObject();
+  std::string mission = text("misson.00");
+  if (auto at = mission.find("{0}"); at != std::string::npos) mission.replace(at, 3, std::to_string(_level + 1));
+  SetChildText(panel, "Card/Mission/Text", mission);
+  SetChildText(panel, "Card/Status", status);
+  if (UguiScrollView* view = ScrollViewOf(panel)) {
     // Filled again at each opening: the rows of the last one are reused, or replaced.
     if (view->itemArray.size() != rows.size()) {
       for (engine::GameObject* old : view->itemArray) engine::DestroyImmediate(old);
       view->itemArray.clear();
       view->InitView(static_cast<int>(rows.size()));
     }
+    const engine::Color light(0.96f, 0.97f, 1.0f, 1), dim(0.72f, 0.76f, 0.88f, 1), gold(1.0f, 0.80f, 0.26f, 1);
     for (size_t i = 0; i < view->itemArray.size() && i < rows.size(); ++i) {
       engine::GameObject* item = view->itemArray[i];
       SetChildText(item, "Text", rows[i].name);
-      SetChildText(item, "Text1", rows[i].rank);
-      SetChildText(item, "Text2", rows[i].score);
+      SetChildText(item, "Text1", rows[i].middle);
+      SetChildText(item, "Text2", rows[i].time);
+      if (engine::GameObject* o = item->Find("Text"))
+        if (auto* t = o->GetComponent<engine::ui::Text>()) {
+          t->color = rows[i].kind == 1 ? dim : rows[i].kind == 2 ? gold : light;
+          t->bold = rows[i].kind == 1;
+        }
     }
   }
+}
+
+void PanelTopList::ShowMission(int level) {
+  const int n = scores::MISSION_COUNT;
+  _level = ((level % n) + n) % n;
+  Fill();
 }
 
 void PanelTopList::Awake() {
   Fill();
   BindClose(gameObject(), this);
+  for (const auto& [name, step] : {std::pair{"BtnPrev", -1}, std::pair{"BtnNext", 1}})
+    if (engine::GameObject* b = gameObject()->FindDeep(name))
+      if (auto* button = b->GetComponent<engine::ui::Button>())
+        button->onClick.AddListener([this, step = step] {
+          if (UIManger* ui = UIManger::Instance()) ui->PlayButtonClick();
+          ShowMission(_level + step);
+        });
   _showId = State_Main::Instance()->ShowTopListPanelEvent.Subscribe([this] { show(); });
   gameObject()->SetActive(false);
 }
@@ -113,7 +153,13 @@ void PanelTopList::OnDestroy() {
 
 
 void PanelTopList::Update() {
-  if (engine::Time::frameCount() != _shownFrame && BackKeyDown()) HideSelf();
+  if (engine::Time::frameCount() == _shownFrame) return;
+  if (BackKeyDown()) return HideSelf();
+  using engine::Input;
+  if (Input::GetKeyDown(engine::KeyCode::LeftArrow)) ShowMission(_level - 1);
+  if (Input::GetKeyDown(engine::KeyCode::RightArrow)) ShowMission(_level + 1);
+  // A board fetched while the panel is open shows at once.
+  if (engine::Time::frameCount() % 30 == 0 && ScoreClient::Instance().cached(_level).fetchedUtc != _shownFetch) Fill();
 }
 
 void PanelAchieve::Update() {
@@ -121,6 +167,7 @@ void PanelAchieve::Update() {
 }
 
 void PanelTopList::show() {
+  ScoreClient::Instance().Kick();  // asks for fresh boards now
   Fill();  // the records may have moved since the menu was built
   _shownFrame = engine::Time::frameCount();
   gameObject()->SetActive(true);

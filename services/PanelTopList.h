@@ -1,6 +1,10 @@
-// The leaderboard panel of the main menu: this player's own best mission times, then the highest
-// entries of the game's own top-list table.
+// The leaderboard panel of the main menu, one mission at a time (Left and Right, or the arrows):
+// the score server's fastest ten, this player's rank and best time and the players met online,
+// from the board fetched last (with its date; offline it says so), then this player's own
+// records on this device. Times in seconds only.
 #pragma once
+#include <string>
+
 #include "engine/core/Object.h"
 #include "ui/Event.h"
 
@@ -14,11 +18,16 @@ class PanelTopList : public engine::Cloneable<PanelTopList> {
   void Update() override;
   void show();
   void HideSelf();
+  // Shows mission `level` (0-based; wraps round at either end).
+  void ShowMission(int level);
+  int mission() const { return _level; }
 
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelTopList>(); }
 
  private:
   void Fill();
+  int _level = 0;
+  std::string _shownFetch;  // the fetch time of the board shown: a newer one is filled in
   Event<>::Id _showId = 0;
   long long _shownFrame = -1;  // the key that opened the panel does not also close it
 };

@@ -333,18 +333,20 @@ void ScoreClient::Kick() {
 
 void ScoreClient::Work() {
   std::time_t fetched = 0;
+  bool asked = true;  // the first turn fetches
   while (_worker.Running()) {
     const bool sent = SendQueued() > 0;
-    if (sent || std::time(nullptr) - fetched >= kRefreshSeconds) {
+    if (sent || asked || std::time(nullptr) - fetched >= kRefreshSeconds) {
       std::string why;
       bool any = false;
       for (int level = 0; level < scores::MISSION_COUNT && _worker.Running(); ++level) any |= FetchBoard(level, why);
-      // A server that does not answer is asked again at the next refresh, not at once.
+      // A server that does not answer is asked again at the next refresh or kick, not at once.
       fetched = std::time(nullptr);
       if (!any) engine::Log::Info("scores: boards not fetched (", why, ")");
     }
     std::unique_lock<std::mutex> g(_lock);
     _wake.wait_for(g, std::chrono::seconds(60), [this] { return _kicked || !_worker.Running(); });
+    asked = _kicked;
     _kicked = false;
   }
 }

@@ -18,6 +18,7 @@
 class ScoreClient {
  public:
   static ScoreClient& Instance();
+  ~ScoreClient() { Stop(); }
   // A fresh instance (tests).
   static void ResetForTests();
 

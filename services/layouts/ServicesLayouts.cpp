@@ -2,6 +2,7 @@
 #include "services/layouts/ServicesLayouts.h"
 
 #include <string>
+#include <tuple>
 
 #include "engine/core/Resources.h"
 #include "engine/ui/UI.h"
@@ -111,13 +112,30 @@ GameObject* ScrollList(GameObject* panel, Vec2 viewSize, Vec2 itemSize, int spac
 GameObjectPtr BuildPanelTopList() {
   GameObject* card = nullptr;
   auto panel = CardPanel("PanelTopList", "toplist.title", card);
-  GameObject* item = ScrollList(panel.get(), {700, 500}, {680, 46}, 4);
+  // The mission shown, stepped by the arrows on either side (or Left and Right).
+  GameObject* mission = CreateUIObject("Mission", card, {520, 48});
+  Place(mission, {0.5f, 1}, {0, -78});
+  Text* label = AddLabel(mission, "Text", {380, 48}, 28, Gold(), TextAnchor::MiddleCenter);
+  label->bold = true;
+  for (const auto& [name, glyph, x] : {std::tuple{"BtnPrev", "\xE2\x97\x80", -230.0f}, std::tuple{"BtnNext", "\xE2\x96\xB6", 230.0f}}) {
+    GameObject* b = CreateUIObject(name, mission, {48, 48});
+    Place(b, {0.5f, 0.5f}, {x, 0});
+    AddImage(b, "Services/Dot", Row(0.16f));
+    b->AddComponent<Button>();
+    AddLabel(b, "Glyph", {48, 48}, 22, Light(), TextAnchor::MiddleCenter, glyph);
+  }
+  // Where the rows come from: the server's board and when it was fetched, or offline.
+  Text* status = AddLabel(card, "Status", {700, 30}, 19, Dim(), TextAnchor::MiddleCenter);
+  Place(status->gameObject(), {0.5f, 1}, {0, -124});
+  GameObject* item = ScrollList(panel.get(), {700, 430}, {680, 38}, 3);
+  GameObject* view = panel->Find("ScrollView");
+  RT(view)->SetAnchoredPosition({0, -78});
   AddImage(item, "Services/Row", Row(0.07f));
-  Text* name = AddLabel(item, "Text", {300, 46}, 24, Light(), TextAnchor::MiddleLeft);
+  Text* name = AddLabel(item, "Text", {380, 38}, 22, Light(), TextAnchor::MiddleLeft);
   Place(name->gameObject(), {0, 0.5f}, {20, 0});
-  Text* dan = AddLabel(item, "Text1", {200, 46}, 22, Dim(), TextAnchor::MiddleCenter);
-  Place(dan->gameObject(), {0.5f, 0.5f}, {60, 0});
-  Text* num = AddLabel(item, "Text2", {140, 46}, 24, Gold(), TextAnchor::MiddleRight);
+  Text* dan = AddLabel(item, "Text1", {120, 38}, 20, Dim(), TextAnchor::MiddleCenter);
+  Place(dan->gameObject(), {0.5f, 0.5f}, {120, 0});
+  Text* num = AddLabel(item, "Text2", {160, 38}, 22, Gold(), TextAnchor::MiddleRight);
   num->bold = true;
   Place(num->gameObject(), {1, 0.5f}, {-20, 0});
 
@@ -128,16 +146,22 @@ GameObjectPtr BuildPanelTopList() {
 GameObjectPtr BuildPanelAchieve() {
   GameObject* card = nullptr;
   auto panel = CardPanel("PanelAchieve", "achievements.title", card);
-  GameObject* item = ScrollList(panel.get(), {700, 500}, {680, 46}, 4);
+  GameObject* item = ScrollList(panel.get(), {700, 500}, {680, 38}, 3);
   AddImage(item, "Services/Row", Row(0.07f));
-  GameObject* badge = CreateUIObject("Badge", item, {36, 36});
-  Place(badge, {0, 0.5f}, {16, 0});
+  GameObject* badge = CreateUIObject("Badge", item, {30, 30});
+  Place(badge, {0, 0.5f}, {12, 0});
   AddImage(badge, "Services/Dot", Row(0.18f));
-  AddLabel(badge, "Text", {36, 36}, 20, Light(), TextAnchor::MiddleCenter)->bold = true;
-  Text* stars = AddLabel(item, "Stars", {200, 46}, 26, Gold(), TextAnchor::MiddleLeft);
-  Place(stars->gameObject(), {0, 0.5f}, {70, 0});
-  Text* state = AddLabel(item, "State", {80, 46}, 28, Light(), TextAnchor::MiddleRight);
-  Place(state->gameObject(), {1, 0.5f}, {-20, 0});
+  AddLabel(badge, "Text", {30, 30}, 17, Light(), TextAnchor::MiddleCenter)->bold = true;
+  // The name above, what earns it below.
+  Text* name = AddLabel(item, "Name", {420, 20}, 18, Light(), TextAnchor::MiddleLeft);
+  name->bold = true;
+  Place(name->gameObject(), {0, 0.5f}, {56, 9});
+  Text* what = AddLabel(item, "What", {440, 17}, 15, Dim(), TextAnchor::MiddleLeft);
+  Place(what->gameObject(), {0, 0.5f}, {56, -10});
+  Text* progress = AddLabel(item, "Stars", {90, 38}, 18, Gold(), TextAnchor::MiddleRight);
+  Place(progress->gameObject(), {1, 0.5f}, {-110, 0});
+  Text* state = AddLabel(item, "State", {100, 38}, 16, Light(), TextAnchor::MiddleRight);
+  Place(state->gameObject(), {1, 0.5f}, {-12, 0});
   item->AddComponent<AchieveItem>();
 
   panel->AddComponent<PanelAchieve>();

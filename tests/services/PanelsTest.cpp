@@ -18,6 +18,7 @@
 #include "services/GameplayRecorder.h"
 #include "services/PanelAchieve.h"
 #include "services/PanelTopList.h"
+#include "services/ScoreClient.h"
 #include "services/VideoRECManage.h"
 #include "services/VideoRecToggle.h"
 #include "services/VideoRecord.h"
@@ -94,24 +95,37 @@ class PanelsTest : public ::testing::Test {
   long long frame = 100;
 };
 
-TEST_F(PanelsTest, TopListShowsTenTableEntriesAndFollowsTheMenuHub) {
+std::vector<std::string> RowTexts(GameObject* panel) {
+  std::vector<std::string> out;
+  for (GameObject* item : panel->Find("ScrollView")->GetComponent<UguiScrollView>()->itemArray)
+    out.push_back(TextOf(item, "Text") + "|" + TextOf(item, "Text1") + "|" + TextOf(item, "Text2"));
+  return out;
+}
+
+// Without a score server the leaderboard says so and shows this player's own records only: no
+// invented players, and no points beside times.
+TEST_F(PanelsTest, TopListOfflineShowsOwnRecordsAndFollowsTheMenuHub) {
+  ScoreClient::ResetForTests();
   GameObject* panel = Spawn("UI/PanelTopList");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf()) << "hidden until the menu asks for it";
-  auto* view = panel->Find("ScrollView")->GetComponent<UguiScrollView>();
-  ASSERT_EQ(view->itemArray.size(), 10u);
-  int previous = INT32_MAX;
-  for (GameObject* item : view->itemArray) {
-    EXPECT_NE(TextOf(item, "Text"), "");
-    EXPECT_NE(TextOf(item, "Text1"), "");
-    int num = std::stoi(TextOf(item, "Text2"));
-    EXPECT_LE(num, previous) << "highest score first";
-    previous = num;
-  }
+  EXPECT_EQ(TextOf(panel, "Card/Status"), "Offline: no score server is set (scores.server)");
+  EXPECT_EQ(TextOf(panel, "Card/Mission/Text"), "Level 1");
+  EXPECT_EQ(RowTexts(panel), (std::vector<std::string>{"Your records on this device||",
+                                                      "Best three-round time||no time yet",
+                                                      "Best round time||no time yet"}));
+  DataCenter::Instance().SetLevelRecord3rById(2, 30005);
+  DataCenter::Instance().SetLevelRecordById(2, 9040);
   int modeGrid = 0;
   State_Main::Instance()->ShowGameModelPanelEvent.Subscribe([&](bool shown) { modeGrid += shown ? 1 : 0; });
   State_Main::Instance()->ShowTopListPanel();
   EXPECT_TRUE(panel->activeSelf());
+  panel->GetComponent<PanelTopList>()->ShowMission(-3);  // wraps round: mission 3
+  EXPECT_EQ(TextOf(panel, "Card/Mission/Text"), "Level 3");
+  EXPECT_EQ(RowTexts(panel)[1], "Best three-round time||30.005s");
+  EXPECT_EQ(RowTexts(panel)[2], "Best round time||9.040s");
+  panel->FindDeep("BtnNext")->GetComponent<engine::ui::Button>()->onClick.Invoke();
+  EXPECT_EQ(panel->GetComponent<PanelTopList>()->mission(), 3);
   panel->GetComponent<PanelTopList>()->HideSelf();
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_EQ(modeGrid, 1);
@@ -125,23 +139,83 @@ TEST_F(PanelsTest, TopListShowsTenTableEntriesAndFollowsTheMenuHub) {
   State_Main::Instance()->ShowTopListPanel();  // nobody listening: nothing happens
 }
 
-TEST_F(PanelsTest, AchievementsPanelBuildsTenItemsAndTicksCompletedOnes) {
-  GameCenterManager_old::GetInstance().ReportProgress2Stars(1);
-  GameCenterManager_old::GetInstance().ReportProgress3Stars(3);
+// With a server the board fetched shows the top ten by time with this player marked, the
+// players met online, when it was fetched, and, once the server is gone, that it is offline.
+TEST_F(PanelsTest, TopListShowsTheFetchedBoardWithItsDate) {
+  ScoreClient::ResetForTests();
+  ScoreClient& client = ScoreClient::Instance();
+  client.Open(prefsDir + "/saves", "http://127.0.0.1:9", "Tester");
+  const std::string me = client.playerId(), friendId(64, 'f');
+  client.AddPlayedWith(friendId, "Pal");
+  std::string asked;
+  client.SetTransport([&](const std::string& path, const std::string& body) {
+    asked = path + " " + body;
+    scores::Board b;
+    b.level = 0;
+    b.top = {{1, std::string(64, 'a'), "Ace", 6620}, {2, me, "Tester", 12980}};
+    b.hasMine = true;
+    b.mine = b.top[1];
+    b.others = {{7, friendId, "Pal", 40000}};
+    return ScoreClient::Reply{200, b.ToJson(), ""};
+  });
+  std::string why;
+  ASSERT_TRUE(client.FetchBoard(0, why)) << why;
+  EXPECT_NE(asked.find(friendId), std::string::npos) << "the players met online are asked for: " << asked;
+  GameObject* panel = Spawn("UI/PanelTopList");
+  const auto rows = RowTexts(panel);
+  ASSERT_GE(rows.size(), 7u);
+  EXPECT_EQ(rows[0], "Fastest of all players||");
+  EXPECT_EQ(rows[1], "1. Ace||6.620s");
+  EXPECT_EQ(rows[2], "2. Tester|You|12.980s");
+  EXPECT_EQ(rows[3], "Players you met online||");
+  EXPECT_EQ(rows[4], "7. Pal||40.000s");
+  EXPECT_EQ(rows[5], "Your records on this device||");
+  EXPECT_EQ(TextOf(panel, "Card/Status").rfind("Board as of 20", 0), 0u) << TextOf(panel, "Card/Status");
+
+  // The server goes away (a new run without one): the same board, said to be the last one.
+  ScoreClient::ResetForTests();
+  ScoreClient::Instance().Open(prefsDir + "/saves", "", "Tester");
+  panel->GetComponent<PanelTopList>()->ShowMission(0);
+  EXPECT_EQ(RowTexts(panel)[1], "1. Ace||6.620s");
+  EXPECT_EQ(TextOf(panel, "Card/Status").rfind("Offline: board as of 20", 0), 0u) << TextOf(panel, "Card/Status");
+  panel->GetComponent<PanelTopList>()->ShowMission(1);
+  EXPECT_EQ(TextOf(panel, "Card/Status"), "Offline: no score server is set (scores.server)")
+      << "mission 2 was never fetched";
+  ScoreClient::ResetForTests();
+}
+
+TEST_F(PanelsTest, AchievementsAreLockedUntilEarnedAndSayHowToEarnThem) {
   GameObject* panel = Spawn("UI/PanelAchieve");
   ASSERT_NE(panel, nullptr);
   EXPECT_FALSE(panel->activeSelf());
   auto* view = panel->Find("ScrollView")->GetComponent<UguiScrollView>();
-  ASSERT_EQ(view->itemArray.size(), 10u);
+  ASSERT_EQ(view->itemArray.size(), 12u);
   State_Main::Instance()->ShowAchieventPanel();
-  EXPECT_TRUE(panel->activeSelf());
-  std::vector<bool> ticked;
-  for (GameObject* item : view->itemArray) ticked.push_back(!TextOf(item, "State").empty());
-  // Item 0: level 1 completed; item 5: level 3 with three stars.
-  EXPECT_EQ(ticked, (std::vector<bool>{true, false, false, false, false, true, false, false, false, false}));
-  EXPECT_EQ(TextOf(view->itemArray[5], "Badge/Text"), "3");
+  for (GameObject* item : view->itemArray) {
+    EXPECT_EQ(TextOf(item, "State"), "Locked") << "a fresh profile has earned nothing: " << TextOf(item, "Name");
+    EXPECT_EQ(TextOf(item, "Stars").find("\xE2\x98\x85"), std::string::npos) << "no filled star yet";
+    EXPECT_FALSE(TextOf(item, "What").empty());
+  }
   panel->GetComponent<PanelAchieve>()->HideSelf();
-  EXPECT_FALSE(panel->activeSelf());
+
+  DataCenter::Instance().SetLevelStarNumByID(0, 2);
+  GameCenterManager_old::GetInstance().ReportProgress2Stars(1);
+  GameCenterManager_old::GetInstance().ReportProgress3Stars(3);
+  DataCenter::Instance().SetLevelStarNumByID(1, 1);
+  GameCenterManager_old::GetInstance().ReportAchievement("Wifi_Arena_p2", 100);
+  State_Main::Instance()->ShowAchieventPanel();
+  std::vector<bool> earned;
+  for (GameObject* item : view->itemArray) earned.push_back(TextOf(item, "State") != "Locked");
+  EXPECT_EQ(earned, (std::vector<bool>{true, false, false, false, false, true, false, false, false, false, false, true}));
+  GameObject* first = view->itemArray[0];
+  EXPECT_EQ(TextOf(first, "Name"), "Mission 1 passed");
+  EXPECT_EQ(TextOf(first, "What"), "Win two rounds of mission 1");
+  EXPECT_EQ(TextOf(first, "Stars"), "\xE2\x98\x85\xE2\x98\x85");
+  EXPECT_EQ(TextOf(view->itemArray[2], "Stars"), "\xE2\x98\x85\xE2\x98\x86") << "mission 2: one star of two";
+  EXPECT_EQ(TextOf(view->itemArray[5], "Badge/Text"), "3");
+  EXPECT_EQ(TextOf(view->itemArray[5], "Name"), "Mission 3 perfect");
+  EXPECT_EQ(TextOf(view->itemArray[11], "Stars"), "1/1");
+  panel->GetComponent<PanelAchieve>()->HideSelf();
   engine::DestroyImmediate(panel);
   EXPECT_FALSE(State_Main::Instance()->ShowAchieventPanelEvent.HasSubscribers());
 }
@@ -277,36 +351,6 @@ TEST_F(PanelsTest, TheMenuSwitchPlacesTheRecordingPanelOnTheTopCanvasOnce) {
   EXPECT_TRUE(panel->gameObject()->activeSelf());
 }
 
-// Without a platform service the leaderboard is this player's own: a row per mission with a
-// best time, first, then the table's highest entries, the same at every opening.
-TEST_F(PanelsTest, TopListShowsTheOwnBestTimesAndTheSameEntriesAtEveryOpening) {
-  GameObject* panel = Spawn("UI/PanelTopList");
-  ASSERT_NE(panel, nullptr);
-  auto* view = panel->Find("ScrollView")->GetComponent<UguiScrollView>();
-  auto texts = [&] {
-    std::vector<std::string> out;
-    for (GameObject* item : view->itemArray) out.push_back(TextOf(item, "Text") + "|" + TextOf(item, "Text1") + "|" + TextOf(item, "Text2"));
-    return out;
-  };
-  State_Main::Instance()->ShowTopListPanel();
-  const auto first = texts();
-  panel->GetComponent<PanelTopList>()->HideSelf();
-  State_Main::Instance()->ShowTopListPanel();
-  EXPECT_EQ(texts(), first) << "no new draw between openings";
-  panel->GetComponent<PanelTopList>()->HideSelf();
-
-  DataCenter::Instance().SetLevelRecord3rById(0, 30005);
-  DataCenter::Instance().SetLevelRecordById(2, 9040);
-  State_Main::Instance()->ShowTopListPanel();
-  const auto mine = texts();
-  ASSERT_EQ(mine.size(), 10u);
-  EXPECT_EQ(mine[0], "You|Level 1|30.005s");
-  EXPECT_EQ(mine[1], "You|Level 3|9.040s");
-  // The table's rows follow, its highest ones in the same order as before.
-  EXPECT_EQ(mine[2], first[0]);
-  EXPECT_EQ(mine[9], first[7]);
-  EXPECT_EQ(panel->Find("ScrollView")->FindDeep("Content")->childCount(), 10) << "rows replaced, not added";
-}
 
 // The strip by keys: R starts and stops a recording as the top button does, and while it runs a
 // red REC marker counts the time.
