@@ -11,6 +11,7 @@
 #include "data/LanguageData.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Input.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Button.h"
 #include "services/PanelAchieve.h"
@@ -104,6 +105,7 @@ void PanelTopList::Fill() {
   if (auto at = mission.find("{0}"); at != std::string::npos) mission.replace(at, 3, std::to_string(_level + 1));
   SetChildText(panel, "Card/Mission/Text", mission);
   SetChildText(panel, "Card/Status", status);
+  ShowName();
   if (UguiScrollView* view = ScrollViewOf(panel)) {
     // Filled again at each opening: the rows of the last one are reused, or replaced.
     if (view->itemArray.size() != rows.size()) {
@@ -126,6 +128,39 @@ void PanelTopList::Fill() {
   }
 }
 
+void PanelTopList::ShowName() {
+  auto& lang = LanguageData::Instance();
+  std::string line;
+  if (_editing)
+    line = LanguageData::FormatArgs(lang.GetText("toplist.nameedit", ""), _typed + "_");
+  else
+    line = LanguageData::FormatArgs(lang.GetText("toplist.name", ""), ScoreClient::Instance().displayName());
+  if (!_nameNote.empty()) line += "  \xC2\xB7  " + _nameNote;
+  SetChildText(gameObject(), "Card/Name/Text", line);
+}
+
+void PanelTopList::BeginNameEdit() {
+  _editing = true;
+  _typed = ScoreClient::Instance().displayName();
+  _nameNote.clear();
+  ShowName();
+}
+
+void PanelTopList::EndNameEdit(bool keep) {
+  _editing = false;
+  _nameNote.clear();
+  if (keep && _typed != ScoreClient::Instance().displayName()) {
+    if (ScoreClient::Instance().SetName(_typed).empty()) {
+      engine::Settings::Instance().SetPersistent("player.name", _typed);
+      Fill();
+    } else {
+      _editing = true;  // still typing: the note says what is wrong
+      _nameNote = LanguageData::Instance().GetText("toplist.namebad", "");
+    }
+  }
+  ShowName();
+}
+
 void PanelTopList::ShowMission(int level) {
   const int n = scores::MISSION_COUNT;
   _level = ((level % n) + n) % n;
@@ -135,6 +170,10 @@ void PanelTopList::ShowMission(int level) {
 void PanelTopList::Awake() {
   Fill();
   BindClose(gameObject(), this);
+  if (engine::GameObject* n = gameObject()->FindDeep("Name"))
+    if (auto* button = n->GetComponent<engine::ui::Button>()) button->onClick.AddListener([this] {
+      if (!_editing) BeginNameEdit();
+    });
   for (const auto& [name, step] : {std::pair{"BtnPrev", -1}, std::pair{"BtnNext", 1}})
     if (engine::GameObject* b = gameObject()->FindDeep(name))
       if (auto* button = b->GetComponent<engine::ui::Button>())
@@ -154,8 +193,32 @@ void PanelTopList::OnDestroy() {
 
 void PanelTopList::Update() {
   if (engine::Time::frameCount() == _shownFrame) return;
-  if (BackKeyDown()) return HideSelf();
   using engine::Input;
+  if (_editing) {
+    // Typing owns the keys: no mission steps, no closing, until Enter or Esc.
+    if (Input::GetKeyDown(engine::KeyCode::Escape)) return EndNameEdit(false);
+    if (Input::GetKeyDown(engine::KeyCode::Confirm)) return EndNameEdit(true);
+    bool changed = false;
+    if (Input::GetKeyDown(engine::KeyCode::Backspace) && !_typed.empty()) {
+      // One character, not one byte: drop the UTF-8 continuation bytes with it.
+      size_t cut = _typed.size() - 1;
+      while (cut > 0 && (static_cast<unsigned char>(_typed[cut]) & 0xC0) == 0x80) --cut;
+      _typed.erase(cut);
+      changed = true;
+    }
+    const std::string& typed = Input::TextThisFrame();
+    if (!typed.empty() && _typed.size() < 64) {
+      _typed += typed;
+      changed = true;
+    }
+    if (changed) {
+      _nameNote.clear();
+      ShowName();
+    }
+    return;
+  }
+  if (Input::GetKeyDown(engine::KeyCode::Tab)) return BeginNameEdit();
+  if (BackKeyDown()) return HideSelf();
   if (Input::GetKeyDown(engine::KeyCode::LeftArrow)) ShowMission(_level - 1);
   if (Input::GetKeyDown(engine::KeyCode::RightArrow)) ShowMission(_level + 1);
   // A board fetched while the panel is open shows at once.
@@ -172,7 +235,11 @@ void PanelTopList::show() {
   _shownFrame = engine::Time::frameCount();
   gameObject()->SetActive(true);
 }
-void PanelTopList::HideSelf() { CloseAndReturn(gameObject()); }
+void PanelTopList::HideSelf() {
+  _editing = false;
+  _nameNote.clear();
+  CloseAndReturn(gameObject());
+}
 
 void PanelAchieve::Awake() {
   if (UguiScrollView* view = ScrollViewOf(gameObject())) view->InitView(ItemCount);

@@ -21,12 +21,21 @@ class PanelTopList : public engine::Cloneable<PanelTopList> {
   // Shows mission `level` (0-based; wraps round at either end).
   void ShowMission(int level);
   int mission() const { return _level; }
+  // The name shown on the boards, changed here: Tab (or a tap on it) starts typing, Enter keeps
+  // the name (checked as the server checks it, then saved as the player.name setting), Esc leaves
+  // it as it was.
+  void BeginNameEdit();
+  bool editingName() const { return _editing; }
 
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelTopList>(); }
 
  private:
   void Fill();
+  void ShowName();
+  void EndNameEdit(bool keep);
   int _level = 0;
+  bool _editing = false;
+  std::string _typed, _nameNote;
   std::string _shownFetch;  // the fetch time of the board shown: a newer one is filled in
   Event<>::Id _showId = 0;
   long long _shownFrame = -1;  // the key that opened the panel does not also close it

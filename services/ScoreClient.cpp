@@ -113,6 +113,15 @@ std::string ScoreClient::nameProblem() const {
   return _nameProblem;
 }
 
+std::string ScoreClient::SetName(const std::string& name) {
+  const std::string why = scores::CheckDisplayName(name);
+  if (!why.empty()) return why;
+  std::lock_guard<std::mutex> g(_lock);
+  _name = name;
+  _nameProblem.clear();
+  return {};
+}
+
 size_t ScoreClient::queued() const {
   std::lock_guard<std::mutex> g(_lock);
   return _queue.size();

@@ -38,6 +38,8 @@ class ScoreClient {
   std::string displayName() const;
   // Why the saved name setting was not used ("" when it was).
   std::string nameProblem() const;
+  // A new display name for the runs queued from now on; "" when taken, else why not.
+  std::string SetName(const std::string& name);
 
   // A mission passed with all three rounds won: its rounds (1, 2, 3) become a signed submission,
   // saved in the queue at once. False with a reason when the rounds are not such a run.

@@ -1617,4 +1617,7 @@ T_MORE = {
     "achieve.lan4.what": ("Beende ein LAN-Spiel mit vier oder mehr Geräten", "Terminez une partie en réseau local à quatre appareils ou plus", "Termina una partida LAN de cuatro o más dispositivos", "Termine uma partida LAN com quatro ou mais aparelhos", "Доиграйте матч по локальной сети с четырьмя и более устройствами"),
     "achieve.earned": ("Erreicht", "Obtenu", "Conseguido", "Conquistado", "Получено"),
     "achieve.locked": ("Gesperrt", "Verrouillé", "Bloqueado", "Bloqueado", "Закрыто"),
+    "toplist.name": ("Dein Name in den Ranglisten: {0} (Tab oder Tippen ändert ihn)", "Votre nom dans les classements : {0} (Tab ou un toucher le change)", "Tu nombre en las clasificaciones: {0} (Tab o un toque lo cambia)", "Seu nome nos placares: {0} (Tab ou um toque muda)", "Ваше имя в таблицах: {0} (Tab или касание меняет)"),
+    "toplist.nameedit": ("Tippe deinen Namen, Enter behält ihn, Esc verwirft: {0}", "Tapez votre nom, Entrée le garde, Échap annule : {0}", "Escribe tu nombre, Intro lo guarda, Esc lo descarta: {0}", "Digite seu nome, Enter guarda, Esc descarta: {0}", "Введите имя, Enter сохраняет, Esc отменяет: {0}"),
+    "toplist.namebad": ("1 bis 16 Zeichen, ohne Leerzeichen am Rand", "1 à 16 caractères, sans espace aux bords", "De 1 a 16 caracteres, sin espacios en los extremos", "De 1 a 16 caracteres, sem espaços nas pontas", "От 1 до 16 символов, без пробелов по краям"),
 }

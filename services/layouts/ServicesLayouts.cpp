@@ -127,7 +127,12 @@ GameObjectPtr BuildPanelTopList() {
   // Where the rows come from: the server's board and when it was fetched, or offline.
   Text* status = AddLabel(card, "Status", {700, 30}, 19, Dim(), TextAnchor::MiddleCenter);
   Place(status->gameObject(), {0.5f, 1}, {0, -124});
-  GameObject* item = ScrollList(panel.get(), {700, 430}, {680, 38}, 3);
+  // The player's name on the boards, at the foot of the card: a tap (or Tab) changes it.
+  GameObject* nameRow = CreateUIObject("Name", card, {700, 34});
+  Place(nameRow, {0.5f, 0}, {0, 30});
+  nameRow->AddComponent<Button>();
+  AddLabel(nameRow, "Text", {700, 34}, 18, Dim(), TextAnchor::MiddleCenter);
+  GameObject* item = ScrollList(panel.get(), {700, 400}, {680, 38}, 3);
   GameObject* view = panel->Find("ScrollView");
   RT(view)->SetAnchoredPosition({0, -78});
   AddImage(item, "Services/Row", Row(0.07f));

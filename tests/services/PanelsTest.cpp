@@ -13,6 +13,7 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Prefs.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
 #include "services/GameCenterManager_old.h"
 #include "services/GameplayRecorder.h"
@@ -181,6 +182,49 @@ TEST_F(PanelsTest, TopListShowsTheFetchedBoardWithItsDate) {
   panel->GetComponent<PanelTopList>()->ShowMission(1);
   EXPECT_EQ(TextOf(panel, "Card/Status"), "Offline: no score server is set (scores.server)")
       << "mission 2 was never fetched";
+  ScoreClient::ResetForTests();
+}
+
+// The name on the boards is changed on the leaderboard by typing: Backspace takes a whole
+// character, a name the server would refuse is not kept, Esc leaves the old one, Enter keeps the
+// new one (in the setting too) for the runs queued from then on.
+TEST_F(PanelsTest, TheNameOnTheBoardsIsTypedOnTheLeaderboard) {
+  ScoreClient::ResetForTests();
+  ScoreClient::Instance().Open(prefsDir + "/saves", "", "Zoë");
+  GameObject* panel = Spawn("UI/PanelTopList");
+  auto* list = panel->GetComponent<PanelTopList>();
+  State_Main::Instance()->ShowTopListPanel();
+  Frame();
+  auto key = [&](int code, const std::string& text = "") {
+    engine::Time::BeginFrame();  // the panel leaves the keys of the frame that opened it alone
+    engine::Input::Reset();
+    if (code) engine::Input::FeedKey(code, true);
+    if (!text.empty()) engine::Input::FeedText(text);
+    Frame();
+    engine::Input::Reset();
+  };
+  EXPECT_NE(TextOf(panel, "Card/Name/Text").find("Zoë"), std::string::npos) << TextOf(panel, "Card/Name/Text");
+  key(engine::KeyCode::Tab);
+  ASSERT_TRUE(list->editingName());
+  key(engine::KeyCode::Backspace);
+  EXPECT_NE(TextOf(panel, "Card/Name/Text").find(": Zo_"), std::string::npos) << "the ë went as one";
+  key(engine::KeyCode::Escape);
+  EXPECT_FALSE(list->editingName());
+  EXPECT_TRUE(panel->activeSelf()) << "Esc ends the typing, not the panel";
+  EXPECT_EQ(ScoreClient::Instance().displayName(), "Zoë");
+
+  list->BeginNameEdit();
+  key(0, " with a space at the end ");
+  key(engine::KeyCode::Confirm);
+  EXPECT_TRUE(list->editingName()) << "a name the server refuses is not kept";
+  EXPECT_EQ(ScoreClient::Instance().displayName(), "Zoë");
+  for (int i = 0; i < 40; ++i) key(engine::KeyCode::Backspace);
+  key(0, "Ana");
+  key(engine::KeyCode::Confirm);
+  EXPECT_FALSE(list->editingName());
+  EXPECT_EQ(ScoreClient::Instance().displayName(), "Ana");
+  EXPECT_EQ(engine::Settings::Instance().Get("player.name"), "Ana");
+  engine::Settings::Instance().Set("player.name", "");
   ScoreClient::ResetForTests();
 }
 
