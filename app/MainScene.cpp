@@ -11,7 +11,10 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Object.h"
 #include "app/EntryComponent.h"
+#include "engine/core/Settings.h"
+#include "match/RolePalette.h"
 #include "services/RemoteLog.h"
+#include "ui/PanelSetup.h"
 #include "ui/PopupManager.h"
 #include "ui/UIManger.h"
 
@@ -20,6 +23,7 @@ namespace app {
 using namespace engine;
 
 void BuildMainScene() {
+  rolepalette::SetStrongContrast(Settings::Instance().GetBool(PanelSetup::ColorBlindSetting, false));
   GameObject* root = Scene::Root();
   world::MainWorld w = world::BuildMainWorld(root);
   for (const char* n : {"GameLogic", "TempNode", "Role", "Area"}) GameObject::Create(n, root);

@@ -15,6 +15,7 @@ void DefineAllSettings() {
   s.DefineInt("display.width", 1280, 320, 7680, "window width in pixels at start (320..7680)", Clamp);
   s.DefineInt("display.height", 720, 200, 4320, "window height in pixels at start (200..4320)", Clamp);
   s.DefineBool("display.fullscreen", false, "start in desktop fullscreen");
+  s.DefineBool("display.colorBlind", false, "seat colours chosen for the widest distance under colour blindness");
   s.Define("display.renderer", "auto", "auto, software or hardware");
   s.DefineReal("audio.music", 0.7, 0, 1, "music volume 0..1");
   s.DefineReal("audio.effects", 0.9, 0, 1, "sound effects volume 0..1");

@@ -4,7 +4,7 @@
 # case that keeps two cores busy by itself (the real window's software OpenGL draws on threads).
 # A new case that starts the game gets its line here; see "Tests and the time of ./check" in
 # the README.
-set_tests_properties(ScriptedRun.FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize PROPERTIES COST 52)
+set_tests_properties(ScriptedRun.FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize PROPERTIES COST 70)
 set_tests_properties(ScriptedRun.EveryScreenInJapaneseShowsOnlyTextsOfTheLanguageTable PROPERTIES COST 40)
 foreach(lang de fr es pt_BR ru)
   set_tests_properties(LaterLanguages/ScriptedRunInLanguage.EveryScreenShowsOnlyTextsOfItsTable/${lang} PROPERTIES COST 40)

@@ -21,6 +21,7 @@ namespace {
 struct Slot {
   ui::SpritePtr sprite;
   int model = 0;
+  bool strong = false;  // the palette it was painted in
 };
 Slot g_slots[7];
 
@@ -38,7 +39,7 @@ void Aim(GameObject* cam, Vec3 eye, Vec3 target) {
 ui::SpritePtr Of(int roleId, int modelId) {
   if (roleId < 1 || roleId > 6 || modelId <= 0) return nullptr;
   Slot& slot = g_slots[roleId];
-  if (slot.sprite && slot.model == modelId) return slot.sprite;
+  if (slot.sprite && slot.model == modelId && slot.strong == rolepalette::StrongContrast()) return slot.sprite;
   Renderer* renderer = Renderer::Current();
   if (!renderer || !renderer->ok()) return nullptr;
   GameObject* templ = Resources::Load(rolepalette::HeroPath(modelId, roleId));
@@ -66,6 +67,7 @@ ui::SpritePtr Of(int roleId, int modelId) {
   slot.sprite->pixels = std::move(pixels);
   ++slot.sprite->version;
   slot.model = modelId;
+  slot.strong = rolepalette::StrongContrast();
   Log::Info("portrait: role ", roleId, " on hero ", modelId);
   return slot.sprite;
 }

@@ -138,6 +138,7 @@ std::string MatchHud::DressCard(GameObject* card, int id) {
   viewbits::SetColor(card->Find("Band"), rolepalette::Main(id));
   viewbits::SetColor(card->Find("Chip"), rolepalette::Main(id));
   viewbits::SetText(card->Find("Chip/Number"), rolepalette::Mark(id));
+  viewbits::SetColor(card->Find("Chip/Number"), rolepalette::Ink(id));
   const int model = GameLogic::Instance().RoleModel(id);
   std::string hero = model > 0 ? frontlink::GetText("hero." + std::to_string(model)) : "";
   if (hero == "+_+") hero.clear();

@@ -82,6 +82,7 @@ void PanelGameCtrl::SetGoColor(const std::map<int, Color>& colors) {
     if (goBtnGroup.size() > 2 && goBtnGroup[2]) {
       viewbits::SetColor(goBtnGroup[2]->Find("Mark"), rolepalette::Main(id));
       viewbits::SetText(goBtnGroup[2]->Find("Mark/Number"), rolepalette::Mark(id));
+      viewbits::SetColor(goBtnGroup[2]->Find("Mark/Number"), rolepalette::Ink(id));
     }
     return;
   }

@@ -110,6 +110,8 @@ GameObject* PanelResult::AddRow(int rank, int roleId, int lifeTimeMs, const std:
   item->SetPlayer(playernames::Of(roleId), hero, it == colors.end() ? "" : rolepalette::Mark(roleId),
                   network && roleId == gl.getPlayerId(), wins);
   item->SetPortrait(model > 0 ? heroportrait::Of(roleId, model) : nullptr);
+  if (it != colors.end())
+    if (GameObject* n = row->FindDeep("Number")) viewbits::SetColor(n, rolepalette::Ink(roleId));
   return row.get();
 }
 

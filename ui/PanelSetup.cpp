@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/UI.h"
+#include "match/RolePalette.h"
 #include "ui/ResaultTitle.h"
 #include "ui/State_Main.h"
 #include "ui/UIManger.h"
@@ -43,6 +44,30 @@ void PanelSetup::SetVolume(const std::string& setting, float v) {
   RefreshVolumes();
 }
 
+bool PanelSetup::ColorBlind() { return Settings::Instance().GetBool(ColorBlindSetting, false); }
+
+void PanelSetup::SetColorBlind(bool on) {
+  Settings::Instance().SetPersistent(ColorBlindSetting, on ? "true" : "false");
+  rolepalette::SetStrongContrast(on);
+  Log::Info("PanelSetup: colour-blind colours ", on ? "on" : "off");
+  RefreshColorBlind();
+}
+
+void PanelSetup::RefreshColorBlind() {
+  GameObject* row = gameObject()->Find("Image/ColorBlind");
+  if (!row) return;
+  const bool on = ColorBlind();
+  viewbits::SetLabel(row->Find("Toggle/Text"), on ? ResaultTitle::TextOr("settings.on", "On") : ResaultTitle::TextOr("settings.off", "Off"));
+  viewbits::SetColor(row->Find("Toggle"), on ? Color(0.16f, 0.62f, 0.36f, 1) : Color(1, 1, 1, 0.16f));
+  // The six seat colours of the palette in use, side by side with their shapes.
+  for (int id = 1; id <= 6; ++id)
+    if (GameObject* chip = row->Find("Swatches/S" + std::to_string(id))) {
+      viewbits::SetColor(chip, rolepalette::Main(id));
+      viewbits::SetLabel(chip->Find("Mark"), rolepalette::Mark(id));
+      viewbits::SetColor(chip->Find("Mark"), rolepalette::Ink(id));
+    }
+}
+
 void PanelSetup::RefreshVolumes() {
   GameObject* self = gameObject();
   for (auto [row, setting] : {std::pair{"Image/Music", MusicSetting}, std::pair{"Image/Effects", EffectsSetting}}) {
@@ -64,6 +89,8 @@ void PanelSetup::RefreshLanguageMarks() {
   viewbits::SetLabel(self->Find("Image/LanguageLabel"), ResaultTitle::TextOr("settings.language", "Language"));
   viewbits::SetLabel(self->Find("Image/Music/Label"), ResaultTitle::TextOr("settings.music", "Music"));
   viewbits::SetLabel(self->Find("Image/Effects/Label"), ResaultTitle::TextOr("settings.effects", "Sound Effects"));
+  viewbits::SetLabel(self->Find("Image/ColorBlind/Label"), ResaultTitle::TextOr("settings.colorBlind", "Colour-blind colours"));
+  RefreshColorBlind();
   viewbits::SetLabel(self->Find("Image/BtnClose/Text"), ResaultTitle::TextOr("settings.back", "Back"));
 }
 
@@ -102,6 +129,10 @@ void PanelSetup::Start() {
       SetVolume(s, Volume(s) + VolumeStep);
     });
   }
+  OnClick(self->Find("Image/ColorBlind/Toggle"), [this] {
+    viewbits::PlayClick();
+    SetColorBlind(!ColorBlind());
+  });
   OnClick(self->Find("Image/BtnClose"), [this] { HideSelf(); });
   RefreshVolumes();
   RefreshLanguageMarks();
@@ -123,6 +154,7 @@ void PanelSetup::show() {
   _shownFrame = Time::frameCount();
   RefreshVolumes();
   RefreshLanguageMarks();
+  RefreshColorBlind();
   // Focus starts on the language in use.
   int cur = 0;
   for (size_t i = 0; i < _items.size(); ++i)
@@ -152,6 +184,7 @@ GameObject* PanelSetup::FocusObject(int index) const {
   if (index < n) return _items[index];
   if (index == n) return self->Find("Image/Music");
   if (index == n + 1) return self->Find("Image/Effects");
+  if (index == n + 2) return self->Find("Image/ColorBlind");
   return self->Find("Image/BtnClose");
 }
 
@@ -194,6 +227,8 @@ void PanelSetup::ActivateFocus() {
   if (focusIndex < n)
     onClickLevelEvent(_items[focusIndex]);
   else if (focusIndex == n + 2)
+    SetColorBlind(!ColorBlind());
+  else if (focusIndex == n + 3)
     HideSelf();
 }
 
@@ -212,5 +247,7 @@ void PanelSetup::Update() {
     if (Input::GetKeyDown(KeyCode::LeftArrow)) SetVolume(s, Volume(s) - VolumeStep);
     if (Input::GetKeyDown(KeyCode::RightArrow)) SetVolume(s, Volume(s) + VolumeStep);
   }
+  if (focusIndex == n + 2 && (Input::GetKeyDown(KeyCode::LeftArrow) || Input::GetKeyDown(KeyCode::RightArrow)))
+    SetColorBlind(!ColorBlind());
   if (Input::GetKeyDown(KeyCode::Confirm)) ActivateFocus();
 }

@@ -12,6 +12,11 @@ class PanelSetup : public engine::Component {
  public:
   static constexpr const char* MusicSetting = "audio.music";
   static constexpr const char* EffectsSetting = "audio.effects";
+  // The colour-blind palette (on: seat colours that stay apart under every kind of colour
+  // blindness, at the cost of duller hues); screens and vehicles made after a change use it.
+  static constexpr const char* ColorBlindSetting = "display.colorBlind";
+  static bool ColorBlind();
+  void SetColorBlind(bool on);
   static constexpr float VolumeStep = 0.1f;
 
   void show();
@@ -22,9 +27,10 @@ class PanelSetup : public engine::Component {
   static float Volume(const std::string& setting);
   void SetVolume(const std::string& setting, float v);
 
-  // Remote focus: the language items first, then the two volume rows, then the close button.
+  // Remote focus: the language items first, then the two volume rows, the colour-blind row,
+  // then the close button.
   int focusIndex = 0;
-  int focusCount() const { return static_cast<int>(_items.size()) + 3; }
+  int focusCount() const { return static_cast<int>(_items.size()) + 4; }
   void SetFocus(int index);
   // True while the panel is open, and in the frame it closed (the mode grid leaves the keys to
   // it then).
@@ -37,6 +43,7 @@ class PanelSetup : public engine::Component {
 
  private:
   void RefreshVolumes();
+  void RefreshColorBlind();
   void RefreshLanguageMarks();
   void ActivateFocus();
   // Moves the language list so that item (one of its entries) is wholly in view.

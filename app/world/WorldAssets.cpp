@@ -76,12 +76,14 @@ void RegisterWorldAssets() {
         return hero;
       });
       // As each role drives it: the same hero, its body in the role's colour family.
+      // Both palettes: the colour-blind setting may change between matches.
       for (int role = 1; role <= 6; ++role)
-        Resources::RegisterBuilder(rolepalette::HeroPath(heroId, role), [heroId, look, n, role] {
-          auto hero = BuildHero(heroId, PaintedBody(HeroLookFor(look, n), rolepalette::Main(role)));
-          AttachHeroParts(hero.get());
-          return hero;
-        });
+        for (bool strong : {false, true})
+          Resources::RegisterBuilder(rolepalette::HeroPath(heroId, role, strong), [heroId, look, n, role, strong] {
+            auto hero = BuildHero(heroId, PaintedBody(HeroLookFor(look, n), rolepalette::Of(role, strong).main));
+            AttachHeroParts(hero.get());
+            return hero;
+          });
     }
   }
   Resources::RegisterBuilder("Prefabs/Arrow", [] {

@@ -852,6 +852,27 @@ T_MORE = {
         "Efeitos sonoros",
         "Звуковые эффекты",
     ),
+    "settings.colorBlind": (
+        "Farbenblind-Farben",
+        "Couleurs daltonisme",
+        "Colores daltonismo",
+        "Cores p/ daltonismo",
+        "Цвета для дальтоников",
+    ),
+    "settings.on": (
+        "An",
+        "Oui",
+        "Sí",
+        "Sim",
+        "Вкл",
+    ),
+    "settings.off": (
+        "Aus",
+        "Non",
+        "No",
+        "Não",
+        "Выкл",
+    ),
     "settings.back": (
         "Zurück",
         "Retour",

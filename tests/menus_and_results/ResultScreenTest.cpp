@@ -354,7 +354,7 @@ TEST_F(ResultTest, RowsNameThePlayersTheirHeroesTheirOwnRowAndTheRunsWins) {
   EXPECT_EQ(row(1, "TextWins"), "Wins: 1");
   EXPECT_EQ(row(2, "TextName"), "P2");
   EXPECT_EQ(row(2, "TextWins"), "");
-  EXPECT_EQ(Txt(Rows()[0], "Number"), "1");
+  EXPECT_EQ(Txt(Rows()[0], "Number"), rolepalette::Mark(1));
   EXPECT_FALSE(Rows()[0]->FindDeep("You")->activeSelf());
   // A rematch won by seat 1 again, then one won by seat 2.
   flow::OpenStandings({roles[0].role, roles[1].role}, colors);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/ColourVision.h"
 #include "tests/common/Picture.h"
 
 namespace fs = std::filesystem;
@@ -35,7 +37,24 @@ bool Lime(int r, int g, int b) { return g > 200 && r > 90 && r < 190 && b < 80; 
 bool GoldPill(int r, int g, int b) { return r > 220 && g > 160 && g < 230 && b < 110; }
 bool Red(int r, int g, int b) { return r > 190 && g < 110 && b < 110; }
 bool White(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
-bool Orange(int r, int g, int b) { return r > 200 && g > 80 && g < 170 && b < 110; }
+// Seat 2's vermilion.
+bool Vermilion(int r, int g, int b) { return r > 190 && g < 90 && b < 60; }
+
+// The colours of a box of a picture, commonest first.
+std::vector<colourvision::Rgb8> Commonest(const Shot& s, int x0, int y0, int w, int h) {
+  std::map<int, int> count;
+  for (int y = y0; y < y0 + h; ++y)
+    for (int x = x0; x < x0 + w; ++x) {
+      const auto c = s.At(x, y);
+      ++count[(c.r << 16) | (c.g << 8) | c.b];
+    }
+  std::vector<std::pair<int, int>> byCount;
+  for (auto& [rgb, n] : count) byCount.push_back({n, rgb});
+  std::sort(byCount.rbegin(), byCount.rend());
+  std::vector<colourvision::Rgb8> out;
+  for (auto& [n, rgb] : byCount) out.push_back({rgb >> 16, (rgb >> 8) & 255, rgb & 255});
+  return out;
+}
 
 int Differing(const Shot& a, const Shot& b, int x0, int y0, int w, int h) {
   int n = 0;
@@ -220,12 +239,19 @@ TEST_F(ScriptedRun, MissionFromTheListLostInTwoRoundsKeepsTheNextOneLocked) {
 TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) {
   struct Size {
     int w, h;
-  } sizes[] = {{1280, 720}, {1920, 1080}, {800, 600}};
+    bool colorBlind;
+  } sizes[] = {{1280, 720, false}, {1920, 1080, false}, {800, 600, false}, {800, 600, true}};
   int port = 35000;
+  std::vector<fs::path> small;  // the runs at 800x600: default colours, then colour-blind ones
   for (const Size& s : sizes) {
-    const std::string name = "hud_" + std::to_string(s.w) + "x" + std::to_string(s.h);
+    const std::string name =
+        "hud_" + std::to_string(s.w) + "x" + std::to_string(s.h) + (s.colorBlind ? "_colorblind" : "");
     text.clear();
-    Run("hud_four_seats.txt", port, "--set display.width=" + std::to_string(s.w) + " --set display.height=" + std::to_string(s.h), name);
+    Run("hud_four_seats.txt", port,
+        "--set display.width=" + std::to_string(s.w) + " --set display.height=" + std::to_string(s.h) +
+            (s.colorBlind ? " --set display.colorBlind=true" : ""),
+        name);
+    if (s.w == 800) small.push_back(out);
     port += 200;
     const std::string size = std::to_string(s.w) + "x" + std::to_string(s.h);
     ExpectInOrder({"hudcheck: " + size, "0 pixels of it covered; name tags drawn over 4 of 4 vehicles",
@@ -235,6 +261,48 @@ TEST_F(ScriptedRun, FourSeatsHudKeepsOffTheArenaAndTagsEveryVehicleAtEverySize) 
     EXPECT_TRUE(fs::exists(out / "hud_03_out.png")) << name;
     EXPECT_TRUE(fs::exists(out / "hud_04_results.png")) << name;
   }
+  // The seats' colours as drawn (the seat cards at 800x600) stay apart for colour-blind players,
+  // and apart from the arena's floor tiles as drawn in the match: CIEDE2000 of at least 10
+  // between every two, under each simulation and for normal vision; the colour-blind setting
+  // parts them by at least 20, and its cards are other colours than the default ones.
+  ASSERT_EQ(small.size(), 2u);
+  std::vector<colourvision::Rgb8> cardsOf[2];
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(small[run].filename().string());
+    Shot seats(small[run] / "hud_01_seats.png"), match(small[run] / "hud_02_match.png");
+    ASSERT_TRUE(seats.ok() && match.ok()) << IMG_GetError();
+    auto& cards = cardsOf[run];
+    for (int cx : {157, 319, 480, 641}) cards.push_back(Commonest(seats, cx - 15, 228, 30, 24).front());
+    const auto floor = Commonest(match, 200, 110, 400, 380);
+    ASSERT_GE(floor.size(), 2u);
+    const double apart = run == 0 ? 10.0 : 20.0;
+    for (auto v : colourvision::kVisions) {
+      SCOPED_TRACE(colourvision::Name(v));
+      for (int a = 0; a < 4; ++a) {
+        for (int b = a + 1; b < 4; ++b)
+          EXPECT_GE(colourvision::Distance(cards[a], cards[b], v), apart) << "seats " << a + 1 << " and " << b + 1;
+        for (int t = 0; t < 2; ++t)
+          EXPECT_GE(colourvision::Distance(cards[a], floor[t], v), 10.0) << "seat " << a + 1 << " and floor tile " << t;
+      }
+    }
+  }
+  for (int a = 0; a < 4; ++a)
+    EXPECT_GT(colourvision::Distance(cardsOf[0][a], cardsOf[1][a], colourvision::Vision::Normal), 10.0) << "seat " << a + 1;
+}
+
+// The measure the colour checks use, on the reference pairs of its definition.
+TEST(ColourVisionTest, DeltaE2000MatchesItsReferencePairs) {
+  struct Case {
+    std::array<double, 3> a, b;
+    double e;
+  } cases[] = {{{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+               {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+               {{63.0109, -31.0961, -5.8663}, {62.8187, -29.7946, -4.0864}, 1.2630},
+               {{2.0776, 0.0795, -1.135}, {0.9033, -0.0636, -0.5514}, 0.9082}};
+  for (const Case& c : cases) EXPECT_NEAR(colourvision::DeltaE2000(c.a, c.b), c.e, 1e-3);
+  // A deuteranope barely tells the game's old seat 1 blue from its seat 3 violet.
+  EXPECT_LT(colourvision::Distance({0x3f, 0x8c, 0xff}, {0x9a, 0x5c, 0xf0}, colourvision::Vision::Deuteranopia), 4.0);
+  EXPECT_GT(colourvision::Distance({0x3f, 0x8c, 0xff}, {0x9a, 0x5c, 0xf0}, colourvision::Vision::Normal), 20.0);
 }
 
 // The shop in Japanese: each hero of the first arena under its own name (not the arena's), and
@@ -363,10 +431,10 @@ TEST_F(ScriptedRun, RemoteTypesAnAddressOnThePadAndTheNextRunRemembersIt) {
   EXPECT_LT(fieldRim(listed), 100);
   EXPECT_LT(tileRim(chosen), 100);
   EXPECT_GT(fieldRim(chosen), 600);
-  // Seated as player 2: the one control group's badge is player 2's orange, not seat 3's purple.
+  // Seated as player 2: the one control group's badge is player 2's vermilion, not seat 3's violet.
   Shot joined(out / "a04_joined.png");
   ASSERT_TRUE(joined.ok()) << IMG_GetError();
-  EXPECT_GT(joined.CountIn(1088, 538, 24, 24, Orange), 250);
+  EXPECT_GT(joined.CountIn(1088, 538, 24, 24, Vermilion), 150);
   fs::path home = out / "home";
   text.clear();
   Run("lan_address_again.txt", 49000, "--set lan.peerTimeoutMs=1000", "lan_address_again",

@@ -473,7 +473,7 @@ TEST_F(UiTest, TheEndHoldsTheLastCrashThenShowsTheWinnerAndAnyKeySkips) {
   EXPECT_EQ(MatchHud::EndPhase(), 2);
   EXPECT_TRUE(winner->activeSelf());
   EXPECT_EQ(viewbits::GetText(winner->Find("Title")), "P2 wins!");
-  EXPECT_EQ(viewbits::GetText(winner->Find("Chip/Number")), "2");
+  EXPECT_EQ(viewbits::GetText(winner->Find("Chip/Number")), rolepalette::Mark(2));
   EXPECT_EQ(viewbits::GetColor(winner->Find("Band")), rolepalette::Main(2));
   Tap(KeyCode::Space);
   EXPECT_EQ(opened, 1);

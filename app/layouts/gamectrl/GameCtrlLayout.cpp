@@ -72,7 +72,7 @@ void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftS
   GameObject* badge = CreateUIObject("Mark", g, {44, 44});
   Place(badge, corner, {side * (kRing - 40), up * (kRing - 40)});
   AddImage(badge, "UI/Round", rolepalette::Main(seat))->raycastTarget = false;
-  Label(badge, "Number", rolepalette::Mark(seat), 28, Ink(), true);
+  Label(badge, "Number", rolepalette::Mark(seat), 28, rolepalette::Ink(seat), true);
 
   face.a = 0.88f;
   GameObject* turn = RoleButton(g, "Roate", seat, {104, 104}, "UI/Round", face);
@@ -110,7 +110,7 @@ void BuildEnergyBars(GameObject* root) {
     GameObject* dot = CreateUIObject("Dot", bar, {24, 24});
     Place(dot, {0, 0.5f}, {-6, 0});
     AddImage(dot, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
-    Label(dot, "Number", rolepalette::Mark(id), 17, Ink(), true);
+    Label(dot, "Number", rolepalette::Mark(id), 17, rolepalette::Ink(id), true);
     auto* eb = bar->AddComponent<EnergyBar>();
     eb->iEnergyID = id;
   }
@@ -224,7 +224,7 @@ GameObjectPtr Build() {
     GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
     Place(chip, {0, 0.5f}, {3, 0});
     AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
-    Label(chip, "Number", rolepalette::Mark(id), 17, Ink(), true);
+    Label(chip, "Number", rolepalette::Mark(id), 17, rolepalette::Ink(id), true);
     GameObject* name = Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
     Place(name, {0, 0.5f}, {29, 0});
     name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;

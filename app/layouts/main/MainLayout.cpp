@@ -315,16 +315,36 @@ void VolumeRow(GameObject* card, const char* name, const char* key, const char* 
   RT(value)->SetAnchoredPosition({-4, 0});
 }
 
+// The colour-blind switch, with the six seat colours and shapes of the palette in use beside it.
+void ColorBlindRow(GameObject* card, float y) {
+  GameObject* row = Box(card, "ColorBlind", {480, 56}, {0.5f, 0}, {0, y});
+  Img(row, "UI/Panel", Color(1, 1, 1, 0.06f));
+  FocusRing(row, {480, 56});
+  GameObject* label = Label(row, "Label", "Colour-blind colours", 20, TextLight(), {176, 40}, true, TextAnchor::MiddleLeft,
+                            "settings.colorBlind");
+  RT(label)->SetAnchor({0, 0.5f});
+  RT(label)->SetAnchoredPosition({16, 0});
+  GameObject* swatches = Box(row, "Swatches", {186, 30}, {0, 0.5f}, {186, 0});
+  for (int id = 1; id <= 6; ++id) {
+    GameObject* s = Box(swatches, ("S" + std::to_string(id)).c_str(), {28, 28}, {0, 0.5f}, {float(id - 1) * 31 + 14, 0});
+    Img(s, "UI/Round", Color::White())->raycastTarget = false;
+    Label(s, "Mark", "", 16, TextLight(), {28, 28}, true);
+  }
+  GameObject* toggle = Btn(row, "Toggle", {76, 40}, "UI/Pill", Glass(0.16f), "Off", 20);
+  RT(toggle)->SetAnchor({1, 0.5f});
+  RT(toggle)->SetAnchoredPosition({-10, 0});
+}
+
 void BuildSetup(GameObject* root) {
   // Tall enough for the five languages without scrolling (more would scroll, the remote focus
   // keeps the chosen one in view).
-  GameObject* panel = SubPanel(root, "PanelSetup", {560, 640}, "settings.title", "Settings");
+  GameObject* panel = SubPanel(root, "PanelSetup", {560, 704}, "settings.title", "Settings");
   panel->AddComponent<PanelSetup>();
   GameObject* card = panel->Find("Image");
   GameObject* lang = Label(card, "LanguageLabel", "Language", 22, TextDim(), {480, 30}, true, TextAnchor::MiddleLeft, "settings.language");
   RT(lang)->SetAnchor({0.5f, 1});
   RT(lang)->SetAnchoredPosition({0, -74});
-  GameObject* sv = ScrollList(card, {480, 270}, {0, 75}, false, 6, {480, 48});
+  GameObject* sv = ScrollList(card, {480, 270}, {0, 107}, false, 6, {480, 48});
   GameObject* t = sv->Find("ItemTemplate");
   Img(t, "UI/Panel", Color(1, 1, 1, 0.08f));
   t->AddComponent<engine::ui::Button>()->navigable = false;
@@ -337,8 +357,9 @@ void BuildSetup(GameObject* root) {
   RT(check)->SetAnchor({1, 0.5f});
   RT(check)->SetAnchoredPosition({-14, 0});
   check->SetActive(false);
-  VolumeRow(card, "Music", "settings.music", "Music", 154);
-  VolumeRow(card, "Effects", "settings.effects", "Sound Effects", 90);
+  VolumeRow(card, "Music", "settings.music", "Music", 218);
+  VolumeRow(card, "Effects", "settings.effects", "Sound Effects", 154);
+  ColorBlindRow(card, 90);
   GameObject* close = Btn(card, "BtnClose", {200, 52}, "UI/Pill", Accent(), "Back", 24, TextLight(), "settings.back");
   RT(close)->SetAnchor({0.5f, 0});
   RT(close)->SetAnchoredPosition({0, 22});

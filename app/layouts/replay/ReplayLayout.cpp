@@ -103,7 +103,7 @@ GameObjectPtr BuildReplayPanel() {
       GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
       st::Place(chip, {0, 0.5f}, {3, 0});
       st::AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
-      st::Label(chip, "Number", rolepalette::Mark(id), 17, st::Ink(), true);
+      st::Label(chip, "Number", rolepalette::Mark(id), 17, rolepalette::Ink(id), true);
       GameObject* name = st::Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
       st::Place(name, {0, 0.5f}, {29, 0});
       name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
