@@ -2,8 +2,9 @@
 // candidates, a router port when one can be mapped), seals every datagram, plays a lockstep
 // exchange of a few seconds over the path and prints the path taken, the time to connect and
 // the final digest of the match the exchanged frames give. Device 1 hosts (makes the frames);
-// device 2 sends its presses and plays them. Descriptions (ICE candidates and the key-exchange
-// public key) are swapped as files in a shared folder, or through the lobby by join code.
+// device 2 sends its presses and plays them. Descriptions (ICE candidates) and key-exchange
+// public keys go through the lobby (a room made by device 1, joined by code by device 2, which
+// also hands out the relay's credentials), or as files in a shared folder.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "app/Commands.h"
 #include "app/MatchRunner.h"
@@ -24,7 +26,7 @@
 #include "engine/net/Ice.h"
 #include "engine/net/PortMap.h"
 #include "match/GameLogic.h"
-#include "online/LobbySwap.h"
+#include "online/LobbyClient.h"
 #include "online/SecureTransport.h"
 #include "online/TransportIce.h"
 
@@ -128,6 +130,73 @@ bool ReadDescription(const fs::path& file, int wantId, std::string& key, std::st
   return true;
 }
 
+// "turn:198.51.100.2:3478?transport=udp" or "stun:198.51.100.2:3478" -> address and port.
+bool ServerOfUri(const std::string& uri, std::string& ip, int& port) {
+  const auto colon = uri.find(':');
+  if (colon == std::string::npos) return false;
+  std::string rest = uri.substr(colon + 1);
+  rest = rest.substr(0, rest.find('?'));
+  return SplitHostPort(rest, ip, port);
+}
+
+constexpr int PATH_PROTOCOL = 1;
+
+// Restarts offer the relay again only when the match is on it already: direct first, as at the start.
+bool PathIs(std::mutex& lock, const std::string& name, const char* what) {
+  std::lock_guard<std::mutex> g(lock);
+  return name == what;
+}
+
+// A description to the other device through the lobby; says why when the lobby refuses.
+bool SignalOrSay(online::LobbyClient& lobby, int seat, const char* kind, const std::string& sdp) {
+  const nlohmann::json data = sdp.empty() ? nlohmann::json::object() : nlohmann::json{{"sdp", sdp}};
+  online::LobbyError e = lobby.Signal(seat, kind, data);
+  // A kept-alive connection the server or a router dropped fails once; a new one goes through.
+  if (e == online::LobbyError::Unreachable) e = lobby.Signal(seat, kind, data);
+  if (e == online::LobbyError::None) return true;
+  Say("lobby refused %s: %s (%s)\n", kind, online::LobbyErrorName(e), lobby.LastMessage().c_str());
+  return false;
+}
+
+// After the connection, the lobby stays the way to start the checks over: a thread reads its
+// messages so the exchange never waits on a poll.
+class RestartMail {
+ public:
+  RestartMail(online::LobbyClient& lobby, int peer) : _lobby(lobby), _peer(peer), _thread([this] { Run(); }) {}
+  ~RestartMail() {
+    _stop = true;
+    _thread.join();
+  }
+  // The messages of kinds ice_* (relay, restart, answer, ask) that came since the last call.
+  std::vector<online::LobbyMessage> Take() {
+    std::lock_guard<std::mutex> g(_lock);
+    return std::exchange(_mail, {});
+  }
+
+ private:
+  void Run() {
+    while (!_stop) {
+      std::vector<online::LobbyMessage> got;
+      if (_lobby.Poll(500, &got) != online::LobbyError::None) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      std::lock_guard<std::mutex> g(_lock);
+      for (auto& m : got)
+        if (m.from == _peer && m.kind.rfind("ice_", 0) == 0) _mail.push_back(m);
+    }
+  }
+  online::LobbyClient& _lobby;
+  int _peer;
+  std::atomic<bool> _stop{false};
+  std::mutex _lock;
+  std::vector<online::LobbyMessage> _mail;
+  std::thread _thread;
+};
+
+// Silence from the other device this long (ms) while the path is up starts the checks over.
+constexpr int64_t RESTART_AFTER_SILENCE_MS = 1500;
+constexpr int64_t RESTART_AT_MOST_EVERY_MS = 4000;
+// No direct pair this long after the checks began: the relayed candidates are offered.
+constexpr int64_t RELAY_AFTER_MS = 2000;  // the lobby's room version for this tool's exchange
+
 int64_t MsSince(Clock::time_point t0) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t0).count();
 }
@@ -153,39 +222,47 @@ int RunPath(const app::Args& a) {
   }
   const engine::crypto::KxKeyPair keys = engine::crypto::NewKxKeyPair();
 
-  // Through the lobby: the room first, so its STUN and relay (with credentials) serve below.
-  std::unique_ptr<online::LobbyDescriptionSwap> lobby;
-  if (a.Has("--lobby")) {
-    lobby = std::make_unique<online::LobbyDescriptionSwap>(a.Text("--lobby"), a.Text("--lobby-ca"));
-    const online::LobbyError e = lobby->Open(host, a.Text("--code"), engine::crypto::PublicKeyToHex(keys.publicKey));
-    if (e != online::LobbyError::None) {
-      std::printf("lobby: %s\n", online::LobbyErrorName(e));
-      std::fprintf(stderr, "online-path: lobby: %s %s\n", online::LobbyErrorName(e), lobby->LastMessage().c_str());
-      return 1;
-    }
-    if (host) Say("code %s\n", lobby->Code().c_str());
-  }
-
   engine::net::IceOptions io;
   io.controlling = host;
-  int port = 0;
+
+  // The room first: it names the relay the agent needs from its start.
+  std::unique_ptr<online::LobbyClient> lobby;
+  const std::string myKey = engine::crypto::PublicKeyToHex(keys.publicKey);
+  if (a.Has("--lobby")) {
+    online::LobbyClient::Options lo;
+    lo.caFile = a.Text("--lobby-ca");
+    lobby = std::make_unique<online::LobbyClient>(a.Text("--lobby"), lo);
+    const online::LobbyError e = host ? lobby->Host("device 1", myKey, PATH_PROTOCOL, 2)
+                                      : lobby->Join(a.Text("--code"), "device 2", myKey, PATH_PROTOCOL);
+    if (e != online::LobbyError::None) {
+      std::fprintf(stderr, "online-path: the lobby refused: %s (%s)\n", online::LobbyErrorName(e),
+                   lobby->LastMessage().c_str());
+      return 3;
+    }
+    const online::LobbyRoom room = lobby->Room();
+    if (host) {
+      Say("code %s\n", room.display.c_str());
+      if (a.Has("--code-file")) {
+        const fs::path f = a.Text("--code-file");
+        { std::ofstream(f.string() + ".tmp") << room.display << "\n"; }
+        std::error_code ec;
+        fs::rename(f.string() + ".tmp", f, ec);
+      }
+    }
+    if (!room.ice.stunUris.empty()) ServerOfUri(room.ice.stunUris[0], io.stunHost, io.stunPort);
+    if (!room.ice.turnUris.empty() && ServerOfUri(room.ice.turnUris[0], io.turnHost, io.turnPort)) {
+      io.turnUser = room.ice.turnUsername;
+      io.turnPassword = room.ice.turnPassword;
+    }
+  }
   if (a.Has("--stun")) SplitHostPort(a.Text("--stun"), io.stunHost, io.stunPort);
   if (a.Has("--turn")) {
     SplitHostPort(a.Text("--turn"), io.turnHost, io.turnPort);
     io.turnUser = a.Text("--turn-user");
     io.turnPassword = a.Text("--turn-password");
   }
-  if (lobby) {
-    const online::LobbyIce ice = lobby->Ice();
-    if (!a.Has("--stun") && !ice.stunUris.empty()) online::ParseIceUri(ice.stunUris[0], &io.stunHost, &io.stunPort);
-    if (!a.Has("--turn") && !ice.turnUris.empty() && online::ParseIceUri(ice.turnUris[0], &io.turnHost, &io.turnPort)) {
-      io.turnUser = ice.turnUsername;
-      io.turnPassword = ice.turnPassword;
-    }
-  }
   io.relayOnly = a.Has("--relay-only");
   io.consentFreshness = a.Has("--consent");
-  (void)port;
   auto agentOwned = std::make_unique<engine::net::IceAgent>(io);
   engine::net::IceAgent& agent = *agentOwned;
   std::atomic<int> pathChanges{0};
@@ -213,28 +290,54 @@ int RunPath(const app::Args& a) {
         m.externalIp.c_str(), m.externalPort, m.mapped ? "mapped" : ("refused: " + m.detail).c_str());
     if (m.mapped) agent.SetMappedAddress(m.externalIp, m.externalPort);
   }
-  Say("gathered %s in %" PRId64 " ms\n", agent.CandidateSummary().c_str(), MsSince(t0));
+  Say("gathered %s in %" PRId64 " ms\nhost %s:%d\n", agent.CandidateSummary().c_str(), MsSince(t0),
+      agent.HostAddress().c_str(), agent.HostPort());
+  // The other device's description and key.
   std::string theirKey, theirIce;
   if (lobby) {
-    const int leftMs = static_cast<int>(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count()));
-    const online::LobbyError e = lobby->Swap(agent.LocalDescription(), leftMs, &theirKey, &theirIce);
-    if (e != online::LobbyError::None) {
-      std::fprintf(stderr, "online-path: lobby: %s\n", online::LobbyErrorName(e));
-      return 3;
+    // The host describes itself once the other device sits at seat 2; the joiner at once.
+    bool sent = false;
+    while (theirIce.empty()) {
+      const online::LobbyRoom room = lobby->Room();
+      if (!sent) {
+        for (const auto& p : room.players)
+          if (p.seat == peer) {
+            theirKey = p.pubkey;
+            sent = SignalOrSay(*lobby, peer, "ice", agent.LocalDescription(false));
+          }
+        if (!host && theirKey.empty()) theirKey = room.hostPubkey;
+      }
+      if (room.state == "closed" || Clock::now() > deadline) {
+        std::fprintf(stderr, "online-path: %s\n", room.state == "closed" ? "the room closed" : "no description came through the lobby");
+        return 3;
+      }
+      std::vector<online::LobbyMessage> got;
+      const online::LobbyError e = lobby->Poll(500, &got);
+      if (e != online::LobbyError::None && e != online::LobbyError::RateLimited) {
+        std::fprintf(stderr, "online-path: the lobby: %s (%s)\n", online::LobbyErrorName(e), lobby->LastMessage().c_str());
+        return 3;
+      }
+      for (const auto& m : got)
+        if (m.kind == "ice" && m.from == peer && m.data.is_object() && m.data.value("sdp", nlohmann::json()).is_string())
+          theirIce = m.data["sdp"].get<std::string>();
     }
-  } else if (!WriteDescription(dir, id, engine::crypto::PublicKeyToHex(keys.publicKey), agent.LocalDescription())) {
-    std::fprintf(stderr, "online-path: cannot write the description into %s\n", dir.c_str());
-    return 1;
-  }
-
-  // The other device's description.
-  const fs::path theirs = dir / ("device-" + std::to_string(peer) + ".txt");
-  while (!lobby && !ReadDescription(theirs, peer, theirKey, theirIce, error)) {
-    if (!error.empty() || Clock::now() > deadline) {
-      std::fprintf(stderr, "online-path: %s\n", error.empty() ? "the other device's description never came" : error.c_str());
-      return 3;
+    if (theirKey.empty())
+      for (const auto& p : lobby->Room().players)
+        if (p.seat == peer) theirKey = p.pubkey;
+    for (int i = 0; i < 3 && !sent; ++i) sent = SignalOrSay(*lobby, peer, "ice", agent.LocalDescription(false));
+  } else {
+    if (!WriteDescription(dir, id, myKey, agent.LocalDescription())) {
+      std::fprintf(stderr, "online-path: cannot write the description into %s\n", dir.c_str());
+      return 1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const fs::path theirs = dir / ("device-" + std::to_string(peer) + ".txt");
+    while (!ReadDescription(theirs, peer, theirKey, theirIce, error)) {
+      if (!error.empty() || Clock::now() > deadline) {
+        std::fprintf(stderr, "online-path: %s\n", error.empty() ? "the other device's description never came" : error.c_str());
+        return 3;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
   }
   const auto theirPublic = engine::crypto::PublicKeyFromHex(theirKey);
   const auto session = theirPublic ? engine::crypto::DeriveSessionKeys(keys, *theirPublic) : std::nullopt;
@@ -253,20 +356,35 @@ int RunPath(const app::Args& a) {
   online::SecureTransport secure(paths, static_cast<uint32_t>(id));
   secure.AddPeer(static_cast<uint32_t>(peer), *session, std::to_string(peer));
 
-  // Connected, or no path within the limit.
+  // Connected, or no path within the limit. Through the lobby, the relayed candidates follow
+  // when no direct pair worked within 2 s (each device sends its own; the other adds them).
+  std::unique_ptr<RestartMail> mail;
+  if (lobby) mail = std::make_unique<RestartMail>(*lobby, peer);
+  bool relayOffered = !lobby;
   while (agent.State() != engine::net::IceState::Connected) {
-    if (agent.State() == engine::net::IceState::Failed || MsSince(checksFrom) > connectLimitMs || Clock::now() > deadline) {
+    if (!relayOffered && MsSince(checksFrom) >= RELAY_AFTER_MS) {
+      relayOffered = true;
+      SignalOrSay(*lobby, peer, "ice_relay", agent.LocalDescription(true));
+      Say("relay offered at %" PRId64 " ms\n", MsSince(checksFrom));
+    }
+    if (mail)
+      for (const auto& m : mail->Take())
+        if (m.kind == "ice_relay" && m.data.is_object() && m.data.value("sdp", nlohmann::json()).is_string() &&
+            !agent.SetRemoteDescription(m.data["sdp"].get<std::string>(), error))
+          Say("relay candidates refused: %s\n", error.c_str());
+    // A failed state is not the end yet: candidates that come later (the relay) start checks again.
+    if ((relayOffered && !lobby && agent.State() == engine::net::IceState::Failed) || MsSince(checksFrom) > connectLimitMs ||
+        Clock::now() > deadline) {
       Say("no path after %" PRId64 " ms (%s)\n", MsSince(checksFrom), engine::net::IceStateName(agent.State()));
       return 3;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  if (lobby && host) lobby->Start();
   {
     std::lock_guard<std::mutex> g(pathLock);
     Say("connected %s in %" PRId64 " ms (%" PRId64 " ms since start)\n", pathName.c_str(), MsSince(checksFrom), MsSince(t0));
   }
-  // Both sides have what they need: the room has done its part.
-  if (lobby) lobby->Close();
 
   // The exchange.
   std::vector<LogicFrame> frames;           // host: made; device: received, in id order
@@ -279,6 +397,9 @@ int RunPath(const app::Args& a) {
   int64_t lastNewMs = -1, longestSilenceMs = 0;
   uint32_t tick = 0;
   uint64_t sendFailures = 0;
+  int restarts = 0;
+  bool answered = true;  // host: the last restart's answer came
+  int64_t lastHeardMs = MsSince(t0), lastRestartMs = -RESTART_AT_MOST_EVERY_MS;
   auto nextTick = Clock::now();
   Clock::time_point endSince{};
   std::vector<uint8_t> in;
@@ -286,7 +407,48 @@ int RunPath(const app::Args& a) {
   while (Clock::now() < deadline) {
     const int wait = static_cast<int>(std::max<int64_t>(
         0, std::chrono::duration_cast<std::chrono::milliseconds>(nextTick - Clock::now()).count()));
+    if (mail && !ended) {
+      // The way back from a silence: the host starts the checks over and sends its new
+      // description; the other device answers with its own (or asks the host to begin).
+      const int64_t now = MsSince(t0);
+      for (const auto& m : mail->Take()) {
+        const std::string sdp = m.data.is_object() && m.data.value("sdp", nlohmann::json()).is_string()
+                                    ? m.data["sdp"].get<std::string>() : "";
+        if (m.kind == "ice_restart" && !host && !sdp.empty()) {
+          agent.Restart();
+          if (!agent.SetRemoteDescription(sdp, error)) Say("restart refused: %s\n", error.c_str());
+          SignalOrSay(*lobby, peer, "ice_answer", agent.LocalDescription(PathIs(pathLock, pathName, "relayed")));
+          Say("checks started over at %" PRId64 " ms (asked by the host)\n", now);
+          ++restarts;
+          lastRestartMs = now;
+        } else if (m.kind == "ice_answer" && host && !sdp.empty()) {
+          if (!agent.SetRemoteDescription(sdp, error)) Say("answer refused: %s\n", error.c_str());
+          answered = true;
+        } else if (m.kind == "ice_ask" && host) {
+          lastRestartMs = -RESTART_AT_MOST_EVERY_MS;
+          lastHeardMs = std::min(lastHeardMs, now - RESTART_AFTER_SILENCE_MS);
+        }
+      }
+      // A restart the other device never answered (its link was down) leaves checks with
+      // credentials it does not know: the old pair still carries the match, but no better one
+      // can win. Once it speaks again, start over once more.
+      const bool unanswered = host && restarts > 0 && !answered && now - lastRestartMs > 3000 &&
+                              now - lastHeardMs < RESTART_AFTER_SILENCE_MS;
+      if (unanswered || (now - lastHeardMs > RESTART_AFTER_SILENCE_MS && now - lastRestartMs > RESTART_AT_MOST_EVERY_MS)) {
+        lastRestartMs = now;
+        if (host) {
+          agent.Restart();
+          answered = false;
+          SignalOrSay(*lobby, peer, "ice_restart", agent.LocalDescription(PathIs(pathLock, pathName, "relayed")));
+          Say("checks started over at %" PRId64 " ms after %" PRId64 " ms of silence\n", now, now - lastHeardMs);
+          ++restarts;
+        } else {
+          SignalOrSay(*lobby, peer, "ice_ask", "");
+        }
+      }
+    }
     if (secure.Receive(in, from, wait) && from == static_cast<uint32_t>(peer) && !in.empty()) {
+      lastHeardMs = MsSince(t0);
       bool fresh = false;
       if (!host && in[0] == PATH_FRAMES && in.size() >= 10) {
         inputsAcked = std::max(inputsAcked, GetU32(&in[1]));
@@ -388,9 +550,11 @@ int RunPath(const app::Args& a) {
       drops.Total(SecureVerdict::TooOld), drops.Total(SecureVerdict::Malformed), drops.Total(SecureVerdict::WrongSender));
   {
     std::lock_guard<std::mutex> g(pathLock);
-    Say("frames %zu of %d longest-silence %" PRId64 " ms path-changes %d final-path %s\n", frames.size(), frameCount,
-        longestSilenceMs, pathChanges.load(), pathName.c_str());
+    Say("frames %zu of %d longest-silence %" PRId64 " ms path-changes %d final-path %s restarts %d\n", frames.size(),
+        frameCount, longestSilenceMs, pathChanges.load(), pathName.c_str(), restarts);
   }
+  mail.reset();
+  if (lobby) lobby->Leave();
   if (frames.size() < static_cast<size_t>(frameCount)) {
     Say("exchange incomplete\n");
     return 3;
@@ -409,7 +573,7 @@ int RunPath(const app::Args& a) {
 
 app::CommandRegistrar reg({
     "online-path",
-    "connects to one other device over ICE (descriptions swapped in a folder), plays a sealed lockstep exchange, "
+    "connects to one other device over ICE (through the lobby or a shared folder), plays a sealed lockstep exchange, "
     "prints the path, the time to connect and the final digest",
     {
         app::IntOption("--id", "N", 1, 2, "this device: 1 makes the frames (controlling), 2 joins"),
@@ -417,9 +581,14 @@ app::CommandRegistrar reg({
                         [](const std::string& v) {
                           return fs::is_directory(v) ? std::string() : "expects an existing folder, got '" + v + "'";
                         }),
-        app::TextOption("--lobby", "URL", "swap the descriptions through this lobby instead of a folder (device 1 prints the code)"),
-        app::TextOption("--lobby-ca", "FILE", "trust this certificate for the lobby", app::CheckReadableFile),
-        app::TextOption("--code", "CODE", "device 2: the join code device 1 printed"),
+        app::TextOption("--lobby", "URL", "the lobby that carries descriptions, keys and relay credentials"),
+        app::TextOption("--lobby-ca", "FILE", "a private lobby's certificate to trust", app::CheckReadableFile),
+        app::TextOption("--code", "CODE", "device 2: the join code device 1 printed",
+                        [](const std::string& v) {
+                          return online::NormalizeLobbyCode(v).empty() ? "expects a code such as K7Q-X2M, got '" + v + "'"
+                                                                       : std::string();
+                        }),
+        app::TextOption("--code-file", "FILE", "device 1: also write the join code into FILE", app::CheckOutputFile),
         app::TextOption("--stun", "IP[:PORT]", "STUN server for the server-reflexive candidate", CheckServer),
         app::TextOption("--turn", "IP[:PORT]", "TURN server for the relayed candidate", CheckServer),
         app::TextOption("--turn-user", "NAME", "TURN user name (time-limited: EXPIRY:NAME)"),
@@ -433,18 +602,19 @@ app::CommandRegistrar reg({
         app::RealOption("--connect-timeout", "SEC", 1, 600, "no path after SEC seconds of checks: exit 3 (default 20)"),
         app::RealOption("--timeout", "SEC", 1, 86400, "give up after SEC seconds in all (default 60)"),
     },
+    "  whirlbump online-path --id 1 --lobby https://lobby.example:8443 --code-file /tmp/code\n"
+    "  whirlbump online-path --id 2 --lobby https://lobby.example:8443 --code K7Q-X2M\n"
     "  whirlbump online-path --id 1 --swap /tmp/swap --stun 198.51.100.2:3478\n"
-    "  whirlbump online-path --id 2 --swap /tmp/swap --turn 198.51.100.2 --turn-user 1767225600:p2 --turn-password KEY\n"
-    "  whirlbump online-path --id 1 --lobby https://lobby.example.org\n"
-    "  whirlbump online-path --id 2 --lobby https://lobby.example.org --code K7Q-X2M\n",
+    "  whirlbump online-path --id 2 --swap /tmp/swap --turn 198.51.100.2 --turn-user 1767225600:p2 --turn-password KEY\n",
     RunPath,
     "",
     0,
     0,
     true,
     [](const app::Args& a) {
-      if (a.Has("--lobby")) return a.Int("--id", 1) == 2 && !a.Has("--code") ? std::string("device 2 needs --code CODE") : std::string();
-      return a.Has("--swap") ? std::string() : std::string("--swap DIR or --lobby URL is needed");
+      if (a.Has("--swap") == a.Has("--lobby")) return std::string("one of --swap DIR and --lobby URL is needed");
+      if (a.Has("--lobby") && a.Int("--id", 1) == 2 && !a.Has("--code")) return std::string("--code is needed to join");
+      return std::string();
     },
 });
 

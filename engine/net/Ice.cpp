@@ -152,7 +152,7 @@ IceAgent::IceAgent(const IceOptions& options) : _impl(std::make_unique<Impl>()) 
   // A check through the relay crosses two homes' links and the server twice, and its first tries
   // are lost while the relay's permissions are still being set up: the library's few quick
   // retransmissions (3 from 200 ms) give up on a relayed pair that works a moment later.
-  g_object_set(m.agent, "stun-initial-timeout", 250u, "stun-max-retransmissions", 6u, nullptr);
+  g_object_set(m.agent, "stun-initial-timeout", 250u, "stun-max-retransmissions", 7u, nullptr);
   if (options.relayOnly) g_object_set(m.agent, "force-relay", TRUE, nullptr);
   // A STUN server that is also the TURN server is not asked apart: the library sends both from
   // one socket, then reads the binding answer as relayed data, drops it and waits out its
@@ -270,10 +270,18 @@ void IceAgent::SetMappedAddress(const std::string& ip, int port) {
   _impl->mappedPort = port;
 }
 
-std::string IceAgent::LocalDescription() const {
+std::string IceAgent::LocalDescription(bool withRelay) const {
   gchar* sdp = nice_agent_generate_local_stream_sdp(_impl->agent, _impl->stream, FALSE);
-  std::string text = sdp ? sdp : "";
+  std::string all = sdp ? sdp : "";
   g_free(sdp);
+  std::string text;
+  for (size_t at = 0; at < all.size();) {
+    size_t end = all.find('\n', at);
+    if (end == std::string::npos) end = all.size();
+    const std::string line = all.substr(at, end - at);
+    if (withRelay || line.find(" typ relay") == std::string::npos) text += line + "\n";
+    at = end + 1;
+  }
   std::string ip;
   int port = 0;
   {
@@ -336,6 +344,13 @@ bool IceAgent::SetRemoteDescription(const std::string& description, std::string&
   g_free(ufrag);
   g_free(pwd);
   return ok;
+}
+
+bool IceAgent::Restart() {
+  if (!nice_agent_restart_stream(_impl->agent, _impl->stream)) return false;
+  std::lock_guard<std::mutex> g(_impl->lock);
+  _impl->state = IceState::Checking;
+  return true;
 }
 
 IceState IceAgent::State() const {

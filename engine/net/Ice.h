@@ -68,12 +68,20 @@ class IceAgent {
   std::string HostAddress() const;
   // Adds a router mapping as an extra host candidate of the description.
   void SetMappedAddress(const std::string& ip, int port);
-  // This device's description for the other one: credentials and every candidate gathered.
-  std::string LocalDescription() const;
+  // This device's description for the other one: credentials and every candidate gathered;
+  // without the relayed one when `withRelay` is false (direct first: a relayed pair that
+  // succeeds first is kept by the library even when a direct one works a moment later).
+  std::string LocalDescription(bool withRelay = true) const;
   // Counts by kind of the gathered candidates, e.g. "host 1, srflx 1, relay 1, mapped 0".
   std::string CandidateSummary() const;
-  // The other device's description: checks start. False (with `error`) when it is not one.
+  // The other device's description: checks start. Again with more candidates (its relayed
+  // one) adds them. False (with `error`) when it is not one.
   bool SetRemoteDescription(const std::string& description, std::string& error);
+
+  // Starts the checks over with new credentials (both devices do, the other on reading the
+  // new description): the way back after the router gave this device a new port, or after a
+  // long silence. The gathered candidates stay.
+  bool Restart();
 
   IceState State() const;
   // The pair datagrams go over now. False before one is selected.

@@ -85,9 +85,12 @@ TEST(LobbyDevices, AnIcePathGetsItsCandidatesAndKeysThroughTheLobby) {
   const auto a = Lines(one.Output(), "digest "), b = Lines(two.Output(), "digest ");
   ASSERT_EQ(a.size(), 1u) << one.Output();
   EXPECT_EQ(a, b);
-  // Connected, the host closed the room: its code takes nobody else.
+  // Connected, the host started the room: its code takes nobody else (the room itself stays,
+  // the way to start the checks over after a silence).
   online::LobbyClient late(server.Url());
-  EXPECT_EQ(late.Join(code, "Eve", "", 2), online::LobbyError::CodeUnknown);
+  const online::LobbyError lateJoin = late.Join(code, "Eve", "", 1);
+  EXPECT_TRUE(lateJoin == online::LobbyError::RoomStarted || lateJoin == online::LobbyError::CodeUnknown)
+      << online::LobbyErrorName(lateJoin);
 }
 
 TEST(LobbyDevices, WithoutALobbyTheToolsSaySoAndStop) {
