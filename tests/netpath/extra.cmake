@@ -1,7 +1,7 @@
-# Devices in homes behind NAT routers on a public segment of network namespaces, with a relay,
-# delay, jitter and loss: every pair of the table connects with agreeing digests, a cut-off
-# home resumes, a router's new port and a stranger's forgeries change nothing. Needs root
-# (skipped otherwise). About 20 s and one and a half cores.
+# Devices in homes behind NAT routers on a public segment of network namespaces, meeting through
+# the lobby by join code, with a relay, delay, jitter and loss: every pair of the table connects
+# with agreeing digests, a cut-off home resumes, a router's new port and a stranger's forgeries
+# change nothing. Needs root (skipped otherwise). About 20 s and one and a half cores.
 if(TARGET whirlbump)
   add_test(NAME online_homes_pairs_outage_port_change_forgery
            COMMAND ${CMAKE_SOURCE_DIR}/scripts/netns-homes $<TARGET_FILE:whirlbump> --timeout 150)
