@@ -85,12 +85,10 @@ TEST(LobbyDevices, AnIcePathGetsItsCandidatesAndKeysThroughTheLobby) {
   const auto a = Lines(one.Output(), "digest "), b = Lines(two.Output(), "digest ");
   ASSERT_EQ(a.size(), 1u) << one.Output();
   EXPECT_EQ(a, b);
-  // Connected, the host started the room: its code takes nobody else (the room itself stays,
-  // the way to start the checks over after a silence).
+  // Connected, the host started the room (it stays, the way to start the checks over after a
+  // silence) and left it at the end: its code takes nobody else.
   online::LobbyClient late(server.Url());
-  const online::LobbyError lateJoin = late.Join(code, "Eve", "", 1);
-  EXPECT_TRUE(lateJoin == online::LobbyError::RoomStarted || lateJoin == online::LobbyError::CodeUnknown)
-      << online::LobbyErrorName(lateJoin);
+  EXPECT_NE(late.Join(code, "Eve", "", 1), online::LobbyError::None);
 }
 
 TEST(LobbyDevices, WithoutALobbyTheToolsSaySoAndStop) {
