@@ -106,6 +106,34 @@ TEST_F(OnlineScreens, HostShowsTheCodeAndItsPlayersAndJoinReachesARoomUntilItsHo
                "o06_joined.png", "o07_host_left.png", "o08_code_unknown.png"});
 }
 
+// Hosting from the menu and starting: the joiner (a headless device that joined by the code) is
+// sent to the game's LAN host, seated there, and the match starts with both.
+TEST_F(OnlineScreens, AHostStartsAndItsJoinerIsSeatedInTheMatch) {
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({})) << server.Process().Output();
+  const int hostPort = lobbytest::FreeLoopbackPort();
+  std::string script = ToOnline() + "tap confirm\nwait 4\n" + Shot("s1_room.png");
+  script += "tap confirm\nwait 4\n" + Shot("s2_seated.png") + "tap down\nwait 5\n" + Shot("s3_playing.png");
+  ASSERT_TRUE(StartGame(script, {"--set", "online.lobby=" + server.Url(), "--set", "lan.bindAddress=127.0.0.1", "--set",
+                                 "lan.hostPort=" + std::to_string(hostPort)}));
+  ASSERT_TRUE(game.WaitFor(" (copied)", 20000)) << game.Output();
+  const auto at = game.Output().find("PanelOnline: room ") + 18;
+  const std::string code = game.Output().substr(at, 7);
+  lobbytest::Child guest;
+  const std::string home = (out / "guest").string();
+  ASSERT_TRUE(guest.Start({std::string(WB_BIN_DIR) + "/whirlbump", "lobby-join", code, "--lobby", server.Url(), "--timeout", "40",
+                           "--set", "lan.bindAddress=127.0.0.1", "--set", "lan.hostPort=" + std::to_string(hostPort), "--set",
+                           "lan.clientPort=" + std::to_string(lobbytest::FreeLoopbackPort())},
+                          {"XDG_CONFIG_HOME=" + home + "/config", "XDG_DATA_HOME=" + home + "/data", "XDG_STATE_HOME=" + home + "/state"}));
+  EXPECT_TRUE(guest.WaitFor("start player 2 roles 2", 40000)) << guest.Output() << game.Output();
+  EXPECT_EQ(game.Wait(60000), 0) << game.Output();
+  guest.Stop();
+  EXPECT_NE(game.Output().find("PanelOnline: started; joiners go to 127.0.0.1:" + std::to_string(hostPort)), std::string::npos)
+      << game.Output();
+  EXPECT_NE(guest.Output().find("host 127.0.0.1:" + std::to_string(hostPort)), std::string::npos) << guest.Output();
+  ExpectShots({"s1_room.png", "s2_seated.png", "s3_playing.png"});
+}
+
 TEST_F(OnlineScreens, NoLobbyAndALobbyThatIsDownAreSaidPlainly) {
   const std::string down = "http://127.0.0.1:" + std::to_string(lobbytest::FreeLoopbackPort());
   ASSERT_TRUE(StartGame(ToOnline() + Shot("o01_no_lobby.png") + "tap escape\nframes 3\n", {}));
