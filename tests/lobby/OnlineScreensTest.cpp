@@ -134,6 +134,25 @@ TEST_F(OnlineScreens, AHostStartsAndItsJoinerIsSeatedInTheMatch) {
   ExpectShots({"s1_room.png", "s2_seated.png", "s3_playing.png"});
 }
 
+// A private lobby on HTTPS with a certificate of its own: trusted through online.lobbyCa the game
+// hosts there; without it the game refuses the server and says the lobby cannot be reached.
+TEST_F(OnlineScreens, AnHttpsLobbyIsUsedWhenItsCertificateIsTrusted) {
+  const std::string cert = (out / "cert.pem").string(), key = (out / "key.pem").string();
+  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -addext "
+                          "subjectAltName=IP:127.0.0.1 -keyout " + key + " -out " + cert + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({"--cert", cert, "--key", key}, true)) << server.Process().Output();
+  const std::string script = ToOnline() + "tap confirm\nwait 2\n" + Shot("t1_https.png") + "tap escape\nframes 3\ntap escape\nframes 3\n";
+  ASSERT_TRUE(StartGame(script, {"--set", "online.lobby=" + server.Url(), "--set", "online.lobbyCa=" + cert}));
+  EXPECT_EQ(game.Wait(60000), 0) << game.Output();
+  EXPECT_NE(game.Output().find(" (copied)"), std::string::npos) << game.Output();
+  ASSERT_TRUE(StartGame(script, {"--set", "online.lobby=" + server.Url()}));
+  EXPECT_EQ(game.Wait(60000), 0) << game.Output();
+  EXPECT_NE(game.Output().find("PanelOnline: message online.unreachable"), std::string::npos) << game.Output();
+  EXPECT_NE(game.Output().find("not trusted"), std::string::npos) << game.Output();
+}
+
 TEST_F(OnlineScreens, NoLobbyAndALobbyThatIsDownAreSaidPlainly) {
   const std::string down = "http://127.0.0.1:" + std::to_string(lobbytest::FreeLoopbackPort());
   ASSERT_TRUE(StartGame(ToOnline() + Shot("o01_no_lobby.png") + "tap escape\nframes 3\n", {}));
