@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <mutex>
 
 #include "engine/Clipboard.h"
 #include "engine/core/Clock.h"
@@ -296,7 +298,26 @@ void RunHost(std::shared_ptr<PanelOnline::Session> s, std::function<void(PanelOn
 
 void RunJoin(std::shared_ptr<PanelOnline::Session> s, std::function<void(PanelOnline::Reply)> post, std::string code,
              std::string name) {
-  online::LobbyError e = s->lobby.Join(code, name, "", LAN_PROTOCOL_OVER_LOBBY);
+  // A room this device was in before (its network dropped, the panel was left): its own seat
+  // again, with the token of that join. Kept in memory only: the token is the seat's secret.
+  static std::mutex tokensLock;
+  static std::map<std::string, std::string> tokens;
+  std::string token;
+  {
+    std::lock_guard lock(tokensLock);
+    if (auto it = tokens.find(code); it != tokens.end()) token = it->second;
+  }
+  online::LobbyError e = s->lobby.Join(code, name, "", LAN_PROTOCOL_OVER_LOBBY, token);
+  if (e == online::LobbyError::SeatReleased || (e == online::LobbyError::RoomStarted && !token.empty())) {
+    std::lock_guard lock(tokensLock);
+    tokens.erase(code);
+  }
+  if (e == online::LobbyError::None) {
+    std::lock_guard lock(tokensLock);
+    if (tokens.size() > 32) tokens.clear();
+    tokens[code] = s->lobby.Room().token;
+    if (s->lobby.Room().seat > 0) Log::Info("PanelOnline: seat ", s->lobby.Room().seat, token.empty() ? "" : " (back in it)");
+  }
   if (e != online::LobbyError::None) {
     Log::Info("PanelOnline: join refused: ", online::LobbyErrorName(e));
     return post([e](PanelOnline& p) { p.ShowMessage(online::LobbyErrorKey(e)); });
