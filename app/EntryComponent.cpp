@@ -1,6 +1,7 @@
 // Entry component: start-up order of the whole game.
 #include "app/EntryComponent.h"
 
+#include "app/wiring/Wiring.h"
 #include "data/GameConfig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThreadQueue.h"
@@ -17,6 +18,7 @@ void Main::Awake() {
   // Created here, on the main thread, before any other thread posts to it.
   engine::PostMain([] {});
   GameLogic::Instance().OnInit();
+  wiring::ConnectMatchSession();
 }
 
 void Main::Start() {

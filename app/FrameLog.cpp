@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/wiring/StepWatch.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -48,7 +49,6 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
   // through the main-thread queue behind the positions the step posted, so the frame that runs
   // it is the first to draw them.
   GameLogic& gl = GameLogic::Instance();
-  auto before = gl.stepObserver;
   // The step that takes a thrust in holds the heading and shows the thrust; the vehicle's place
   // changes from the step after it on (the step moves by the speed it had before its forces).
   // Both are logged: "thrust" at the first, "moved" at the first step whose place differs.
@@ -57,8 +57,7 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
     int x = 0, y = 0;
   };
   auto watch = std::make_shared<std::array<Watch, GameLogic::MaxPlayer + 1>>();
-  gl.stepObserver = [before, watch, &gl] {
-    if (before) before();
+  _stepWatch = wiring::WatchSteps([watch, &gl] {
     for (Role* r : gl._roleList) {
       const int id = r->GetId();
       if (id < 1 || id > GameLogic::MaxPlayer) continue;
@@ -78,7 +77,7 @@ bool FrameLog::Open(const std::string& path, engine::Renderer* renderer) {
       if (!thrust) w.moving = false;
       w.was = thrust;
     }
-  };
+  });
   return true;
 }
 
@@ -139,9 +138,8 @@ void FrameLog::Shutdown() {
   Flush();
   std::fclose(_f);
   _f = nullptr;
-  GameLogic& gl = GameLogic::Instance();
-  std::lock_guard<std::recursive_mutex> g(gl.MatchLock());  // the logic thread calls it under the lock
-  gl.stepObserver = nullptr;
+  wiring::StopWatchingSteps(_stepWatch);
+  _stepWatch = 0;
 }
 
 }  // namespace app

@@ -17,6 +17,7 @@
 // Lines are buffered and written once a second, when a screen changes and at the end, so the
 // log costs the frames it measures next to nothing.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -42,6 +43,7 @@ class FrameLog : public engine::System {
   void Line(const std::string& s);
   void Flush();
   std::FILE* _f = nullptr;
+  uint64_t _stepWatch = 0;  // its watch of the logic steps
   engine::Renderer* _renderer = nullptr;
   std::string _buf, _screen;
   int64_t _began = 0;

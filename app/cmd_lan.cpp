@@ -14,6 +14,8 @@
 
 #include "app/Commands.h"
 #include "app/wiring/LanHost.h"
+#include "app/wiring/StepWatch.h"
+#include "app/wiring/Wiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
@@ -92,8 +94,7 @@ int RunDevice(const app::Args& args, bool host) {
   MatchTemplates::EnsureRoleTemplates();
   GameLogic& gl = GameLogic::Instance();
   gl.OnInit();
-  engine::GameObject* node = gl._gameLogicNode.lock().get();
-  if (node && !node->GetComponent<LocalClientLogic>()) node->AddComponent<LocalClientLogic>();
+  wiring::ConnectMatchSession();
   LocalClientLogic* client = LocalClientLogic::Instance();
   if (!client) {
     std::fprintf(stderr, "no LAN client\n");
@@ -143,7 +144,7 @@ int RunDevice(const app::Args& args, bool host) {
   } endWatch(standings, standingsIn);
 
   // Printed from the logic thread under the match lock, one line per step.
-  gl.stepObserver = [&gl, latencyLog] {
+  const uint64_t digests = wiring::WatchSteps([&gl, latencyLog] {
     std::printf("digest %d %016" PRIx64 "\n", gl.xframe.load(), gl.StepHash());
     if (latencyLog && gl._hasCurlogicFrame) {
       int sub = gl._frameNum - 1;
@@ -152,7 +153,7 @@ int RunDevice(const app::Args& args, bool host) {
           if (uint8_t a = gl._curlogicFrame.actions[s][sub])
             std::printf("played %d %d %d %" PRId64 "\n", s + 1, a, gl.xframe.load(), MonoUs());
     }
-  };
+  });
 
   auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
   auto timedOut = [&] { return std::chrono::steady_clock::now() > deadline; };
@@ -224,7 +225,7 @@ int RunDevice(const app::Args& args, bool host) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   double cpu = CpuSeconds() - cpu0;
   if (hostLeft && !standingsIn) {
-    gl.stepObserver = nullptr;
+    wiring::StopWatchingSteps(digests);
     gl.Clear();
     gl.StopLogicThread();
     gl.JoinOldThreads();
@@ -260,7 +261,7 @@ int RunDevice(const app::Args& args, bool host) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (std::chrono::steady_clock::now() < until) frame();
   }
-  gl.stepObserver = nullptr;
+  wiring::StopWatchingSteps(digests);
   gl.Clear();
   // The logic thread stopped itself when the match ended; it is joined before the process ends.
   gl.StopLogicThread();

@@ -100,8 +100,6 @@ void GameLogic::OnInit() {
   FindSceneNodes();
   if (auto c = Camera_90.lock()) c->SetActive(false);
   ChangeArea();
-  MatchLinks::SubscribeSeatEvents();
-  MatchLinks::AddClientComponent(_gameLogicNode.lock().get());
   _t1 = _stopwatch.ElapsedMilliseconds();
 }
 

@@ -8,7 +8,6 @@ namespace MatchLinks {
 
 WB_PORT_DEFINITIONS("MatchLinks")
 
-void AddClientComponent(engine::GameObject* node) { return Fwd<void>("addClientComponent", hooks().addClientComponent, node); }
 void ClientKeyAction(int playerId, KeyAction a) { return Fwd<void>("c2sKeyAction", hooks().c2sKeyAction, playerId, a); }
 void ClientClean() { return Fwd<void>("clientClean", hooks().clientClean); }
 bool StartHost(engine::GameObject* node, int hostKey) { return Fwd<bool>("startHost", hooks().startHost, node, hostKey); }
@@ -20,7 +19,6 @@ void OnStartLevel(int levelId) { return Fwd<void>("onStartLevel", hooks().onStar
 void LogOtherEvent(const std::string& name, const std::string& sub) { return Fwd<void>("logOtherEvent", hooks().logOtherEvent, name, sub); }
 void LogClickBtnEvent(const std::string& name) { return Fwd<void>("logClickBtnEvent", hooks().logClickBtnEvent, name); }
 void PopupText(const std::string& text) { return Fwd<void>("popup", hooks().popup, text); }
-void SubscribeSeatEvents() { return Fwd<void>("subscribeSeatEvents", hooks().subscribeSeatEvents); }
 void RemoteLogWrite(const std::string& message, const std::string& stackTrace) { return Fwd<void>("remoteLogWrite", hooks().remoteLogWrite, message, stackTrace); }
 std::string UtcNow() { return Fwd<std::string>("utcNow", hooks().utcNow); }
 void ReplayEnded() {

@@ -21,7 +21,6 @@ namespace MatchLinks {
 
 struct Hooks {
   // LAN client and host.
-  std::function<void(engine::GameObject* node)> addClientComponent;
   std::function<void(int playerId, KeyAction a)> c2sKeyAction;
   std::function<void()> clientClean;
   std::function<bool(engine::GameObject* node, int hostKey)> startHost;
@@ -36,8 +35,6 @@ struct Hooks {
   std::function<void(const std::string& name)> logClickBtnEvent;
   // Popups.
   std::function<void(const std::string& text)> popup;
-  // Seat hub.
-  std::function<void()> subscribeSeatEvents;
   // Remote error log.
   std::function<void(const std::string& message, const std::string& stackTrace)> remoteLogWrite;
 
@@ -53,7 +50,6 @@ void Install(const Hooks& real);
 void ResetForTests();
 
 // LAN client and host.
-void AddClientComponent(engine::GameObject* node);
 void ClientKeyAction(int playerId, KeyAction a);
 void ClientClean();
 // This device starts hosting a LAN match with its host component on node (any host from before
@@ -74,12 +70,8 @@ void OnStartLevel(int levelId);
 void LogOtherEvent(const std::string& name, const std::string& sub);
 void LogClickBtnEvent(const std::string& name);
 
-
 // Popups.
 void PopupText(const std::string& text);
-
-// Seat hub: its seat events reach GameLogic::Instance() (looked up at each event).
-void SubscribeSeatEvents();
 
 // Replays. ReplayEnded: the replay being played reached its end (any thread; the watcher hears
 // of it on the main thread). UtcNow: the wall-clock time for the list of replays.

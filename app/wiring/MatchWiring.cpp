@@ -50,12 +50,16 @@ void SubscribeSeatEvents() {
 
 }  // namespace
 
+void ConnectMatchSession() {
+  SubscribeSeatEvents();
+  GameLogic& gl = GameLogic::Instance();
+  engine::GameObject* node = gl._gameLogicNode.lock().get();
+  if (node && !node->GetComponent<LocalClientLogic>()) node->AddComponent<LocalClientLogic>();
+}
+
 MatchLinks::Hooks MatchWiring() {
   MatchLinks::Hooks h;
   // LAN client and host.
-  h.addClientComponent = [](engine::GameObject* node) {
-    if (node && !node->GetComponent<LocalClientLogic>()) node->AddComponent<LocalClientLogic>();
-  };
   h.c2sKeyAction = [](int playerId, KeyAction a) {
     if (auto* c = LocalClientLogic::Instance()) c->c2sKeyAction(playerId, a);
   };
@@ -74,8 +78,6 @@ MatchLinks::Hooks MatchWiring() {
   h.logClickBtnEvent = [](const std::string& name) { ThirdSdk::Instance().logClickBtnEvent(name); };
   // Popups.
   h.popup = [](const std::string& text) { PopupManager::AddText(text); };
-  // Seat hub.
-  h.subscribeSeatEvents = SubscribeSeatEvents;
   // Replays.
   h.utcNow = [] {
     const std::time_t t = std::time(nullptr);

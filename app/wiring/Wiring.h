@@ -11,6 +11,9 @@ namespace wiring {
 
 // Installs every port's real neighbours (again: it is cheap and idempotent).
 void InstallAll();
+// Connects the match session, once it has found its scene nodes (GameLogic::OnInit), to what
+// drives it: the seat hub's events (looked up at each event) and the LAN client on its node.
+void ConnectMatchSession();
 
 // One subsystem's real neighbours.
 MatchLinks::Hooks MatchWiring();

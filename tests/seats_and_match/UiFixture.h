@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/layouts/UiRoot.h"
+#include "app/wiring/Wiring.h"
 #include "match/GameLogic.h"
 #include "match/MatchLinks.h"
 #include "tests/common/HeadlessFrames.h"
@@ -36,6 +37,7 @@ class UiTest : public ::testing::Test, protected testscene::HeadlessFrames {
     ResetTestMatchSession();
     GameLogic::Instance().manualLogic = true;
     GameLogic::Instance().OnInit();
+    wiring::ConnectMatchSession();
 
     frontlink::ResetForTests();
     frontlink::hooks().record = [this](const std::string& what, const std::string& arg) {
