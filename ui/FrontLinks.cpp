@@ -6,7 +6,10 @@
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
 #include "match/ResNode.h"
+#include "ui/PopupManager.h"
 #include "ui/ResaultTitleCtrl.h"
+#include "ui/State_Main.h"
+#include "ui/UIManger.h"
 
 namespace frontlink {
 
@@ -94,6 +97,34 @@ void ClientStartGame() {
 void ResaultTitleHide() {
   Record("ResaultTitleCtrl.Hide");
   if (auto* t = ResaultTitleCtrl::Instance()) t->Hide();
+}
+void Popup(const std::string& text) {
+  Record("popup", text);
+  PopupManager::AddText(text);
+}
+void ChangedInfo() {
+  Record("changedInfo");
+  if (auto* ui = UIManger::Instance(); ui && ui->ChangedInfoEvent.HasSubscribers()) ui->ChangedInfoEvent.Raise();
+}
+void ChangedHead() {
+  Record("changedHead");
+  if (auto* ui = UIManger::Instance()) ui->changedHead();
+}
+void ChangeArea() {
+  Record("changeArea");
+  GL().ChangeArea();
+}
+void PlayButtonClick() {
+  Record("click");
+  if (auto* ui = UIManger::Instance()) ui->PlayButtonClick();
+}
+void ShowMallCamera(bool show) {
+  Record("mallCamera", show ? "on" : "off");
+  if (auto* ui = UIManger::Instance()) ui->ShowMallCamera(show);
+}
+void ShowGameModelPanel() {
+  Record("showGameModelPanel");
+  State_Main::Instance()->ShowGameModelPanel();
 }
 std::string GetText(const std::string& key) {
   return LanguageData::Instance().GetText(key, "");

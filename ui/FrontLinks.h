@@ -76,6 +76,15 @@ void ClientStartGame();
 // Results screen strip (direct).
 void ResaultTitleHide();
 
+// UI manager, menu hub, popups and the arena on show (direct): what the shop asks for.
+void Popup(const std::string& text);
+void ChangedInfo();  // the level, experience or gold shown changed (UIManger.ChangedInfoEvent)
+void ChangedHead();  // the player's hero changed
+void ChangeArea();   // the arena in use is put on show
+void PlayButtonClick();
+void ShowMallCamera(bool show);
+void ShowGameModelPanel();
+
 // Language data (direct): the text of key, "+_+" when missing.
 std::string GetText(const std::string& key);
 

@@ -2,7 +2,6 @@
 #include "ui/PaneMall_new.h"
 
 #include "data/DataCenter.h"
-#include "data/FrontEndLinks.h"
 #include "data/LanguageData.h"
 #include "data/ModelCenter.h"
 #include "engine/core/Input.h"
@@ -10,6 +9,8 @@
 #include "engine/core/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
+#include "ui/FrontLinks.h"
+#include "ui/State_Main.h"
 
 namespace {
 const ModelCenter::PtDic* Arenas() { return ModelCenter::Instance().GetPtDic(); }
@@ -59,7 +60,7 @@ void PaneMall_new::Awake() {
   bind("BtnOnPtChild", [this] { BuyPtChild(); });
 
   InitData();
-  _showSubscription = FrontEndLinks::SubscribeShowStylePanel([this] { Show(); });
+  _showSubscription = State_Main::Instance()->ShowStylePanelEvent.Subscribe([this] { Show(); });
   _subscribed = true;
   if (btnOnPtChild) {
     if (auto* t = btnOnPtChild->Find("Text")) priceChildText = t->GetComponent<engine::ui::Text>();
@@ -69,7 +70,7 @@ void PaneMall_new::Awake() {
 }
 
 void PaneMall_new::OnDestroy() {
-  if (_subscribed) FrontEndLinks::UnsubscribeShowStylePanel(_showSubscription);
+  if (_subscribed) State_Main::Instance()->ShowStylePanelEvent.Unsubscribe(_showSubscription);
   _subscribed = false;
   for (auto* m : {&ptDic, &ptChildDic}) {
     for (auto& [k, o] : *m)
@@ -208,7 +209,7 @@ void PaneMall_new::InitPtChildren() {
   // An owned arena always has a hero in use among its own.
   if (dc.GetPtRecordById(selectPtId) > 0 && !anyInUse) {
     dc.SetMallRecordById((*heroes)[0].modelID, 2);
-    FrontEndLinks::ChangedHead();
+    frontlink::ChangedHead();
   }
 }
 
@@ -223,20 +224,20 @@ void PaneMall_new::BuyPt() {
     if (priceText) priceText->text = LanguageData::Instance().GetText("mall.btn02");
     dc.SetPtRecordById(dc.GetUsePtId(), 1);
     dc.SetUsePtId(selectPtId);
-    FrontEndLinks::ChangeArea();
+    frontlink::ChangeArea();
     if (auto* icon = ArenaGoldIcon()) icon->SetActive(false);
-    FrontEndLinks::ChangedHead();
+    frontlink::ChangedHead();
     return;
   }
   if (!dc.SpendGold(pt.price)) {
-    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.09"));
+    frontlink::Popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
   if (priceText) priceText->text = LanguageData::Instance().GetText("mall.btn01");
-  FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.10"));
+  frontlink::Popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetPtRecordById(selectPtId, 1);
   if (auto* icon = ArenaGoldIcon()) icon->SetActive(false);
-  FrontEndLinks::ChangedInfo();
+  frontlink::ChangedInfo();
 }
 
 void PaneMall_new::BuyPtChild() {
@@ -246,36 +247,36 @@ void PaneMall_new::BuyPtChild() {
   auto& dc = DataCenter::Instance();
   int p = dc.GetPtRecordById(selectPtId);
   if (p < 1) {
-    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.15"));
+    frontlink::Popup(LanguageData::Instance().GetText("popup.15"));
     return;
   }
   int s = dc.GetMallRecordByID(h.modelID);
   if (s == 2) return;
   if (s == 1) {
     if (p != 2) {
-      FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.14"));
+      frontlink::Popup(LanguageData::Instance().GetText("popup.14"));
       return;
     }
     if (priceChildText) priceChildText->text = LanguageData::Instance().GetText("mall.btn02");
     dc.SetMallRecordById(dc.useModeID(), 1);
     dc.SetMallRecordById(h.modelID, 2);
     if (goldChild) goldChild->SetActive(false);
-    FrontEndLinks::ChangedHead();
+    frontlink::ChangedHead();
     return;
   }
   if (!dc.SpendGold(h.price)) {
-    FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.09"));
+    frontlink::Popup(LanguageData::Instance().GetText("popup.09"));
     return;
   }
   if (priceChildText) priceChildText->text = LanguageData::Instance().GetText("mall.btn01");
-  FrontEndLinks::Popup(LanguageData::Instance().GetText("popup.10"));
+  frontlink::Popup(LanguageData::Instance().GetText("popup.10"));
   dc.SetMallRecordById(h.modelID, 1);
   if (goldChild) goldChild->SetActive(false);
-  FrontEndLinks::ChangedInfo();
+  frontlink::ChangedInfo();
 }
 
 void PaneMall_new::HideSelf() {
-  FrontEndLinks::PlayButtonClick();
+  frontlink::PlayButtonClick();
   HideModel();
   if (curState == 2) {
     curNum = lastNum = 1;
@@ -284,8 +285,8 @@ void PaneMall_new::HideSelf() {
     return;
   }
   gameObject()->SetActive(false);
-  FrontEndLinks::ShowMallCamera(false);
-  FrontEndLinks::ShowGameModelPanel();
+  frontlink::ShowMallCamera(false);
+  frontlink::ShowGameModelPanel();
 }
 
 void PaneMall_new::Update() {

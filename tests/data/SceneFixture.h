@@ -12,6 +12,7 @@
 #include "engine/core/Input.h"
 #include "tests/common/HeadlessFrames.h"
 #include "tests/data/TestHome.h"
+#include "ui/FrontLinks.h"
 #include "ui/State_Main.h"
 
 class SceneTest : public StoreTest, protected testscene::HeadlessFrames {
@@ -23,18 +24,22 @@ class SceneTest : public StoreTest, protected testscene::HeadlessFrames {
     LanguageData::ResetForTests();
     LanguageData::Instance().SetLang("en");
     Advertisement::ResetForTests();
+    // The advertisement rewards reach the front end through the data port, the shop's calls go
+    // straight to it: both are watched here.
     auto& links = FrontEndLinks::hooks();
     links.popup = [this](const std::string& t) { popups.push_back(t); };
     links.changedInfo = [this] { calls.push_back("changedInfo"); };
-    links.changedHead = [this] { calls.push_back("changedHead"); };
-    links.changeArea = [this] { calls.push_back("changeArea"); };
-    links.playButtonClick = [this] { calls.push_back("click"); };
-    links.showMallCamera = [this](bool on) { calls.push_back(on ? "mallCamera(on)" : "mallCamera(off)"); };
-    links.showGameModelPanel = [this] { calls.push_back("showGameModelPanel"); };
+    frontlink::hooks().record = [this](const std::string& what, const std::string& arg) {
+      if (what == "popup")
+        popups.push_back(arg);
+      else
+        calls.push_back(arg.empty() ? what : what + "(" + arg + ")");
+    };
   }
   void TearDown() override {
     StopEngine();
     FrontEndLinks::ResetForTests();
+    frontlink::ResetForTests();
     State_Main::ResetForTests();
     LanguageData::ResetForTests();
     Advertisement::ResetForTests();
