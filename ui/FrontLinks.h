@@ -1,7 +1,8 @@
 // The front end's calls out of its screens. Those into the match session, the LAN client, the
-// language data, the sound table and the results screen go straight down (the front end links
-// them); only the calls up into the services (analytics, achievements and leaderboards, the
-// recorder) are hooks, whose real bodies the application installs (app/wiring). A call whose hook
+// language data and the sound table go straight down (the front end links them), those into the
+// UI manager, the menu hub, the popups and the round strip straight across; only the calls up
+// into the services (analytics, achievements and leaderboards, the recorder) are hooks, whose
+// real bodies the application installs (app/wiring). A call whose hook
 // is empty does nothing and is logged once. Every call, direct or not, is told to the `record`
 // watch, so a test of the screens sees what they asked for.
 #pragma once
