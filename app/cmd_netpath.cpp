@@ -424,9 +424,10 @@ int RunPath(const app::Args& a) {
         } else if (m.kind == "ice_answer" && host && !sdp.empty()) {
           if (!agent.SetRemoteDescription(sdp, error)) Say("answer refused: %s\n", error.c_str());
           answered = true;
-        } else if (m.kind == "ice_ask" && host) {
+        } else if (m.kind == "ice_ask" && host && now - lastRestartMs > 1000) {
+          // Asked, and not just restarted for the same silence: start over now.
           lastRestartMs = -RESTART_AT_MOST_EVERY_MS;
-          lastHeardMs = std::min(lastHeardMs, now - RESTART_AFTER_SILENCE_MS);
+          lastHeardMs = std::min(lastHeardMs, now - RESTART_AFTER_SILENCE_MS - 1);
         }
       }
       // A restart the other device never answered (its link was down) leaves checks with
