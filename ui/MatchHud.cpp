@@ -16,6 +16,7 @@
 #include "match/RolePalette.h"
 #include "ui/FrontLinks.h"
 #include "ui/HeroPortrait.h"
+#include "ui/NameTags.h"
 #include "ui/PlayerNames.h"
 #include "ui/ResaultTitle.h"
 #include "ui/UIManger.h"
@@ -317,36 +318,8 @@ void MatchHud::WatchOuts() {
 }
 
 void MatchHud::PlaceTags() {
-  GameObject* tags = gameObject()->Find("NameTags");
-  if (!tags) return;
-  const Camera* cam = ActiveCamera();
-  Vec2 screen = ui::UISystem::Instance().ScreenSize();
-  const float k = CanvasScale();
-  for (int id = 1; id <= 6; ++id) {
-    GameObject* tag = tags->Find("Tag_" + std::to_string(id));
-    if (!tag) continue;
-    GameObject* holder = Scene::Find("Role/Role_" + std::to_string(id));
-    Vec2 p, side;
-    bool show = cam && holder && holder->activeSelf();
-    if (show) {
-      Vec3 at = holder->WorldPosition();
-      // A new role waits far out of view until its first position arrives.
-      show = std::abs(at.x) < 500 && std::abs(at.z) < 500 &&
-             Renderer::WorldToScreen(*cam, at, static_cast<int>(screen.x), static_cast<int>(screen.y), p) &&
-             Renderer::WorldToScreen(*cam, at + Vec3(8.45f, 0, 0), static_cast<int>(screen.x),
-                                     static_cast<int>(screen.y), side);
-    }
-    viewbits::Show(tag, show);
-    if (!show) continue;
-    if (_names[id].empty()) {
-      _names[id] = playernames::Of(id);
-      if (GameObject* label = tag->Find("Name")) viewbits::SetText(label, _names[id]);
-    }
-    const float radius = std::max(8.0f, std::abs(side.x - p.x));
-    const float tagH = ui::RT(tag)->size().y * k;
-    const float sy = p.y - radius - 4 - tagH * 0.5f;
-    ui::RT(tag)->SetAnchoredPosition({(p.x - screen.x * 0.5f) / k, (screen.y * 0.5f - sy) / k});
-  }
+  if (GameObject* tags = gameObject()->Find("NameTags"))
+    if (auto* layer = tags->GetComponent<NameTags>()) layer->Place();
 }
 
 void MatchHud::RefreshInfo() {

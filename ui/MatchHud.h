@@ -76,7 +76,6 @@ class MatchHud : public engine::Cloneable<MatchHud> {
   std::string _fitKey;
   bool _seen[7] = {};
   bool _out[7] = {};
-  std::string _names[7];
   double _noticeUntil = 0;
   std::vector<std::string> _notices;
 };

@@ -290,6 +290,7 @@ void RoleManage::playTextAnimation() {
   viewbits::Show(goBtnStart, false);
   viewbits::Show(goBtnExit, false);
   viewbits::Show(gameObject()->Find("Hints"), false);
+  viewbits::Show(gameObject()->Find("NameTags"), true);
   std::string caption;
   if (!bIsMulti) {
     caption = viewbits::Format1(frontlink::GetText("popup.round"), std::to_string(frontlink::CurRound()));

@@ -7,6 +7,7 @@
 #include "UiFixture.h"
 #include "lan/LanLinks.h"
 #include "match/RolePalette.h"
+#include "ui/NameTags.h"
 #include "ui/EnergyBar.h"
 #include "ui/MatchHud.h"
 #include "ui/OnButtonPressed.h"
@@ -497,4 +498,49 @@ TEST_F(UiTest, TheEndHoldsTheLastCrashThenShowsTheWinnerAndAnyKeySkips) {
   ui->OpenPlaneMain();
   RunFor(5);
   EXPECT_EQ(opened, 3);
+}
+
+// Name tags in a bunch: each moved only up or down until none covers another, the higher
+// vehicle's tag going up; a tag that would leave the top of the screen goes below its vehicle.
+TEST(NameTagsSpread, StacksTagsApartAndKeepsThemOnScreen) {
+  using Box = NameTags::Box;
+  auto box = [](int id, float x, float vehicleTop) {
+    Box b;
+    b.id = id;
+    b.size = {112, 30};
+    b.vehicleTop = vehicleTop;
+    b.vehicleBottom = vehicleTop + 60;
+    b.centre = {x, vehicleTop - 4 - 15};
+    return b;
+  };
+  auto meet = [](const Box& a, const Box& b) {
+    return std::abs(a.centre.x - b.centre.x) < (a.size.x + b.size.x) / 2 && std::abs(a.centre.y - b.centre.y) < (a.size.y + b.size.y) / 2;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Box> in;
+  } cases[] = {
+      {"apart already", {box(1, 100, 300), box(2, 400, 300)}},
+      {"two side by side", {box(1, 100, 300), box(2, 150, 310)}},
+      {"four in a bunch", {box(1, 300, 300), box(2, 330, 305), box(3, 360, 310), box(4, 310, 320)}},
+      {"at the top edge", {box(1, 300, 40), box(2, 320, 60)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Box> out = c.in;
+    NameTags::Spread(out, 600);
+    ASSERT_EQ(out.size(), c.in.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+      const Box& o = out[i];
+      const Box& orig = *std::find_if(c.in.begin(), c.in.end(), [&](const Box& b) { return b.id == o.id; });
+      EXPECT_EQ(o.centre.x, orig.centre.x) << "tag " << o.id << " moved sideways";
+      EXPECT_GE(o.centre.y - o.size.y / 2, 0) << "tag " << o.id << " off the top";
+      EXPECT_LE(o.centre.y + o.size.y / 2, 600) << "tag " << o.id << " off the bottom";
+      for (size_t j = i + 1; j < out.size(); ++j) EXPECT_FALSE(meet(o, out[j])) << "tags " << o.id << " and " << out[j].id;
+    }
+  }
+  // Tags that meet nothing stay where they were.
+  std::vector<Box> alone = cases[0].in;
+  NameTags::Spread(alone, 600);
+  for (const Box& b : alone) EXPECT_FLOAT_EQ(b.centre.y, b.vehicleTop - 19);
 }

@@ -6,6 +6,7 @@
 // (MatchHud).
 #include <string>
 
+#include "app/layouts/NameTagsLayout.h"
 #include "app/layouts/UiRoot.h"
 #include "app/layouts/seat/Style.h"
 #include "engine/core/Resources.h"
@@ -214,22 +215,8 @@ GameObjectPtr Build() {
   match->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
   match->SetActive(false);
 
-  // Name tags ride over the vehicles (MatchHud places them every frame).
-  GameObject* tags = CreateUIObject("NameTags", root.get(), {0, 0});
-  for (int id = 1; id <= 6; ++id) {
-    GameObject* tag = CreateUIObject("Tag_" + std::to_string(id), tags, {112, 30});
-    Color back = rolepalette::Dark(id);
-    back.a = 0.86f;
-    AddImage(tag, "UI/Pill", back)->raycastTarget = false;
-    GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
-    Place(chip, {0, 0.5f}, {3, 0});
-    AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
-    Label(chip, "Number", rolepalette::Mark(id), 17, rolepalette::Ink(id), true);
-    GameObject* name = Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
-    Place(name, {0, 0.5f}, {29, 0});
-    name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
-    tag->SetActive(false);
-  }
+  // Name tags ride over the vehicles (MatchHud places them every frame, after the arena's fit).
+  BuildNameTags(root.get(), true);
 
   // "P3 is out": in the strip under the arena, where it covers nothing.
   GameObject* notice = CreateUIObject("Notice", root.get(), {520, 36});

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/layouts/NameTagsLayout.h"
 #include "app/layouts/main/MenuStyle.h"
 #include "app/layouts/seat/Style.h"
 #include "engine/core/Resources.h"
@@ -94,21 +95,7 @@ GameObjectPtr BuildReplayPanel() {
   {
     namespace st = layouts::style;
     st::EnsureSprites();
-    GameObject* tags = CreateUIObject("NameTags", root.get(), {0, 0});
-    for (int id = 1; id <= 6; ++id) {
-      GameObject* tag = CreateUIObject("Tag_" + std::to_string(id), tags, {112, 30});
-      Color back = rolepalette::Dark(id);
-      back.a = 0.86f;
-      st::AddImage(tag, "UI/Pill", back)->raycastTarget = false;
-      GameObject* chip = CreateUIObject("Chip", tag, {24, 24});
-      st::Place(chip, {0, 0.5f}, {3, 0});
-      st::AddImage(chip, "UI/Round", rolepalette::Main(id))->raycastTarget = false;
-      st::Label(chip, "Number", rolepalette::Mark(id), 17, rolepalette::Ink(id), true);
-      GameObject* name = st::Label(tag, "Name", "", 18, rolepalette::Light(id), true, {80, 26});
-      st::Place(name, {0, 0.5f}, {29, 0});
-      name->GetComponent<Text>()->alignment = TextAnchor::MiddleLeft;
-      tag->SetActive(false);
-    }
+    layouts::BuildNameTags(root.get(), true);
     GameObject* notice = CreateUIObject("Notice", root.get(), {520, 36});
     st::Place(notice, {0.5f, 0}, {0, 122});
     st::AddImage(notice, "UI/Pill", st::Shade(0.55f))->raycastTarget = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/layouts/UiRoot.h"
+#include "app/layouts/NameTagsLayout.h"
 #include "app/layouts/seat/Style.h"
 #include "engine/core/Resources.h"
 #include "ui/RoleControlNode.h"
@@ -101,6 +102,9 @@ GameObjectPtr Build() {
   // The keys of this screen, under the start button.
   GameObject* hints = KeyLabel(root.get(), "Hints", "seat.hints", 21, TextLight(), false, {1100, 26});
   Place(hints, {0.5f, 0}, {0, 5});
+
+  // Who is who from the countdown on: the tags the match will carry, shown once it starts.
+  BuildNameTags(root.get(), false)->SetActive(false);
 
   GameObject* label = Label(root.get(), "TextTime", "", 124, TextLight(), true, {1000, 200});
   Place(label, {0.5f, 0.5f}, {0, 20});
