@@ -1,5 +1,5 @@
 // What a score server spends on one submission: the three rounds of a mission run played again
-// (a quick win and a long one), and the whole path of a submission through the service (form,
+// (a quick win and a long one; also four at once), and the whole path of a submission through the service (form,
 // signature, the rounds, the board file), whose rate is the submissions one instance verifies.
 #include <benchmark/benchmark.h>
 
@@ -48,6 +48,8 @@ void BM_VerifyRun(benchmark::State& state, int which) {
 }
 BENCHMARK_CAPTURE(BM_VerifyRun, quick_win, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_VerifyRun, long_win, 1)->Unit(benchmark::kMillisecond);
+// Runs verify side by side (each over its own match state): what several cores of one server give.
+BENCHMARK_CAPTURE(BM_VerifyRun, long_win, 1)->Threads(4)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The same run again and again: after the first it is refused as a duplicate, which costs the
 // whole check and a read of the board file (an insert more only for the first).

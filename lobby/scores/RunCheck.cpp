@@ -2,13 +2,11 @@
 #include "lobby/scores/RunCheck.h"
 
 #include <charconv>
-#include <mutex>
 
-#include "app/MatchRunner.h"
 #include "engine/crypto/Sign.h"
 #include "match/GameLogic.h"
 #include "match/Replay.h"
-#include "match/Role.h"
+#include "match/ReplaySim.h"
 
 namespace scores {
 
@@ -58,10 +56,6 @@ std::string SetupFault(const Replay& r, int level, int round) {
   return {};
 }
 
-std::mutex& PlayLock() {
-  static std::mutex m;
-  return m;
-}
 }  // namespace
 
 std::string ServerGameVersion() { return Replay::GameVersion(); }
@@ -102,28 +96,30 @@ RunVerdict CheckRun(const std::vector<std::string>& rounds, int level, int claim
     return Refuse("TIME_MISMATCH", "the rounds add up to " + std::to_string(total) + " ms, not the " +
                                        std::to_string(claimedMs) + " ms claimed");
 
+  // Played over the match state alone: no session, so submissions verify side by side on the
+  // server's threads.
   std::string identity;
-  {
-    std::lock_guard<std::mutex> g(PlayLock());
-    for (int i = 0; i < MISSION_ROUNDS; ++i) {
-      // The file's own winner is a claim: the player must be the one role left in the arena
-      // after the last step played here.
-      std::vector<int> standing;
-      const MatchRunner::PlayResult p = MatchRunner::Play(replays[i], [&](const GameLogic& gl) {
-        standing.clear();
-        for (const Role* role : gl._roleList)
-          if (!role->_IsDead) standing.push_back(role->_id);
-      });
-      const std::string name = "round " + std::to_string(i + 1);
-      if (!p.ok) return Refuse("REPLAY_MISMATCH", name + " cannot be played: " + p.reason);
-      if (!p.matches || !p.ended) {
-        std::string where = p.divergedAt > 0 ? " (it differs from step " + std::to_string(p.divergedAt) + ")" : "";
-        return Refuse("REPLAY_MISMATCH", name + " does not play back to the result it records" + where);
-      }
-      if (standing.size() != 1 || standing[0] != kPlayerRole)
-        return Refuse("ROUND_NOT_WON", name + " was not won by the player");
-      identity += std::to_string(p.steps) + ":" + std::to_string(p.chain) + ":" + p.finalDigest + "\n";
+  for (int i = 0; i < MISSION_ROUNDS; ++i) {
+    const std::string name = "round " + std::to_string(i + 1);
+    ReplaySim sim(replays[i]);
+    // Bounded: a replay never plays more than its own steps and the end test.
+    for (int guard = 0; guard <= replays[i].steps + 2 && sim.Step(); ++guard) {
     }
+    if (!sim.ended() || !sim.Matches()) {
+      std::string where =
+          sim.divergedAt() > 0 ? " (it differs from step " + std::to_string(sim.divergedAt()) + ")" : "";
+      return Refuse("REPLAY_MISMATCH", name + " does not play back to the result it records" + where);
+    }
+    // The file's own winner is a claim: the player must be the one role left in the arena.
+    const MatchState& st = sim.state();
+    int standing = 0, last = 0;
+    for (int k = 0; k < st.count; ++k)
+      if (!st.At(k).dead) {
+        ++standing;
+        last = st.At(k).id;
+      }
+    if (standing != 1 || last != kPlayerRole) return Refuse("ROUND_NOT_WON", name + " was not won by the player");
+    identity += std::to_string(st.step) + ":" + std::to_string(sim.chain()) + ":" + std::to_string(st.Digest()) + "\n";
   }
   RunVerdict v;
   v.ok = true;

@@ -27,8 +27,8 @@ struct RunCheckOptions {
   int maxRoundSteps = 30000;  // ten minutes a round; a longer replay is refused unplayed
 };
 
-// Checks the three replays of one submission for mission `level` with the claimed time.
-// Not thread-safe with other matches of this process: it plays on the one match session.
+// Checks the three replays of one submission for mission `level` with the claimed time. Plays
+// over the match state alone (no session), so calls may run side by side.
 RunVerdict CheckRun(const std::vector<std::string>& rounds, int level, int claimedMs, const RunCheckOptions& opt);
 
 // The version this server's simulation is (what CheckRun accepts by default).

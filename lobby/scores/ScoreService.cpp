@@ -1,7 +1,10 @@
 // Submissions checked in order of cost (rate, form, name, signature, the rounds played), boards.
 #include "lobby/scores/ScoreService.h"
 
+#include <arpa/inet.h>
 #include <nlohmann/json.hpp>
+
+#include <cstring>
 #include <chrono>
 #include <cmath>
 
@@ -16,6 +19,22 @@ double SteadySeconds() {
 }
 
 std::string Short(const std::string& player) { return player.substr(0, 12); }
+
+// Who a limit counts: an IPv4 address, or an IPv6 address by its /64 (one home or phone gets a
+// whole /64 and could walk through it); an IPv4 address written as IPv6 counts as IPv4.
+std::string LimitKey(const std::string& remote) {
+  in6_addr a6{};
+  if (remote.find(':') == std::string::npos || ::inet_pton(AF_INET6, remote.c_str(), &a6) != 1) return remote;
+  static const uint8_t kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  char text[INET6_ADDRSTRLEN] = {};
+  if (std::memcmp(a6.s6_addr, kMapped, sizeof kMapped) == 0) {
+    ::inet_ntop(AF_INET, a6.s6_addr + 12, text, sizeof text);
+    return text;
+  }
+  std::memset(a6.s6_addr + 8, 0, 8);
+  ::inet_ntop(AF_INET6, &a6, text, sizeof text);
+  return std::string(text) + "/64";
+}
 }  // namespace
 
 ScoreService::ScoreService(ScoreStore& store, ScoreServiceOptions opt)
@@ -60,7 +79,7 @@ void ScoreService::NoteLimited() {
 
 ScoreResponse ScoreService::Submit(const std::string& body, const std::string& remote) {
   double retry = 0;
-  if (!_limit.Take(remote, retry)) {
+  if (!_limit.Take(LimitKey(remote), retry)) {
     NoteLimited();
     const int seconds = std::max(1, static_cast<int>(std::ceil(retry)));
     ScoreResponse r = Refused(429, "RATE_LIMITED",

@@ -145,6 +145,22 @@ TEST_F(ScoreServiceTest, AFloodFromOneAddressMeetsTheLimit) {
   EXPECT_EQ(later.code, "DUPLICATE") << "looked at again once a token is back: " << later.reason;
 }
 
+// An IPv6 sender counts by its /64, so walking through one's own addresses gains nothing; an
+// IPv4 address written as IPv6 is the IPv4 one.
+TEST_F(ScoreServiceTest, TheLimitCountsAnIPv6SenderByItsPrefix) {
+  const std::string junk = "{}";
+  int limited = 0;
+  for (int i = 0; i < 20; ++i) {
+    char addr[64];
+    std::snprintf(addr, sizeof addr, "2001:db8:1:2:%x::%x", i, i + 1);
+    limited += service->Submit(junk, addr).status == 429;
+  }
+  EXPECT_EQ(limited, 10);
+  EXPECT_EQ(service->Submit(junk, "2001:db8:1:3::1").status, 400) << "another /64 is another sender";
+  for (int i = 0; i < 10; ++i) service->Submit(junk, "203.0.113.5");
+  EXPECT_EQ(service->Submit(junk, "::ffff:203.0.113.5").status, 429);
+}
+
 TEST_F(ScoreServiceTest, MalformedRequestsGetAReasonNotACrash) {
   const char* bodies[] = {"", "[]", "{", "{\"v\":1}", "{\"v\":2,\"player\":\"\"}",
                           "{\"v\":1,\"player\":\"a\",\"name\":\"n\",\"sig\":\"s\",\"level\":0,\"ms\":1,\"rounds\":[1,2,3]}",
