@@ -320,10 +320,7 @@ HttpResponse LobbyService::Join(const HttpRequest& req) {
       (*me)["name"] = name;
       (*me)["pub"] = pub;
     } else {
-      if (!rejoinToken.empty() && state != "open") {
-        result = Error(409, "room_started", "this match has started; it takes no new players");
-        return {};
-      }
+      // A token that is no seat's here (stale, or of another room) joins as a newcomer would.
       if (state != "open") {
         result = Error(409, "room_started", "this match has started; it takes no new players");
         return {};
