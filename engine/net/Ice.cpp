@@ -88,6 +88,14 @@ struct IceAgent::Impl {
   std::function<void(const IcePath&)> onPath;
   std::function<void(const uint8_t*, size_t)> onReceive;
 
+  // On the ICE thread: the agent closed (or the wait for it ended). Once.
+  void Finish() {
+    if (!agent) return;
+    g_object_unref(agent);
+    agent = nullptr;
+    g_main_loop_quit(loop);
+  }
+
   static void GatheringDone(NiceAgent*, guint, gpointer self) {
     auto* impl = static_cast<Impl*>(self);
     std::lock_guard<std::mutex> g(impl->lock);
@@ -201,15 +209,26 @@ IceAgent::IceAgent(const IceOptions& options) : _impl(std::make_unique<Impl>()) 
 
 IceAgent::~IceAgent() {
   Impl& m = *_impl;
-  // The agent's sources live on its context: it goes on the ICE thread, then the loop stops.
+  // The agent's sources live on its context: it closes on the ICE thread (releasing its relay
+  // allocation on the server, which would otherwise hold it until it times out), then the loop
+  // stops. A relay that does not answer the release holds the exit one second at most.
   g_main_context_invoke(
       m.context,
       [](gpointer self) -> gboolean {
         auto* impl = static_cast<Impl*>(self);
         nice_agent_attach_recv(impl->agent, impl->stream, 1, impl->context, nullptr, nullptr);
-        g_object_unref(impl->agent);
-        impl->agent = nullptr;
-        g_main_loop_quit(impl->loop);
+        nice_agent_close_async(
+            impl->agent, [](GObject*, GAsyncResult*, gpointer self) { static_cast<Impl*>(self)->Finish(); }, impl);
+        GSource* limit = g_timeout_source_new(1000);
+        g_source_set_callback(
+            limit,
+            [](gpointer self) -> gboolean {
+              static_cast<Impl*>(self)->Finish();
+              return G_SOURCE_REMOVE;
+            },
+            impl, nullptr);
+        g_source_attach(limit, impl->context);
+        g_source_unref(limit);
         return G_SOURCE_REMOVE;
       },
       &m);
