@@ -281,6 +281,8 @@ void RunHost(std::shared_ptr<PanelOnline::Session> s, std::function<void(PanelOn
     }
     std::vector<online::LobbyMessage> news;
     e = s->lobby.Poll(1000, &news);
+    // The host's own room gone unstarted: its code ran out (the lobby forgets it then).
+    if (e == online::LobbyError::CodeUnknown) return post([](PanelOnline& p) { p.ShowMessage("online.codeExpired"); });
     if (e != online::LobbyError::None) return post([e](PanelOnline& p) { p.ShowMessage(online::LobbyErrorKey(e)); });
     const online::LobbyRoom room = s->lobby.Room();
     std::vector<std::string> names;

@@ -153,6 +153,17 @@ TEST_F(OnlineScreens, AnHttpsLobbyIsUsedWhenItsCertificateIsTrusted) {
   EXPECT_NE(game.Output().find("not trusted"), std::string::npos) << game.Output();
 }
 
+// A host whose code runs out before anyone starts is told so, not that the code is unknown.
+TEST_F(OnlineScreens, AHostIsToldWhenItsCodeHasExpired) {
+  lobbytest::LobbyServer server;
+  ASSERT_TRUE(server.Start({"--code-ttl", "2"})) << server.Process().Output();
+  ASSERT_TRUE(StartGame(ToOnline() + "tap confirm\nwait 5\n" + Shot("e1_expired.png") + "tap escape\nframes 3\ntap escape\nframes 3\n",
+                        {"--set", "online.lobby=" + server.Url()}));
+  EXPECT_EQ(game.Wait(60000), 0) << game.Output();
+  EXPECT_NE(game.Output().find("PanelOnline: message online.codeExpired"), std::string::npos) << game.Output();
+  ExpectShots({"e1_expired.png"});
+}
+
 TEST_F(OnlineScreens, NoLobbyAndALobbyThatIsDownAreSaidPlainly) {
   const std::string down = "http://127.0.0.1:" + std::to_string(lobbytest::FreeLoopbackPort());
   ASSERT_TRUE(StartGame(ToOnline() + Shot("o01_no_lobby.png") + "tap escape\nframes 3\n", {}));
