@@ -11,7 +11,8 @@ void InstallScoreTransport(ScoreClient& client, const std::string& server) {
   if (server.empty()) return;
   engine::HttpClient::Options o;
   o.connectTimeoutMs = 3000;
-  o.readTimeoutMs = 10000;  // a long run's three rounds are played on the server before it answers
+  // The server plays a run in milliseconds; a longer wait only holds the queue (and a quit) up.
+  o.readTimeoutMs = 5000;
   auto http = std::make_shared<engine::HttpClient>(server, o);
   if (!http->UrlError().empty()) {
     engine::Log::Warning("scores: scores.server '", server, "': ", http->UrlError(), "; runs wait in the queue");
