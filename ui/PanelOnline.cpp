@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -79,6 +80,15 @@ struct PanelOnline::Session {
   std::atomic<bool> stop{false};
   std::atomic<bool> startAsked{false};
   std::thread thread;
+  // Set by the thread as it ends, so that the panel's end can wait a bounded time for it.
+  std::mutex doneLock;
+  std::condition_variable doneCv;
+  bool done = false;
+  void Finished() {
+    std::lock_guard lock(doneLock);
+    done = true;
+    doneCv.notify_all();
+  }
 };
 
 PanelOnline* PanelOnline::Shown() { return Current(); }
@@ -133,28 +143,43 @@ void PanelOnline::Start() {
 
 void PanelOnline::OnDestroy() {
   *_alive = false;
-  StopSession();
+  StopSession(true);
   if (Current() == this) Current() = nullptr;
   if (Registered() == this) Registered() = nullptr;
 }
 
-void PanelOnline::Post(const std::shared_ptr<Session>& s, Reply r) {
+// What a session's thread posts with: it never touches the panel itself (it may be gone), only
+// the main thread does, after checking that the panel still lives and still shows this session.
+std::function<void(PanelOnline::Reply)> PanelOnline::Reply2Post(const std::shared_ptr<Session>& s) {
+  std::weak_ptr<Session> ws = s;
   std::weak_ptr<bool> alive = _alive;
   PanelOnline* self = this;
-  std::weak_ptr<Session> ws = s;
-  PostMain([alive, self, ws, r] {
-    auto a = alive.lock();
-    auto s = ws.lock();
-    if (a && *a && s && self->_session == s) r(*self);
-  });
+  return [ws, alive, self](Reply r) {
+    auto held = ws.lock();
+    if (!held || held->stop) return;  // a stopped session posts nothing more
+    PostMain([ws, alive, self, r] {
+      auto a = alive.lock();
+      auto s = ws.lock();
+      if (a && *a && s && self->_session == s) r(*self);
+    });
+  };
 }
 
-void PanelOnline::StopSession() {
+void PanelOnline::StopSession(bool wait) {
   if (!_session) return;
   _session->stop = true;
-  // The thread ends after its current call (a poll waits at most a second) and leaves the room
-  // itself; the menu does not wait for it.
-  if (_session->thread.joinable()) _session->thread.detach();
+  if (_session->thread.joinable()) {
+    // Leaving a view does not wait: the thread ends after its current call (a poll waits at most
+    // a second) and leaves the room itself. At the panel's end (the menu closing, the game
+    // quitting) it is waited for a moment, so it does not outlive what it posts to.
+    bool done = !wait;
+    if (wait) {
+      std::unique_lock lock(_session->doneLock);
+      done = _session->doneCv.wait_for(lock, std::chrono::seconds(3), [&] { return _session->done; });
+    }
+    if (done && wait) _session->thread.join();
+    else _session->thread.detach();
+  }
   _session.reset();
 }
 
@@ -205,7 +230,10 @@ void PanelOnline::HostRoom() {
   _session = s;
   const std::string lan = AdvertisedAddress() + ":" + std::to_string(Settings::Instance().GetInt("lan.hostPort", 17789));
   Log::Info("PanelOnline: hosting through ", Settings::Instance().Get("online.lobby"));
-  s->thread = std::thread(RunHost, s, [this, s](Reply r) { Post(s, std::move(r)); }, DeviceName(), lan);
+  s->thread = std::thread([s, post = Reply2Post(s), name = DeviceName(), lan] {
+    RunHost(s, post, name, lan);
+    s->Finished();
+  });
 }
 
 void PanelOnline::OpenJoin() {
@@ -230,7 +258,10 @@ void PanelOnline::JoinRoom() {
   auto s = std::make_shared<Session>(Settings::Instance().Get("online.lobby"));
   _session = s;
   Log::Info("PanelOnline: joining ", online::DisplayLobbyCode(code));
-  s->thread = std::thread(RunJoin, s, [this, s](Reply r) { Post(s, std::move(r)); }, code, DeviceName());
+  s->thread = std::thread([s, post = Reply2Post(s), c = code, name = DeviceName()] {
+    RunJoin(s, post, c, name);
+    s->Finished();
+  });
 }
 
 void PanelOnline::StartMatch() {

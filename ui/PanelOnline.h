@@ -57,9 +57,9 @@ class PanelOnline : public engine::Component {
   std::string status;
 
  private:
-  void Post(const std::shared_ptr<Session>& s, Reply r);
   void RefreshPad();
-  void StopSession();
+  void StopSession(bool wait = false);
+  std::function<void(Reply)> Reply2Post(const std::shared_ptr<Session>& s);
   std::shared_ptr<Session> _session;
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
   int _shownFrame = -1;
