@@ -38,7 +38,10 @@ void PopupManager::AddText(const std::string& content) {
       while (h.size() > 64) h.pop_front();
     }
     Log::Info("popup: " + content);
-    if (auto* pm = PopupManager::Instance()) pm->BuildPopup(content);
+    if (auto* pm = PopupManager::Instance()) {
+      pm->_waiting.push_back(content);
+      pm->Update();
+    }
   });
 }
 
@@ -52,7 +55,19 @@ void PopupManager::ClearHistory() {
   HistoryList().clear();
 }
 
-GameObject* PopupManager::BuildPopup(const std::string& content) {
+void PopupManager::Update() {
+  for (int slot = 0; slot < kSlots && !_waiting.empty(); ++slot) {
+    if (_slots[slot].lock()) continue;
+    // A slot frees once its toast is gone; the earliest waiting text takes the first free one.
+    const std::string next = _waiting.front();
+    _waiting.erase(_waiting.begin());
+    Show(next, slot);
+  }
+}
+
+void PopupManager::Show(const std::string& content, int slot) { _slots[slot] = BuildPopup(content, slot)->Weak(); }
+
+GameObject* PopupManager::BuildPopup(const std::string& content, int slot) {
   GameObject* bg = ui::CreateUIObject("Popup", gameObject(), {40, 20});
   bg->transform.localPosition = Vec3();
   auto* img = bg->AddComponent<ui::Image>();
@@ -74,6 +89,12 @@ GameObject* PopupManager::BuildPopup(const std::string& content) {
   Vec2 pref = text->PreferredSize();
   ui::RT(label)->SetSize(pref);
   ui::RT(bg)->SetSize({pref.x + 40, pref.y + 20});
+
+  // The manager's node sits at the canvas's centre: the slot's place from the top edge, where
+  // the toast is once it has risen in (it starts 50 lower, fading in).
+  GameObject* canvas = gameObject()->parent();
+  const float halfH = canvas ? ui::RT(canvas)->size().y * 0.5f : 360.0f;
+  ui::RT(bg)->SetAnchoredPosition({0, halfH - kTop - slot * kSlotStep - ui::RT(bg)->size().y * 0.5f - 50});
 
   auto* group = bg->AddComponent<ui::CanvasGroup>();
   group->alpha = 0;

@@ -1,6 +1,10 @@
 // Floating text popups: a yellow label on a sliced background that rises and fades in, stays,
 // rises further and fades out, then is destroyed (2 s in all). AddText may be called from any
 // thread; the label is built on the main thread.
+//
+// They show in a toast area under the top bar, above the screens' rows and buttons, one slot
+// under the other: at most kSlots at once, the others wait their turn in order, so "+20 XP" and
+// "Level up!" never land on one another or on the results.
 #pragma once
 #include <string>
 #include <vector>
@@ -33,15 +37,26 @@ class PopupManager : public engine::Component {
   // Layout fields: the text's font name and the background sprite name (empty: toolkit default).
   std::string textFont;
   std::string textBgSprite;
-  int fontSize = 40;
+  int fontSize = 32;
+  static constexpr int kSlots = 2;
+  // The toast area: the first slot's top below the canvas's top edge, and the step between slots.
+  static constexpr float kTop = 92, kSlotStep = 70;
   engine::Color textColor = engine::Color(1.0f, 0.92f, 0.016f, 1.0f);
 
   // Texts shown since start (newest last, at most 64); tests and diagnostics read it.
   static std::vector<std::string> History();
   static void ClearHistory();
 
-  // Builds one popup now (main thread); returns its background node.
-  engine::GameObject* BuildPopup(const std::string& content);
+  // Builds one popup now in a slot of the toast area (main thread); returns its background node.
+  engine::GameObject* BuildPopup(const std::string& content, int slot = 0);
 
   void OnDestroy() override;
+  void Update() override;
+  // Texts waiting for a slot (tests).
+  size_t waiting() const { return _waiting.size(); }
+
+ private:
+  void Show(const std::string& content, int slot);
+  std::vector<std::string> _waiting;
+  engine::GameObjectWeak _slots[kSlots];
 };

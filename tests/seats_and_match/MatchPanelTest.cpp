@@ -403,10 +403,14 @@ TEST_F(UiTest, PopupRisesFadesAndIsGoneAfterTwoSeconds) {
   GameObject* b = layer->GetChild(1);
   auto* rtA = engine::ui::RT(a);
   auto* rtB = engine::ui::RT(b);
-  // Both start where the layer is and have risen the same bit in their first frame.
-  float y0 = engine::ui::RT(layer)->CanvasPosition().y;
-  EXPECT_EQ(rtA->CanvasPosition().y, rtB->CanvasPosition().y) << "not stacked";
-  EXPECT_LT(rtA->CanvasPosition().y - y0, 5.0f);
+  // In the toast area under the top bar, one slot under the other, never on top of each other.
+  const float halfH = engine::ui::RT(layer->parent())->size().y * 0.5f;
+  const float startA = rtA->CanvasPosition().y, hA = rtA->size().y;
+  // Where the first slot's toast stands once it has risen in: its top kTop under the top edge.
+  const float risenA = engine::ui::RT(layer)->CanvasPosition().y + halfH - PopupManager::kTop - hA / 2;
+  EXPECT_GT(startA, engine::ui::RT(layer)->CanvasPosition().y + halfH * 0.4f) << "in the upper part of the screen";
+  EXPECT_NEAR(startA - rtB->CanvasPosition().y - (rtB->size().y - rtA->size().y) / 2, PopupManager::kSlotStep, 2.0f)
+      << "stacked";
   // An empty text still has its 40 by 20 margin.
   EXPECT_GE(rtB->size().x, 40.0f);
   EXPECT_GT(rtB->size().y, 20.0f);
@@ -414,17 +418,30 @@ TEST_F(UiTest, PopupRisesFadesAndIsGoneAfterTwoSeconds) {
   auto* group = a->GetComponent<engine::ui::CanvasGroup>();
   ASSERT_NE(group, nullptr);
   EXPECT_LT(group->alpha, 0.2f);
+  // A third one while both slots are taken waits its turn.
+  PopupManager::AddText("Level up! Level 2");
+  Frame();
+  EXPECT_EQ(layer->childCount(), 2);
+  EXPECT_EQ(PopupManager::Instance()->waiting(), 1u);
   RunFor(0.5);
-  EXPECT_NEAR(rtA->CanvasPosition().y, y0 + 50, 1.0f);
+  EXPECT_NEAR(rtA->CanvasPosition().y, risenA, 1.0f);
   EXPECT_NEAR(group->alpha, 1.0f, 0.05f);
   RunFor(0.95);  // still waiting at 1.47 s
-  EXPECT_NEAR(rtA->CanvasPosition().y, y0 + 50, 1.0f);
+  EXPECT_NEAR(rtA->CanvasPosition().y, risenA, 1.0f);
   RunFor(0.45);
   EXPECT_EQ(layer->childCount(), 2);
   EXPECT_LT(group->alpha, 0.4f);
   RunFor(0.2);
+  // The first two are gone; the third took the first slot.
+  ASSERT_EQ(layer->childCount(), 1);
+  EXPECT_EQ(PopupManager::Instance()->waiting(), 0u);
+  GameObject* c = layer->GetChild(0);
+  const float shift = (hA - engine::ui::RT(c)->size().y) / 2;  // centres of toasts of other heights
+  EXPECT_GT(engine::ui::RT(c)->CanvasPosition().y, startA + shift - 5);
+  EXPECT_LT(engine::ui::RT(c)->CanvasPosition().y, risenA + shift + 1);
+  RunFor(2.1);
   EXPECT_EQ(layer->childCount(), 0);
-  EXPECT_EQ(PopupManager::History(), (std::vector<std::string>{"Gold +5", ""}));
+  EXPECT_EQ(PopupManager::History(), (std::vector<std::string>{"Gold +5", "", "Level up! Level 2"}));
 }
 
 TEST_F(UiTest, BackKeyWarnsOnceAndASecondPressWithinTwoSecondsQuits) {
