@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/MainScene.h"
-#include "data/GameConfig.h"
+#include "app/wiring/Wiring.h"
 #include "engine/AudioMixer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -68,18 +68,7 @@ bool StartPlatform(const PlatformSetup& setup) {
   }
   // The menu's resolution switch steps this window through sizes and fullscreen; headless it
   // resizes the offscreen frame, and fullscreen is refused.
-  GameConfig::Display d;
-  d.displayBounds = [windowed](int& bw, int& bh) { return windowed && Parts().window.DisplayBounds(bw, bh); };
-  d.setWindow = [windowed](int sw, int sh, bool full) {
-    auto& parts = Parts();
-    if (!windowed) return !full && parts.renderer.CreateOffscreen(sw, sh);
-    if (full) {
-      parts.window.SetFullscreen(true);
-      return parts.window.fullscreen();
-    }
-    return parts.window.SetWindowSize(sw, sh);
-  };
-  GameConfig::SetDisplay(std::move(d));
+  wiring::WindowWiring(p.window, p.renderer, windowed);
   if (!setup.scriptPath.empty()) {
     if (!p.script.Load(setup.scriptPath)) return false;
     p.script.SetRenderer(&p.renderer);

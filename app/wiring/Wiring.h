@@ -7,6 +7,11 @@
 #include "match/MatchLinks.h"
 #include "ui/FrontLinks.h"
 
+namespace engine {
+class PlatformWindow;
+class Renderer;
+}  // namespace engine
+
 namespace wiring {
 
 // Installs every port's real neighbours (again: it is cheap and idempotent).
@@ -23,5 +28,8 @@ frontlink::Hooks FrontWiring();
 // The platform's services, the window's display and the ad screen, for the layers that do not
 // link them (app/wiring/PlatformWiring.cpp).
 void PlatformWiring();
+// The menu's resolution switch over this run's window (windowed) or offscreen frame; both live
+// as long as the process.
+void WindowWiring(engine::PlatformWindow& window, engine::Renderer& renderer, bool windowed);
 
 }  // namespace wiring
