@@ -378,18 +378,15 @@ std::string CheckReadableFile(const std::string& path) {
   std::error_code ec;
   auto st = fs::status(path, ec);
   if (ec || !fs::exists(st)) return "no such file '" + path + "'";
-  if (fs::is_directory(st)) return "'" + path + "' is a folder, not a file";
-  if (!fs::is_regular_file(st)) return "'" + path + "' is not a regular file";
+  if (!fs::is_regular_file(st)) return engine::Paths::CheckOutputPath(path);  // names what it is instead
   if (::access(path.c_str(), R_OK) != 0) return "cannot read '" + path + "'";
   return "";
 }
 
 std::string CheckOutputFile(const std::string& path) {
-  namespace fs = std::filesystem;
-  if (path.empty()) return "expects a file name";
-  std::error_code ec;
-  if (fs::is_directory(path, ec)) return "'" + path + "' is a folder, not a file";
-  return "";
+  // A FIFO would hang the run at its first write (or feed whoever reads it), a device would take
+  // whatever is written: only a new file or a regular one is written.
+  return engine::Paths::CheckOutputPath(path);
 }
 
 }  // namespace app

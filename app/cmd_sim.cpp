@@ -10,6 +10,7 @@
 #include "app/Commands.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "match/GameLogic.h"
 #include "app/MatchRunner.h"
 
@@ -50,10 +51,12 @@ int RunSim(const app::Args& args) {
   opt.playerId = static_cast<int>(args.Int("--player", opt.playerId));
   if (args.Has("--frames")) {
     const std::string v = args.Text("--frames");
-    std::ifstream in(v);
-    std::string err;
-    if (!in) err = "cannot read it";
-    if (err.empty() && !MatchRunner::ParseFrames(in, opt.frames, err) && err.empty()) err = "not a frames file";
+    std::string text, err;
+    const engine::Paths::Read read = engine::Paths::ReadBounded(v, text, engine::Paths::Kind::Frames, err);
+    if (read == engine::Paths::Read::Missing) err = "no such file";
+    std::istringstream in(text);
+    if (read == engine::Paths::Read::Ok && !MatchRunner::ParseFrames(in, opt.frames, err) && err.empty())
+      err = "not a frames file";
     if (!err.empty()) {
       std::fprintf(stderr, "whirlbump sim: --frames '%s': %s\n", v.c_str(), err.c_str());
       return 2;

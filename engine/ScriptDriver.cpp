@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Paths.h"
 #include "engine/Platform.h"
 #include "engine/Renderer.h"
 #include "engine/ui/UISystem.h"
@@ -34,20 +35,14 @@ bool ActiveAt(const std::string& path) {
 void ScriptDriver::RegisterCommand(const std::string& name, Command fn) { Commands()[name] = std::move(fn); }
 
 bool ScriptDriver::Load(const std::string& path) {
-  std::error_code ec;
-  // An ifstream opens a folder and reads nothing from it: that ran as an empty script.
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("cannot read script ", path, ": not a file");
+  // A folder read as an empty script, a FIFO waited for a writer for ever.
+  std::string text, why;
+  const Paths::Read read = Paths::ReadBounded(path, text, Paths::Kind::Script, why);
+  if (read != Paths::Read::Ok) {
+    Log::Error("cannot read script ", path, ": ", read == Paths::Read::Missing ? std::string("no such file") : why);
     return false;
   }
-  std::ifstream in(path);
-  if (!in) {
-    Log::Error("cannot read script ", path);
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  LoadText(ss.str(), path);
+  LoadText(text, path);
   return true;
 }
 

@@ -120,21 +120,11 @@ void ReplayStore::Prune(int keep) const {
 }
 
 bool ReplayStore::Load(const std::string& path, Replay& out, std::string& reason) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec) {
-    reason = "cannot read " + path;
-    return false;
-  }
-  // A replay of a whole hour of LAN play stays far below this; anything bigger is not ours.
-  if (size > 64u * 1024 * 1024) {
-    reason = "not a replay file (too large)";
-    return false;
-  }
-  std::string text;
-  if (!engine::Paths::ReadFile(path, text)) {
-    reason = "cannot read " + path;
-    return false;
+  std::string text, why;
+  switch (engine::Paths::ReadBounded(path, text, engine::Paths::Kind::Replay, why)) {
+    case engine::Paths::Read::Missing: reason = "no such file"; return false;
+    case engine::Paths::Read::Refused: reason = "not a replay file: it " + why; return false;
+    case engine::Paths::Read::Ok: break;
   }
   return Replay::Decode(text, out, reason);
 }

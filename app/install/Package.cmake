@@ -1,7 +1,7 @@
 # What a desktop needs beside the binary and content (icons at the usual sizes, AppStream
 # metadata, a manual page, the Debian documentation files) and the Debian package, built by
-# scripts/package with CPack. Icons and the manual page need rsvg-convert and help2man
-# (scripts/install-deps installs both); without them the install simply has fewer files.
+# scripts/package with CPack. Icons need rsvg-convert (scripts/install-deps installs it); without
+# it the install simply has fewer files.
 
 # Where the game is published: the homepage of the metadata and the address its screenshots are
 # uploaded under (the package carries them in share/whirlbump/screenshots).
@@ -23,20 +23,16 @@ if(WB_RSVG)
   endforeach()
 endif()
 
-find_program(WB_HELP2MAN help2man)
-if(WB_HELP2MAN)
-  # Made from the binary's own --help and --version, so the page lists what the build takes.
-  set(man ${gen}/whirlbump.6)
-  add_custom_command(OUTPUT ${man}.gz
-                     COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${gen}/home XDG_DATA_HOME=${gen}/home
-                             XDG_STATE_HOME=${gen}/home
-                             ${WB_HELP2MAN} --no-info --no-discard-stderr --section 6
-                             --name "a one-button arena game" --output ${man} $<TARGET_FILE:whirlbump>
-                     COMMAND gzip -n -9 -f ${man}
-                     DEPENDS whirlbump COMMENT "Manual page from --help")
-  list(APPEND WB_DESKTOP_FILES ${man}.gz)
-  install(FILES ${man}.gz DESTINATION share/man/man6)
-endif()
+# Made by the binary itself from its command and settings tables, so the page lists what the
+# build takes, with its controls, files, environment and exit status.
+set(man ${gen}/whirlbump.6)
+add_custom_command(OUTPUT ${man}.gz
+                   COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${gen}/home XDG_DATA_HOME=${gen}/home
+                           XDG_STATE_HOME=${gen}/home $<TARGET_FILE:whirlbump> manual --output ${man}
+                   COMMAND gzip -n -9 -f ${man}
+                   DEPENDS whirlbump COMMENT "Manual page")
+list(APPEND WB_DESKTOP_FILES ${man}.gz)
+install(FILES ${man}.gz DESTINATION share/man/man6)
 
 configure_file(${inst}/whirlbump.metainfo.xml.in ${gen}/org.whirlbump.Whirlbump.metainfo.xml @ONLY)
 configure_file(${inst}/copyright ${gen}/copyright @ONLY)

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <random>
 #include <cstdlib>
@@ -122,13 +124,117 @@ int Paths::RemoveStaleTemps(const std::string& path, int minAgeSeconds) {
   return removed;
 }
 
+size_t Paths::ReadCap(Kind kind) {
+  constexpr size_t MiB = 1024 * 1024;
+  switch (kind) {
+    case Kind::Settings: return 1 * MiB;   // a few kilobytes in practice
+    case Kind::Prefs: return 4 * MiB;
+    case Kind::Progress: return 16 * MiB;
+    case Kind::Content: return 16 * MiB;   // the largest table is under 100 KB
+    case Kind::Script: return 4 * MiB;
+    case Kind::Frames: return 64 * MiB;    // an hour of frames is under 3 MB
+    case Kind::Replay: return 64 * MiB;    // an hour of LAN play is a few MB
+    case Kind::Other: return 64 * MiB;
+  }
+  return 64 * MiB;
+}
+
+namespace {
+const char* KindName(Paths::Kind kind) {
+  switch (kind) {
+    case Paths::Kind::Settings: return "a settings file";
+    case Paths::Kind::Prefs: return "a preferences file";
+    case Paths::Kind::Progress: return "a progress store";
+    case Paths::Kind::Content: return "a content file";
+    case Paths::Kind::Script: return "a script";
+    case Paths::Kind::Frames: return "a frames file";
+    case Paths::Kind::Replay: return "a replay";
+    case Paths::Kind::Other: return "this file";
+  }
+  return "this file";
+}
+
+// "is a FIFO, not a file" and the like, or "" for a regular file.
+std::string NotAFile(mode_t mode) {
+  if (S_ISREG(mode)) return "";
+  if (S_ISDIR(mode)) return "is a folder, not a file";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+  if (S_ISSOCK(mode)) return "is a socket, not a file";
+  return "is not a regular file";
+}
+}  // namespace
+
+Paths::Read Paths::ReadBounded(const std::string& path, std::string& out, Kind kind, std::string& why) {
+  out.clear();
+  why.clear();
+  if (path.empty()) {
+    why = "has no name";
+    return Read::Refused;
+  }
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer for ever. The type is
+  // then read from what was opened, not from the name, so nothing can be swapped in between.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return Read::Missing;
+    why = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    return Read::Refused;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    why = std::string("cannot be examined (") + std::strerror(errno) + ")";
+    ::close(fd);
+    return Read::Refused;
+  }
+  why = NotAFile(st.st_mode);
+  const size_t cap = ReadCap(kind);
+  if (why.empty() && static_cast<unsigned long long>(st.st_size) > cap)
+    why = "is " + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " + std::to_string(cap) +
+          " " + KindName(kind) + " may have";
+  if (!why.empty()) {
+    ::close(fd);
+    return Read::Refused;
+  }
+  out.resize(static_cast<size_t>(st.st_size));
+  size_t got = 0;
+  // Up to the cap even if the file grows while it is read; one byte more tells that it did.
+  for (;;) {
+    if (got == out.size()) {
+      if (out.size() > cap) break;
+      out.resize(std::min(cap + 1, std::max<size_t>(out.size() * 2, 4096)));
+    }
+    const ssize_t n = ::read(fd, &out[got], out.size() - got);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n < 0) {
+      why = std::string("cannot be read (") + std::strerror(errno) + ")";
+      ::close(fd);
+      out.clear();
+      return Read::Refused;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  if (got > cap) {
+    why = std::string("grew past the ") + std::to_string(cap) + " bytes " + KindName(kind) + " may have";
+    out.clear();
+    return Read::Refused;
+  }
+  return Read::Ok;
+}
+
 bool Paths::ReadFile(const std::string& path, std::string& out) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return false;
-  std::ostringstream s;
-  s << f.rdbuf();
-  out = s.str();
-  return !f.bad();
+  std::string why;
+  return ReadBounded(path, out, Kind::Other, why) == Read::Ok;
+}
+
+std::string Paths::CheckOutputPath(const std::string& path) {
+  if (path.empty()) return "expects a file name";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";  // made by the write (a missing folder is the writer's to report)
+  if (S_ISREG(st.st_mode)) return "";
+  return "'" + path + "' " + NotAFile(st.st_mode);
 }
 
 std::string Paths::FileTimeStamp() {

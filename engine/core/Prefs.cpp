@@ -20,6 +20,7 @@ struct PrefsState {
   nlohmann::json data = nlohmann::json::object();
   std::shared_ptr<SaveFolderLock> folder;
   bool readOnlyLogged = false;
+  bool keepFile = false;  // what is there could not be read as a file: never written over
 };
 PrefsState& P() {
   static PrefsState s;
@@ -32,9 +33,15 @@ void EnsureLoaded(PrefsState& s) {
   std::filesystem::path dir = std::filesystem::path(s.file).parent_path();
   s.folder = SaveFolderLock::Acquire(dir.empty() ? "." : dir.string());
   if (s.folder->state() == SaveFolderLock::State::Held) Paths::RemoveStaleTemps(s.file);
-  std::string text;
-  if (!Paths::ReadFile(s.file, text)) return;
-  std::string why;
+  std::string text, why;
+  switch (Paths::ReadBounded(s.file, text, Paths::Kind::Prefs, why)) {
+    case Paths::Read::Missing: return;
+    case Paths::Read::Refused:
+      s.keepFile = true;
+      Log::Warning("preferences file ", s.file, " ", why, "; using defaults and leaving it as it is");
+      return;
+    case Paths::Read::Ok: break;
+  }
   try {
     auto j = nlohmann::json::parse(text);
     if (j.is_object()) s.data = j;
@@ -55,6 +62,7 @@ void Flush(PrefsState& s) {
     s.readOnlyLogged = true;
     return;
   }
+  if (s.keepFile) return;  // said once when it was read
   if (!Paths::WriteFileAtomic(s.file, s.data.dump(1))) Log::Warning("could not write preferences file ", s.file);
 }
 }  // namespace

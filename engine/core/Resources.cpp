@@ -110,7 +110,9 @@ std::optional<std::string> Resources::ContentFile(const std::string& path) {
   std::string base = ContentDir() + "/" + path;
   for (const char* ext : {"", ".json", ".xml", ".txt"}) {
     std::error_code ec;
-    if (fs::is_regular_file(base + ext, ec)) return base + ext;
+    // Whatever is there, not only a regular file: the reader then says why it refuses a FIFO or a
+    // folder under the table's name, where "not found" would send the player looking elsewhere.
+    if (fs::exists(base + ext, ec)) return base + ext;
   }
   return std::nullopt;
 }
@@ -121,9 +123,9 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
     Log::Warning("text resource not found: ", path, " (content folder ", ContentDir(), ")");
     return std::nullopt;
   }
-  std::string out;
-  if (!Paths::ReadFile(*file, out)) {
-    Log::Warning("text resource unreadable: ", *file);
+  std::string out, why;
+  if (Paths::ReadBounded(*file, out, Paths::Kind::Content, why) != Paths::Read::Ok) {
+    Log::Warning("text resource ", *file, " ", why.empty() ? "is gone" : why, "; using what is built in");
     return std::nullopt;
   }
   return out;

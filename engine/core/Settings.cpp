@@ -240,8 +240,8 @@ void Settings::SetPersistent(const std::string& name, const std::string& value) 
     _overrides.erase(name);
     file = _file.empty() ? Paths::ConfigDir() + "/settings.json" : _file;
     if (_keepFile) {
-      Log::Warning("not writing settings file ", file, ": it did not parse and could not be copied aside; ", name,
-                   " holds for this run");
+      Log::Warning("not writing settings file ", file, ": it could not be read or copied aside and is kept as it is; ",
+                   name, " holds for this run");
       return;
     }
     // The whole file, every time: from one key alone, a file that did not read left the player
@@ -266,9 +266,19 @@ bool Settings::LoadFile(const std::string& path) {
   }
   // No lock guards the config folder, so only temporary files old enough to be a crash's go.
   Paths::RemoveStaleTemps(path, 600);
-  std::string text;
-  if (!Paths::ReadFile(path, text)) {
+  std::string text, why;
+  const Paths::Read read = Paths::ReadBounded(path, text, Paths::Kind::Settings, why);
+  if (read == Paths::Read::Missing) {
     Log::Info("settings file ", path, " not found; using defaults");
+    return false;
+  }
+  if (read == Paths::Read::Refused) {
+    // Not ours to replace: a setting saved this run holds for the run only.
+    {
+      std::lock_guard<std::mutex> g(_lock);
+      _keepFile = true;
+    }
+    Log::Warning("settings file ", path, " ", why, "; using defaults and leaving it as it is");
     return false;
   }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);

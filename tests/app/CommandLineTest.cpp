@@ -168,6 +168,30 @@ TEST(CommandLine, ANetSimPlaysAFramesFileOfAnyLength) {
   EXPECT_NE(all.out.find("steps 9000 (waiting for frame 3000)"), std::string::npos) << all.out;
 }
 
+// The manual page is made from the same tables as --help: every command and setting is on it,
+// with the sections a reader looks for, and roff reads it without a warning.
+TEST(CommandLine, TheManualPageHasEveryCommandSettingAndSection) {
+  const Outcome page = RunBinary("manual");
+  ASSERT_EQ(page.code, 0) << page.err;
+  for (const char* section : {".SH NAME", ".SH SYNOPSIS", ".SH OPTIONS", ".SH COMMANDS", ".SH CONTROLS", ".SH FILES",
+                              ".SH ENVIRONMENT", ".SH SETTINGS", ".SH EXIT STATUS", ".SH EXAMPLES"})
+    EXPECT_NE(page.out.find(section), std::string::npos) << section;
+  for (const char* named : {".SS \"whirlbump lan\\-host\"", ".SS \"whirlbump replay FILE\"", "\\fB\\-\\-frames N\\fR",
+                            "\\fBdisplay.width\\fR", "\\fBlan.announceTarget\\fR"})
+    EXPECT_NE(page.out.find(named), std::string::npos) << named;
+  // No column padding of the help text: every option is an item of its own.
+  EXPECT_EQ(page.out.find("      "), std::string::npos);
+  if (std::system("command -v groff >/dev/null 2>&1") == 0) {
+    const fs::path file = fs::temp_directory_path() / ("wb-manual-" + std::to_string(getpid()) + ".6");
+    std::ofstream(file) << page.out;
+    const std::string warnings = file.string() + ".warnings";
+    std::system(("groff -t -ww -man -Tutf8 '" + file.string() + "' >/dev/null 2>'" + warnings + "'").c_str());
+    EXPECT_EQ(ReadAll(warnings), "") << "roff warnings";
+    fs::remove(file);
+    fs::remove(warnings);
+  }
+}
+
 TEST(CommandLine, AWellFormedLineStillRuns) {
   // The bounded headless run a user is told to try, with every form of value the parser takes.
   const Outcome o = RunBinary("--headless --fixed-step --frames=3 --set display.width=320 --set display.height=240 "

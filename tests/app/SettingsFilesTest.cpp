@@ -67,7 +67,7 @@ TEST(SettingsOnTheCommandLine, BadFilesNamesAndValuesExitTwoNamingThem) {
   } cases[] = {
       {"--settings missing.json", "--settings: no such file 'missing.json'"},
       {"--settings a_folder", "--settings: 'a_folder' is a folder, not a file"},
-      {"--settings /dev/null", "'/dev/null' is not a regular file"},
+      {"--settings /dev/null", "'/dev/null' is a device, not a file"},
       {"--headless --script a_folder", "--script: 'a_folder' is a folder, not a file"},
       {"--headless --script missing.txt", "--script: no such file 'missing.txt'"},
       {"demo --headless --script a_folder", "'a_folder' is a folder"},
