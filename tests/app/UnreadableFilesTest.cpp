@@ -127,7 +127,8 @@ TEST_F(UnreadableFiles, EveryFileReadOrWrittenIsRefusedInTimeAndLeftInPlace) {
       {"progress.dat", data("progress.dat"), game, 0, true, false},  // set aside under a name of its own
       {"LanguageData.json", content("LanguageData.json"), game, 0, true, true},
       {"MallData.json", content("MallData.json"), game, 0, true, true},
-      {"TopListConfigData.xml", content("TopListConfigData.xml"), game, 0, true, true},
+      // Read only when a board needs it, which a short run may never do: bounded and left in place.
+      {"TopListConfigData.xml", content("TopListConfigData.xml"), game, 0, false, true},
       {"--settings FILE", here("s.json"), game + " --settings {}", -2, true, true},
       {"--script FILE", here("run.txt"), "--headless --frames 90 --script {}", -2, true, true},
       {"sim --frames FILE", here("frames.txt"), "sim --frames {}", 2, true, true},
