@@ -1,6 +1,7 @@
 // Encrypted preferences store: one JSON file of md5(key name) -> Base64(cipher(decimal text)).
 #include "data/PreferencesStore.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -343,13 +344,32 @@ void PreferencesStore::Salvage(const std::string& text) {
     else lostDigests.push_back(k);
   }
   SetAside("is damaged");
-  if (_readOnly) {  // shown, not written: the file belongs to the process holding the folder
+  // Shown, not written, where the file cannot be replaced: it belongs to the process holding the
+  // folder, or it could not be moved aside. The player still sees what was saved.
+  if (_readOnly || _blocked) {
     _values = std::move(kept);
+    _salvaged = static_cast<int>(_values.size());
+    engine::Log::Error("preferences store: showing the ", _salvaged, " value(s) that still read; nothing is saved");
     return;
   }
-  if (_blocked) return;
+  // A file cut short (a full disk, a copy stopped half-way) lost what stood after the cut, which
+  // no scan can see: every known value that did not come back is named, for it may be one of them.
+  std::string tail = text, missing;
+  int missingCount = 0;
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == ' ' || tail.back() == '\r')) tail.pop_back();
+  const bool cut = tail.size() < 2 || tail.compare(tail.size() - 2, 2, "}}") != 0;
+  if (cut)
+    for (auto& [d, n] : names) {
+      if (kept.count(d) || std::find(lostDigests.begin(), lostDigests.end(), d) != lostDigests.end()) continue;
+      missing += (missing.empty() ? "" : ", ") + n;
+      ++missingCount;
+    }
   if (kept.empty() && lostDigests.empty()) {
-    engine::Log::Error("preferences store: nothing in it could be read; starting with empty progress");
+    engine::Log::Error("preferences store: nothing in it could be read; starting with empty progress",
+                       missingCount ? "; the file ends early at byte " + std::to_string(text.size()) +
+                                          ", so these are gone or were never saved (" + std::to_string(missingCount) +
+                                          " value(s)): " + missing
+                                    : std::string());
     return;
   }
   std::string lost;
@@ -360,6 +380,12 @@ void PreferencesStore::Salvage(const std::string& text) {
     else ++unnamed;
   }
   if (unnamed) lost += (lost.empty() ? "" : ", ") + std::to_string(unnamed) + " value(s) of other names";
+  int lostCount = static_cast<int>(lostDigests.size());
+  if (cut) {
+    lostCount += missingCount;
+    lost += (lost.empty() ? "" : "; ") + std::string("the file ends early at byte ") + std::to_string(text.size()) +
+            (missingCount ? ", so these are gone or were never saved: " + missing : std::string());
+  }
   // Achievement progress is stored under names only its own subsystem knows; a damaged name
   // looks the same, so such values are kept and counted rather than trusted in silence.
   int unknownKept = 0;
@@ -367,7 +393,8 @@ void PreferencesStore::Salvage(const std::string& text) {
   _values = std::move(kept);
   _salvaged = static_cast<int>(_values.size());
   engine::Log::Error("preferences store: salvaged ", _salvaged, " value(s) from the damaged file into a new ", _path,
-                     "; lost: ", lost.empty() ? std::string("nothing that could be read") : lost,
+                     "; lost: ", lost.empty() ? std::string("nothing that could be read")
+                                          : lost + " (" + std::to_string(lostCount) + " value(s))",
                      unknownKept ? "; " + std::to_string(unknownKept) +
                                        " kept value(s) of other names (achievement progress) may carry a damaged name"
                                  : std::string());

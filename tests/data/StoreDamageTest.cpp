@@ -149,3 +149,49 @@ TEST_F(StoreTest, FifosDevicesFoldersAndHugeFilesAreSetAsideUnread) {
     fs::remove_all(file);
   }
 }
+
+// A store cut short at every tenth of its length: each value that did not come back is named in
+// the salvage line (values after the cut are no longer "nothing that could be read").
+TEST_F(StoreTest, ACutStoreNamesEveryValueItLost) {
+  {
+    auto s = Open(file);
+    for (auto& [k, v] : kProgress) s.SetInt(k, v);
+    ASSERT_TRUE(s.Flush());
+  }
+  const std::string good = ReadAll(file);
+  for (int tenth = 1; tenth < 10; ++tenth) {
+    SCOPED_TRACE(tenth);
+    WriteAll(file, good.substr(0, good.size() * tenth / 10));
+    Errors log;
+    auto s = Open(file);
+    for (auto& [k, v] : kProgress) {
+      if (s.GetInt(k, -1) == v || k.rfind("achievement", 0) == 0) continue;
+      EXPECT_NE(log.text.find(k), std::string::npos) << k << " lost without a word:\n" << log.text;
+    }
+    EXPECT_EQ(log.text.find("nothing that could be read"), std::string::npos) << log.text;
+    if (!s.setAsidePath().empty()) fs::remove(s.setAsidePath());
+  }
+}
+
+// The folder is read-only: the damaged file cannot be moved aside, so it must not be replaced, yet
+// the player sees the values that still read (before, an empty progress).
+TEST_F(StoreTest, ADamagedStoreThatCannotBeMovedAsideStillShowsWhatReads) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  {
+    auto s = Open(file);
+    for (auto& [k, v] : kProgress) s.SetInt(k, v);
+    ASSERT_TRUE(s.Flush());
+  }
+  const std::string good = ReadAll(file);
+  std::string bad = good;
+  bad[bad.size() - 5] ^= 0x01;
+  WriteAll(file, bad);
+  const fs::path folder = fs::path(file).parent_path();
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+  {
+    auto s = Open(file);
+    EXPECT_GE(s.size(), static_cast<int>(kProgress.size()) - 1) << "the values that read are shown";
+  }
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadAll(file), bad) << "the damaged file stays as it was";
+}
