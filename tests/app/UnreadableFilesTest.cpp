@@ -176,7 +176,7 @@ TEST_F(UnreadableFiles, EveryFileReadOrWrittenIsRefusedInTimeAndLeftInPlace) {
         EXPECT_NE(r.said.find(PlantReason(p)), std::string::npos) << r.said.substr(0, 4000);
       }
       EXPECT_EQ(r.said.find("bad_alloc"), std::string::npos);
-      if (t.keptInPlace) EXPECT_TRUE(StillPlanted(where, p)) << where;
+      if (t.keptInPlace) { EXPECT_TRUE(StillPlanted(where, p)) << where; }
       fs::remove_all(dir, ec);
     }
   }
