@@ -2,6 +2,7 @@
 #include "data/PreferencesStore.h"
 
 #include <algorithm>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -152,12 +153,36 @@ int PreferencesStore::GetInt(const std::string& key, int def) const {
 }
 
 void PreferencesStore::SetInt(const std::string& key, int value) {
-  _values[Md5Hex(key)] = Encrypt(std::to_string(value));
+  const std::string digest = Md5Hex(key);
+  _values[digest] = Encrypt(std::to_string(value));
+  if (_unopened) _setWhileUnopened.insert(digest);
 }
 
 bool PreferencesStore::HasKey(const std::string& key) const { return _values.count(Md5Hex(key)) > 0; }
 
-void PreferencesStore::DeleteAll() { _values.clear(); }
+void PreferencesStore::DeleteAll() {
+  _values.clear();
+  if (_unopened) _clearedWhileUnopened = true;
+}
+
+bool PreferencesStore::Reopen() {
+  // What this run set stays on top of what the file holds; the rest comes from the file.
+  const std::map<std::string, std::string> run = _values;
+  const std::set<std::string> set = std::move(_setWhileUnopened);
+  const bool cleared = _clearedWhileUnopened;
+  Load();
+  if (_unopened) {
+    _values = run;
+    _setWhileUnopened = set;
+    return false;
+  }
+  if (cleared) _values.clear();
+  for (const std::string& d : set)
+    if (auto it = run.find(d); it != run.end()) _values[d] = it->second;
+  _clearedWhileUnopened = false;
+  engine::Log::Info("preferences store: ", _path, " opens again; this run's progress is saved with what it holds");
+  return true;
+}
 
 bool PreferencesStore::Flush() {
   if (_readOnly) {
@@ -177,6 +202,13 @@ bool PreferencesStore::Flush() {
     _blockLogged = true;
     return false;
   }
+  // The file could not be opened at the start: writing now would replace progress never read.
+  if (_unopened && !Reopen()) {
+    if (!_failLogged) engine::Log::Error("preferences store: ", _path, " still cannot be opened; progress is kept in memory");
+    _failLogged = true;
+    return false;
+  }
+  if (_blocked || _wrongKey || _readOnly) return Flush();  // what the second open found
   bool ok = engine::Paths::WriteFileAtomic(_path, Serialize(_values));
   if (!ok) {
     if (!_failLogged) engine::Log::Error("preferences store: cannot write ", _path, "; progress is kept in memory");
@@ -238,6 +270,7 @@ PreferencesStore::Check PreferencesStore::Verify(const std::string& text, std::m
 
 void PreferencesStore::Load() {
   _values.clear();
+  _unopened = false;
   // Opened without blocking (a FIFO would hang open() forever) and checked before a byte is
   // read: a device, a FIFO or a file of gigabytes is no store and must not be read into memory.
   int fd = ::open(_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -246,7 +279,11 @@ void PreferencesStore::Load() {
     return;
   }
   if (fd < 0) {
-    SetAside(std::string("cannot be opened (") + std::strerror(errno) + ")");
+    // Too many open files, an I/O error, a permission turned back later: nothing says the file
+    // is damaged, so it is neither set aside nor written over; each save tries to open it again.
+    _unopened = true;
+    engine::Log::Error("preferences store: ", _path, " cannot be opened (", std::strerror(errno),
+                       "); this run's progress is kept and saved once it opens");
     return;
   }
   struct stat st {};

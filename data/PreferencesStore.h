@@ -8,6 +8,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/core/SaveFolderLock.h"
@@ -66,6 +67,8 @@ class PreferencesStore {
   Check Verify(const std::string& text, std::map<std::string, std::string>& values, int& undeciphered) const;
   void Salvage(const std::string& text);
   void SetAside(const std::string& why);
+  // Opens the file again after an open that failed; false while it still cannot be opened.
+  bool Reopen();
 
   std::string _path;
   std::string _key;  // raw key bytes
@@ -81,4 +84,8 @@ class PreferencesStore {
   bool _readOnly = false;
   bool _wrongKey = false;
   int _salvaged = 0;
+  // The file was there but could not be opened: saves wait for it, keeping what this run set.
+  bool _unopened = false;
+  std::set<std::string> _setWhileUnopened;
+  bool _clearedWhileUnopened = false;
 };

@@ -2,6 +2,7 @@
 // value it hit, files of earlier versions still read, and what is no store is set aside unread.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "tests/data/TestHome.h"
@@ -194,4 +196,37 @@ TEST_F(StoreTest, ADamagedStoreThatCannotBeMovedAsideStillShowsWhatReads) {
   }
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadAll(file), bad) << "the damaged file stays as it was";
+}
+
+// One open of the store that fails for a reason other than "not found" (here: no file descriptor
+// left) neither sets the progress aside nor blocks the run: the next save opens the file again
+// and keeps both what it held and what this run set. Before, the file went aside unread and the
+// save wrote this run's values alone.
+TEST_F(StoreTest, AFailedOpenDoesNotCostTheProgressOrBlockLaterSaves) {
+  {
+    auto s = Open(file);
+    for (auto& [k, v] : kProgress) s.SetInt(k, v);
+    ASSERT_TRUE(s.Flush());
+  }
+  const std::string before = ReadAll(file);
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  const int next = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(next, 0);
+  ::close(next);
+  // Only the descriptors already open remain usable: the store's open finds none left.
+  struct rlimit tight = saved;
+  tight.rlim_cur = static_cast<rlim_t>(next);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  std::optional<PreferencesStore> s;
+  s.emplace(Open(file));
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_TRUE(s->setAsidePath().empty()) << "a failed open is no damage";
+  EXPECT_EQ(ReadAll(file), before);
+  s->SetInt("Gold", 401);
+  ASSERT_TRUE(s->Flush()) << "the next save opens the file again";
+  auto again = Open(file);
+  EXPECT_EQ(again.GetInt("Gold", -1), 401);
+  for (auto& [k, v] : kProgress)
+    if (k != "Gold") EXPECT_EQ(again.GetInt(k, -1), v) << k;
 }
