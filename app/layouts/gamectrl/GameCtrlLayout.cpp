@@ -84,8 +84,9 @@ void BuildGroup(GameObject* root, int seat, Vec2 anchor, Vec2 offset, bool leftS
   face.a = 0.82f;
   GameObject* autoBtn = RoleButton(g, "Auto", seat, {150, 46}, "UI/Pill", face);
   Place(autoBtn, corner, {side * (kRing + 6), up * 12});
-  GameObject* autoLabel = KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true, {104, 40});
-  Place(autoLabel, {0, 0.5f}, {10, 0});
+  // The label ends short of the key chip at the right end (the chip cut "Autopilot" at 800x600).
+  GameObject* autoLabel = KeyLabel(autoBtn, "Label", "seat.auto", 19, TextDim(), true, {92, 40});
+  Place(autoLabel, {0, 0.5f}, {8, 0});
   KeyHint(autoBtn, keys.autopilot, {1, 0.5f}, {-8, 0});
 
   g->SetActive(false);
