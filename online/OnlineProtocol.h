@@ -59,8 +59,11 @@ constexpr int MAX_NAME = 32;
 // Steps a device may simulate past its last confirmed row before it waits for the host.
 constexpr int PREDICTION_CAP = 15;
 // Steps behind its present after which the host confirms a silent client's step with that client's
-// last known input, so one far device never holds the others.
-constexpr int HOST_FORCE_LAG = PREDICTION_CAP;
+// last known input, so one far device never holds the others: the client's usual lag (half its
+// round trip) plus FORCE_MARGIN, at most HOST_FORCE_LAG. Well under the cap, so the other devices'
+// predictions (this lag plus their own way back) never reach it while one device is cut off.
+constexpr int HOST_FORCE_LAG = 10;
+constexpr int FORCE_MARGIN = 4;
 constexpr int DIGEST_EVERY = 10;
 constexpr int MAX_INPUTS_PER_PACKET = 255;
 

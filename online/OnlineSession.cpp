@@ -22,6 +22,19 @@ int RoundTrip(int64_t now, const Timing& t) {
 
 uint16_t Hold(int64_t now, int64_t since) { return static_cast<uint16_t>(std::clamp<int64_t>(now - since, 0, 65535)); }
 
+// The median of the round trips of the last two seconds: a late datagram now and then (a busy
+// router, a descheduled process) must not swing the input delay back and forth.
+int MedianRtt(std::deque<std::pair<int64_t, int>>& window, int64_t now, int sample) {
+  if (sample >= 0) window.emplace_back(now, sample);
+  while (!window.empty() && now - window.front().first > 2000) window.pop_front();
+  if (window.empty()) return -1;
+  std::vector<int> v;
+  v.reserve(window.size());
+  for (auto& w : window) v.push_back(w.second);
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
 DigestReport ReportAt(const std::vector<uint64_t>& digests, int checkpoint) {
   DigestReport r;
   r.checkpoint = static_cast<uint32_t>(checkpoint);
@@ -182,8 +195,7 @@ void OnlineHost::OnInput(Peer& p, const InputMsg& m, int64_t now) {
   p.started = true;
   p.lastTiming = m.timing;
   p.lastTimingAt = now;
-  int rtt = RoundTrip(now, m.timing);
-  if (rtt >= 0) p.rtt = p.rtt < 0 ? rtt : (p.rtt * 7 + rtt) / 8;
+  p.rtt = MedianRtt(p.rtts, now, RoundTrip(now, m.timing));
   p.ackConfirmed = std::max(p.ackConfirmed, static_cast<int>(std::min<uint32_t>(m.ackConfirmed, _rollback->ConfirmedEnd())));
   int confirmed = _rollback->ConfirmedEnd();
   // Inputs far beyond the host's clock are not believed (nothing honest runs that far ahead).
@@ -241,10 +253,14 @@ void OnlineHost::Receive(int64_t now) {
 void OnlineHost::ConfirmSteps(int target) {
   while (_rollback->ConfirmedEnd() < _ownEnd) {
     int s = _rollback->ConfirmedEnd();
-    bool ready = true;
-    for (const Peer& p : _peers)
-      if (!p.gone && !(s < static_cast<int>(p.have.size()) && p.have[s])) ready = false;
-    if (!ready && target - s < HOST_FORCE_LAG) break;
+    // Waits for every client's input, each only as long as its round trip says it may be late.
+    bool wait = false;
+    for (const Peer& p : _peers) {
+      if (p.gone || (s < static_cast<int>(p.have.size()) && p.have[s])) continue;
+      int usual = p.rtt < 0 ? HOST_FORCE_LAG : (p.rtt / 2 + STEP_MS - 1) / STEP_MS + FORCE_MARGIN;
+      if (target - s < std::min(usual, HOST_FORCE_LAG)) wait = true;
+    }
+    if (wait) break;
     InputRow row = _rollback->Predicted(s);
     for (const Peer& p : _peers)
       if (p.gone) row[p.slot] = INPUT_GONE;
@@ -339,7 +355,8 @@ void OnlineHost::Update(int64_t now) {
     RecordOwnInput(play);
     ConfirmSteps(_target);
   }
-  Rollback::Work w = _rollback->AdvanceTo(play);
+  // While ending the match is over: nothing more to play, only the last rows to hand out.
+  Rollback::Work w = _ending ? Rollback::Work{} : _rollback->AdvanceTo(play);
   _stats.lastDepth = w.depth;
   _stats.lastResimulated = w.resimulated;
   if (w.capped) ++_stats.stalls;
@@ -446,11 +463,7 @@ void OnlineClient::Receive(int64_t now) {
 
 void OnlineClient::OnConfirm(const ConfirmMsg& m, int64_t now) {
   int rtt = RoundTrip(now, m.timing);
-  if (rtt >= 0) {
-    _smoothedRtt = _smoothedRtt < 0 ? rtt : (_smoothedRtt * 7 + rtt) / 8;
-    _rtts.emplace_back(now, rtt);
-  }
-  while (!_rtts.empty() && now - _rtts.front().first > 2000) _rtts.pop_front();
+  _smoothedRtt = MedianRtt(_rtts, now, rtt);
   _stats.rttMs = _smoothedRtt;
   _lastTiming = m.timing;
   _lastTimingAt = now;

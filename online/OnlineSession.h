@@ -37,7 +37,7 @@ struct SessionEnd {
 
 // What the readout shows and what the benchmarks read.
 struct SessionStats {
-  int rttMs = -1;  // smoothed round trip (the host: its slowest client)
+  int rttMs = -1;  // round trip, the median of the last 2 s (the host: its slowest client's)
   int inputDelay = 0;
   int lastDepth = 0;       // steps taken back by the last update
   int lastResimulated = 0;
@@ -114,7 +114,8 @@ class OnlineHost : public SessionCore {
     std::vector<bool> have;
     Timing lastTiming;
     int64_t lastTimingAt = 0;
-    int rtt = -1;
+    int rtt = -1;  // median of the last two seconds
+    std::deque<std::pair<int64_t, int>> rtts;
     std::deque<DigestReport> reports;  // waiting for the host's own digests
     int64_t lastSent = -1000000;
   };

@@ -92,7 +92,11 @@ TEST(OnlineSession, AFiveSecondOutageStallsOnlyTheFarDeviceAndPlayResumesWithinA
   Device& far = rig.all[2];
   rig.net.SetCut(far.at, true);
   int hostBefore = rig.all[0].host->Match()->Present();
+  int nearStalls = rig.all[1].client->Stats().stalls;
   rig.RunUntil(rig.now + 5000);
+  // The near client's predictions stay under the cap: the host stops waiting for the far one
+  // soon enough.
+  EXPECT_EQ(rig.all[1].client->Stats().stalls, nearStalls);
   // The others went on; the far device waited at the cap, never beyond it.
   EXPECT_GT(rig.all[0].host->Match()->Present(), hostBefore + 200);
   EXPECT_GT(rig.all[1].client->Match()->Present(), hostBefore + 200);
