@@ -53,7 +53,7 @@ class ButtonBot {
       const bool homeward = f > 0 && d > 0 && (fx * px + fy * py) / (f * d) > 0.9;
       hold = homeward && d > 2500;
     }
-    if (mistake < 0.04) hold = !hold, _cooldown = 8;
+    if (mistake < 0.06) hold = !hold, _cooldown = 8;
     _bits = static_cast<uint8_t>((_bits & ~online::INPUT_THRUST) | (hold ? online::INPUT_THRUST : 0));
     if (u(_rng) < 0.004) _bits ^= online::INPUT_REVERSED;
     return _bits;

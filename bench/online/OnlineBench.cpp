@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "online/OnlineMatch.h"
+#include "online/Rollback.h"
 #include "tests/online/OnlineRig.h"
 
 namespace {
@@ -63,19 +65,21 @@ BENCHMARK(BM_PressToShown)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
-// Args: devices, round trip ms, jitter ms (one way), loss in per mille. A whole match with every
-// device pressing; depth and re-simulation time over every update of every device.
+// Args: devices, round trip ms, jitter ms (one way), loss in per mille, game (0 the test game,
+// 1 the match; the match's presses soon end it, so its figures cover fewer seconds). A minute
+// of play with every device pressing; depth and update time over every update of every client.
 void BM_MatchFigures(benchmark::State& state) {
   engine::Log::SetEcho(false);
   const int devices = static_cast<int>(state.range(0));
   const int rtt = static_cast<int>(state.range(1));
   const int jitter = static_cast<int>(state.range(2));
   const double loss = state.range(3) / 1000.0;
+  const bool realMatch = state.range(4) == 1;
   std::vector<double> depth, resimUs;
   double upKbit = 0, downKbit = 0;
   int stalls = 0;
   for (auto _ : state) {
-    Rig rig(devices, 23, {online::TestGameFactory(1 << 30)});
+    Rig rig(devices, 23, {realMatch ? online::OnlineMatchFactory() : online::TestGameFactory(1 << 30)});
     rig.net.SetDefault({rtt / 2, jitter, loss, 0, 0});
     if (!rig.Join(8)) {
       state.SkipWithError("not joined");
@@ -88,8 +92,8 @@ void BM_MatchFigures(benchmark::State& state) {
     std::vector<int> stalls0;
     for (Device& d : rig.all)
       from0.push_back(bytesFrom(d)), to0.push_back(bytesTo(d)), stalls0.push_back(d.Core().Stats().stalls);
-    const int64_t t0 = rig.now, seconds = 60;
-    while (rig.now < t0 + seconds * 1000) {
+    const int64_t t0 = rig.now;
+    while (rig.now < t0 + 60000 && !rig.all[0].Core().End().ended) {
       ++rig.now;
       rig.net.SetNow(rig.now);
       for (Device& d : rig.all)
@@ -105,6 +109,8 @@ void BM_MatchFigures(benchmark::State& state) {
           }
         }
     }
+    const double seconds = (rig.now - t0) / 1000.0;
+    state.counters["seconds"] = seconds;
     for (size_t i = 1; i < rig.all.size(); ++i) {
       upKbit = std::max(upKbit, (bytesFrom(rig.all[i]) - from0[i]) * 8.0 / 1000 / seconds);
       downKbit = std::max(downKbit, (bytesTo(rig.all[i]) - to0[i]) * 8.0 / 1000 / seconds);
@@ -121,12 +127,49 @@ void BM_MatchFigures(benchmark::State& state) {
   state.counters["stalls"] = stalls;
 }
 BENCHMARK(BM_MatchFigures)
-    ->Args({6, 100, 10, 10})
-    ->Args({6, 100, 20, 50})
-    ->Args({3, 50, 10, 10})
-    ->Args({6, 150, 15, 30})
-    ->Args({6, 250, 20, 10})
+    ->Args({6, 100, 10, 10, 0})
+    ->Args({6, 100, 20, 50, 0})
+    ->Args({3, 50, 10, 10, 0})
+    ->Args({6, 150, 15, 30, 0})
+    ->Args({6, 250, 20, 10, 0})
+    ->Args({6, 100, 10, 30, 1})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// The price of one rollback in a frame with the real match: six roles in play, a confirmed row
+// that differs from the prediction `k` steps back, so the state k steps back is restored and k + 1
+// steps are run (the new one included). Time per iteration = re-simulation per frame.
+void BM_MatchRollbackPerFrame(benchmark::State& state) {
+  engine::Log::SetEcho(false);
+  const int k = static_cast<int>(state.range(0));
+  const online::OnlineSetup setup{4, 0x3f, 0};
+  online::OnlineMatch g(setup);
+  online::Rollback rb(g, online::MAX_ROLES);
+  std::mt19937 rng(3);
+  online::InputRow cur{};
+  // The confirmed players only turn (so the match stays in play for every iteration); each
+  // prediction had them thrusting, so every update rolls back k steps.
+  auto nextRow = [&] {
+    for (auto& v : cur)
+      if (rng() % 20 == 0) v ^= online::INPUT_REVERSED;
+    return cur;
+  };
+  std::vector<online::InputRow> rows;
+  int t = 0;
+  auto oneUpdate = [&] {
+    rows.push_back(nextRow());
+    for (int r = 0; r < online::MAX_ROLES; ++r) rb.SetKnown(r, t, rows[t][r] ^ online::INPUT_THRUST);
+    if (t >= k) rb.Confirm(rows[t - k]);
+    ++t;
+    return rb.AdvanceTo(t);
+  };
+  for (int i = 0; i < 200; ++i) oneUpdate();
+  int depth = 0;
+  for (auto _ : state) depth = oneUpdate().depth;
+  state.counters["depth"] = depth;
+  state.counters["steps_played"] = t;
+  state.counters["over"] = g.Over() ? 1 : 0;
+}
+BENCHMARK(BM_MatchRollbackPerFrame)->Arg(1)->Arg(8)->Arg(15)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
