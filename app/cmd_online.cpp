@@ -188,13 +188,14 @@ int RunDevice(const app::Args& args, bool host) {
       if (!host) {
         // After a stall (the prediction cap, an outage): the moment the device is back at the
         // host's pace, for the catch-up time.
-        if (core->Stats().stalls > lastStalls) {
-          lastStalls = core->Stats().stalls;
+        const bool behind = rb->Present() < clientSession->Target() - 2;
+        if (core->Stats().stalls > lastStalls && behind) {
           stalled = true;
-        } else if (stalled && rb->Present() >= clientSession->Target() - 2) {
+        } else if (stalled && !behind) {
           std::printf("resumed %" PRId64 " %d\n", MonoUs(), rb->Present());
           stalled = false;
         }
+        lastStalls = core->Stats().stalls;
       }
       const auto& d = rb->FinalDigests();
       for (; printed < static_cast<int>(d.size()); ++printed) std::printf("digest %d %016" PRIx64 "\n", printed + 1, d[printed]);

@@ -62,8 +62,8 @@ constexpr int PREDICTION_CAP = 15;
 // last known input, so one far device never holds the others: the client's usual lag (half its
 // round trip) plus FORCE_MARGIN, at most HOST_FORCE_LAG. Well under the cap, so the other devices'
 // predictions (this lag plus their own way back) never reach it while one device is cut off.
-constexpr int HOST_FORCE_LAG = 10;
-constexpr int FORCE_MARGIN = 4;
+constexpr int HOST_FORCE_LAG = 8;
+constexpr int FORCE_MARGIN = 3;
 constexpr int DIGEST_EVERY = 10;
 constexpr int MAX_INPUTS_PER_PACKET = 255;
 
