@@ -197,8 +197,11 @@ int RunDevice(const app::Args& args, bool host) {
         }
         lastStalls = core->Stats().stalls;
       }
+      // Up to the step that ended the match: rows the host confirmed past it change nothing and
+      // not every device holds them.
       const auto& d = rb->FinalDigests();
-      for (; printed < static_cast<int>(d.size()); ++printed) std::printf("digest %d %016" PRIx64 "\n", printed + 1, d[printed]);
+      const int upTo = rb->OverAt() >= 0 ? std::min(rb->OverAt(), static_cast<int>(d.size())) : static_cast<int>(d.size());
+      for (; printed < upTo; ++printed) std::printf("digest %d %016" PRIx64 "\n", printed + 1, d[printed]);
       if (latencyLog && shownWanted >= 0) {
         auto* m = static_cast<online::OnlineMatch*>(core->Game());
         const RoleState* r = m->State().Find(core->OwnSlot() + 1);

@@ -490,11 +490,14 @@ void OnlineClient::SyncClock(int64_t now) {
     for (auto& o : _offsets) offset = std::max(offset, o.second);
     double error = offset - _adjust;
     // Far behind (an outage, a stalled process): jump and re-simulate. Otherwise run up to 10%
-    // faster to catch up, or up to 5% slower when ahead, so neither side's rollbacks grow.
+    // faster to catch up, or up to 5% slower when a little ahead, so neither side's rollbacks
+    // grow; more than two steps ahead (it only predicts further, into the cap) at half speed.
     if (error > 10 * STEP_MS)
       _adjust = offset;
     else if (error > 0)
       _adjust += std::min(error, dt * 0.10);
+    else if (error < -2 * STEP_MS)
+      _adjust += std::max(error, -dt * 0.5);
     else
       _adjust += std::max(error, -dt * 0.05);
   }
