@@ -43,10 +43,19 @@ bool ReplayStore::ValidName(const std::string& file) const {
          file[0] != '.' && EndsWith(file, kExt);
 }
 
-bool ReplayStore::Save(const Replay& replay, int keep, std::string* pathOut) {
+bool ReplayStore::Save(const Replay& replay, int keep, std::string* pathOut, long long keepFree) {
   if (!engine::Paths::Ensure(_dir)) {
     engine::Log::Warning("replays: cannot create ", _dir);
     return false;
+  }
+  const std::string text = replay.Encode();
+  if (keepFree > 0) {
+    const long long free = engine::Paths::FreeBytes(_dir);
+    if (free >= 0 && free < static_cast<long long>(text.size()) + keepFree) {
+      engine::Log::Warning("replays: not kept: ", free, " bytes free on the disk of ", _dir, ", and ", keepFree,
+                           " are kept for the progress");
+      return false;
+    }
   }
   const std::string stem = "replay-" + Stamp(replay.started) + "-m" + std::to_string(replay.mode) +
                            (replay.mode == 1 ? "-l" + std::to_string(replay.level + 1) + "r" + std::to_string(replay.round)
@@ -59,7 +68,7 @@ bool ReplayStore::Save(const Replay& replay, int keep, std::string* pathOut) {
     if (!fs::exists(fs::path(_dir) / file, ec) && !fs::exists(fs::path(_dir) / starred, ec)) break;
   }
   const std::string path = (fs::path(_dir) / file).string();
-  if (!engine::Paths::WriteFileAtomic(path, replay.Encode())) {
+  if (!engine::Paths::WriteFileAtomic(path, text)) {
     engine::Log::Warning("replays: cannot write ", path);
     return false;
   }

@@ -30,7 +30,9 @@ class ReplayStore {
 
   // Writes the replay as a new file and then drops the oldest unstarred files beyond keep.
   // False when it could not be written (the reason is logged).
-  bool Save(const Replay& replay, int keep, std::string* pathOut = nullptr);
+  // keepFree: bytes the folder's disk must still have after the file (for the progress): a
+  // replay is skipped, with a log line, rather than take them.
+  bool Save(const Replay& replay, int keep, std::string* pathOut = nullptr, long long keepFree = 0);
   // Newest first.
   std::vector<Entry> List() const;
   // Renames the file to carry (or lose) the star; the new name in *newFile. False when missing.

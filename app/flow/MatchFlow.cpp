@@ -85,7 +85,10 @@ void MatchFlow::ReplayRecorded(const Replay& replay) {
   }
   ReplayStore store(ReplayStore::DefaultDir());
   std::string path;
-  if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path))
+  // Replays never take the last free space: the progress (a few kilobytes, written through a
+  // temporary copy) must still fit beside them.
+  constexpr long long kKeepForProgress = 4LL * PreferencesStore::MaxFileBytes;
+  if (store.Save(replay, engine::Settings::Instance().GetInt("replay.keep", 20), &path, kKeepForProgress))
     engine::Log::Info("replay: kept ", path);
 }
 

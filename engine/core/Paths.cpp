@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -227,6 +228,12 @@ Paths::Read Paths::ReadBounded(const std::string& path, std::string& out, Kind k
 bool Paths::ReadFile(const std::string& path, std::string& out) {
   std::string why;
   return ReadBounded(path, out, Kind::Other, why) == Read::Ok;
+}
+
+long long Paths::FreeBytes(const std::string& dir) {
+  struct statvfs v {};
+  if (::statvfs(dir.c_str(), &v) != 0) return -1;
+  return static_cast<long long>(v.f_bavail) * static_cast<long long>(v.f_frsize);
 }
 
 std::string Paths::CheckOutputPath(const std::string& path) {

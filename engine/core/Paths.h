@@ -38,6 +38,8 @@ class Paths {
   // Why the path cannot be written as an output file (a FIFO, a device, a socket, a folder, no
   // name), or "": a missing file or a regular one is fine.
   static std::string CheckOutputPath(const std::string& path);
+  // Bytes an unprivileged writer may still use on the filesystem of dir (-1 when unknown).
+  static long long FreeBytes(const std::string& dir);
   // Local time as YYYYmmdd-HHMMSS, for the names of files kept aside (".bad-", ".unreadable-").
   static std::string FileTimeStamp();
   static bool Exists(const std::string& path);

@@ -9,6 +9,7 @@
 #include "match/ReplayPlayback.h"
 #include "match/ReplaySim.h"
 #include "match/ReplayStore.h"
+#include "engine/core/Paths.h"
 
 namespace {
 
@@ -450,4 +451,22 @@ TEST_F(ReplayTest, SeekingBackRestoresAKeptStateInsteadOfStartingOver) {
     EXPECT_EQ(passed[i].hash, r.checks[i].hash) << i;
   }
   p.Close();
+}
+
+// A replay that would leave less free space than asked for is not written (the progress needs it).
+TEST(ReplayStoreTest, AReplayIsSkippedWhenItWouldTakeTheSpaceKeptFree) {
+  namespace fs = std::filesystem;
+  const std::string dir = ::testing::TempDir() + "/wb_replays_space";
+  fs::remove_all(dir);
+  ReplayStore store(dir);
+  Replay r;
+  r.mode = 2;
+  r.roles = {{1, 1, 1, false, 0, 0, 0, "a"}, {2, 2, 2, false, 0, 0, 0, "b"}};
+  r.finished = true;
+  r.steps = 10;
+  ASSERT_TRUE(store.Save(r, 5, nullptr, 1024)) << "a kilobyte is free";
+  const long long free = engine::Paths::FreeBytes(dir);
+  ASSERT_GT(free, 0);
+  EXPECT_FALSE(store.Save(r, 5, nullptr, free));
+  EXPECT_EQ(store.List().size(), 1u);
 }
