@@ -1,6 +1,7 @@
 // Composition root of the game process.
 #include "app/Game.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -14,7 +15,10 @@
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/Paths.h"
 #include "engine/Renderer.h"
+#include "data/LanguageData.h"
+#include "data/PreferencesStore.h"
 #include "match/GameLogic.h"
+#include "ui/PopupManager.h"
 
 namespace app {
 
@@ -71,6 +75,39 @@ class StopOnSignal : public engine::System {
   bool _seen = false;
 };
 
+// A save that failed is shown, not only logged: the player would otherwise win a mission on screen
+// and lose it at quit. The store is written again every few seconds until it takes, so the
+// progress is kept as soon as space returns or the folder becomes writable.
+class SaveFailureNotice : public engine::System {
+ public:
+  const char* Name() const override { return "save-failure-notice"; }
+  void AfterUpdate() override {
+    auto& store = PreferencesStore::Instance();
+    const int error = store.lastWriteError();
+    if (error == 0) {
+      _shown = 0;
+      return;
+    }
+    const double now = engine::Time::Now();
+    if (_shown != error) {
+      _shown = error;
+      _retryAt = now + kRetrySeconds;
+      const bool full = error == ENOSPC || error == EDQUOT;
+      PopupManager::AddText(LanguageData::Instance().GetText(full ? "popup.saveFull" : "popup.saveReadOnly"));
+      return;
+    }
+    if (now >= _retryAt) {
+      _retryAt = now + kRetrySeconds;
+      if (store.Flush()) engine::Log::Info("preferences store: saved again after the failure");
+    }
+  }
+
+ private:
+  static constexpr double kRetrySeconds = 5.0;
+  int _shown = 0;
+  double _retryAt = 0;
+};
+
 // Whatever ended the run (quit from the menu, the window closed, a signal, --frames/--seconds), a
 // match still in play is left as from its menu: Clear records it, and the queue, which writes
 // replays on the main thread, runs once more before the scene goes.
@@ -113,6 +150,8 @@ int RunGame(const Args& args) {
   PressedStepLogic pressedStepLogic;
   engine.AddSystem(&pressedStepLogic);
   // After the platform, which may have set handlers of its own for these signals.
+  SaveFailureNotice saveFailureNotice;
+  engine.AddSystem(&saveFailureNotice);
   StopOnSignal stopOnSignal;
   stopOnSignal.Install();
   engine.AddSystem(&stopOnSignal);

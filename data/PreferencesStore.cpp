@@ -210,6 +210,7 @@ bool PreferencesStore::Flush() {
   }
   if (_blocked || _wrongKey || _readOnly) return Flush();  // what the second open found
   bool ok = engine::Paths::WriteFileAtomic(_path, Serialize(_values));
+  _lastWriteError = ok ? 0 : (errno ? errno : EIO);
   if (!ok) {
     if (!_failLogged) engine::Log::Error("preferences store: cannot write ", _path, "; progress is kept in memory");
     _failLogged = true;

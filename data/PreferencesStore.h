@@ -46,6 +46,9 @@ class PreferencesStore {
   const std::string& setAsidePath() const { return _setAside; }
   int size() const { return static_cast<int>(_values.size()); }
   int flushCount() const { return _flushes; }
+  // errno of the last write that failed (ENOSPC, EROFS, ...), 0 once a write succeeds: the game
+  // shows it to the player and saves again until it does.
+  int lastWriteError() const { return _lastWriteError; }
   // Another process holds the save folder: nothing this store changes is written.
   bool readOnly() const { return _readOnly; }
 
@@ -86,6 +89,7 @@ class PreferencesStore {
   int _salvaged = 0;
   // The file was there but could not be opened: saves wait for it, keeping what this run set.
   bool _unopened = false;
+  int _lastWriteError = 0;
   std::set<std::string> _setWhileUnopened;
   bool _clearedWhileUnopened = false;
 };

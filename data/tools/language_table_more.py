@@ -110,6 +110,20 @@ T_MORE = {
         "Outra janela está aberta: nada é salvo aqui.",
         "Открыто другое окно: здесь ничего не сохраняется.",
     ),
+    "popup.saveFull": (
+        "Fortschritt kann nicht gespeichert werden: Datenträger voll",
+        "Impossible d'enregistrer la progression : disque plein",
+        "No se puede guardar el progreso: disco lleno",
+        "Não é possível salvar o progresso: disco cheio",
+        "Не удаётся сохранить прогресс: диск заполнен",
+    ),
+    "popup.saveReadOnly": (
+        "Fortschritt kann nicht gespeichert werden: Ordner ist schreibgeschützt",
+        "Impossible d'enregistrer la progression : dossier en lecture seule",
+        "No se puede guardar el progreso: la carpeta es de solo lectura",
+        "Não é possível salvar o progresso: a pasta é somente leitura",
+        "Не удаётся сохранить прогресс: папка только для чтения",
+    ),
     "popup.storeKey": (
         "Die Spielstände nutzen einen anderen Schlüssel: Dieser Lauf speichert nichts.",
         "Les sauvegardes utilisent une autre clé : rien n'est enregistré.",
