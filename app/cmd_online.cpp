@@ -207,8 +207,8 @@ int RunDevice(const app::Args& args, bool host) {
         const RoleState* r = m->State().Find(core->OwnSlot() + 1);
         if (r && int(r->fireGo) == shownWanted) {
           // Drawn by this frame: the frame's present follows its update.
-          std::printf("shown %d %d %" PRId64 " %" PRId64 "\n", core->OwnSlot() + 1, shownWanted, rb->Present(),
-                      MonoUs() - inputUs);
+          std::printf("shown %d %d %" PRId64 " %" PRId64 "\n", core->OwnSlot() + 1, shownWanted,
+                      static_cast<int64_t>(rb->Present()), static_cast<int64_t>(MonoUs() - inputUs));
           shownWanted = -1;
         }
       }

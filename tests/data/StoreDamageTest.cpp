@@ -228,5 +228,5 @@ TEST_F(StoreTest, AFailedOpenDoesNotCostTheProgressOrBlockLaterSaves) {
   auto again = Open(file);
   EXPECT_EQ(again.GetInt("Gold", -1), 401);
   for (auto& [k, v] : kProgress)
-    if (k != "Gold") EXPECT_EQ(again.GetInt(k, -1), v) << k;
+    if (k != "Gold") { EXPECT_EQ(again.GetInt(k, -1), v) << k; }
 }
