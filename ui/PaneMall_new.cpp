@@ -60,7 +60,12 @@ void PaneMall_new::Awake() {
   bind("BtnOnPtChild", [this] { BuyPtChild(); });
 
   InitData();
-  _showSubscription = State_Main::Instance()->ShowStylePanelEvent.Subscribe([this] { Show(); });
+  _showSubscription = State_Main::Instance()->ShowStylePanelEvent.Subscribe([this] {
+    const bool heroes = openOnHeroes;
+    openOnHeroes = false;
+    if (heroes) ShowHeroes();
+    else Show();
+  });
   _subscribed = true;
   if (btnOnPtChild) {
     if (auto* t = btnOnPtChild->Find("Text")) priceChildText = t->GetComponent<engine::ui::Text>();
@@ -85,6 +90,22 @@ void PaneMall_new::InitData() {
   hasPtDic = true;
   int n = 1;
   for (auto& [key, pt] : *arenas) ptDic[n++] = MakePreview(pt.res, key, "MallModel/PtParent");
+}
+
+bool PaneMall_new::openOnHeroes = false;
+
+void PaneMall_new::ShowHeroes() {
+  Show();
+  // Page to the arena in use (2: owned and in use), then down to its heroes as the Down key does.
+  if (const auto* arenas = Arenas()) {
+    for (size_t i = 0; i < arenas->size(); ++i)
+      if (DataCenter::Instance().GetPtRecordById(arenas->at(i).second.groundID) == 2) {
+        curNum = static_cast<int>(i) + 1;
+        SetPtInfo();
+        break;
+      }
+  }
+  OnNextClick();
 }
 
 void PaneMall_new::Show() {

@@ -40,6 +40,11 @@ class PaneMall_new : public engine::Component {
   std::map<int, engine::GameObjectPtr> ptChildDic;  // hero previews, keyed selectPtIndex * 20 + n
 
   void Show();
+  // The Heroes entry of the menu: the shop opens on the heroes of the arena in use (the shop
+  // entry keeps opening on the arenas).
+  void ShowHeroes();
+  // Set by the menu before it raises the shop's event: open on the heroes page.
+  static bool openOnHeroes;
   void OnFlipClick(int num);
   void OnNextClick();
   void BuyPt();

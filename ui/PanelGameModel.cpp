@@ -15,6 +15,7 @@
 #include "lan/LocalClientLogic.h"
 #include "match/GameLogic.h"
 #include "ui/FrontLinks.h"
+#include "ui/PaneMall_new.h"
 #include "ui/PanelOnline.h"
 #include "ui/PanelSetup.h"
 #include "ui/State_Main.h"
@@ -139,6 +140,8 @@ void PanelGameModel::EnterMode(int id) {
         ui->PlayButtonClick();
         ui->ShowMallCamera(true);
       }
+      // The Heroes entry opens the heroes (of the arena in use), not the arenas.
+      PaneMall_new::openOnHeroes = true;
       State_Main::Instance()->ShowStylePanel();
       break;
     case 5:
