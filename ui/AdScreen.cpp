@@ -149,6 +149,9 @@ AdScreen* AdScreen::Open(const std::string& placement, Advertisement::ResultCall
 
   Scene::Root()->AddChild(root);
   g_current = self;
+  // The ad takes every key while it shows: the screen behind must not open or start anything
+  // (the remote's Back still skips it, read through the hold).
+  Input::HoldKeys(self);
   self->Animate();
   engine::Log::Info("advertisement: showing ", placement, " for ", self->duration, " s");
   return self;
@@ -177,7 +180,7 @@ void AdScreen::Animate() {
 void AdScreen::Update() {
   if (_reported) return;
   elapsed += static_cast<float>(Time::deltaTime());
-  if (Input::GetKeyDown(27)) {
+  if (Input::GetKeyDownHeld(this, KeyCode::Escape)) {
     Skip();
     return;
   }
@@ -198,6 +201,7 @@ void AdScreen::Finish(ShowResult r) {
   if (_reported) return;
   _reported = true;
   if (g_current == this) g_current = nullptr;
+  if (Input::KeysHolder() == this) Input::HoldKeys(nullptr);
   auto cb = std::move(done);
   done = nullptr;
   Destroy(gameObject());
@@ -206,6 +210,7 @@ void AdScreen::Finish(ShowResult r) {
 
 void AdScreen::OnDestroy() {
   if (g_current == this) g_current = nullptr;
+  if (Input::KeysHolder() == this) Input::HoldKeys(nullptr);
   if (_reported) return;
   _reported = true;
   auto cb = std::move(done);

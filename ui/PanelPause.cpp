@@ -5,6 +5,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "match/GameLogic.h"
@@ -37,6 +38,40 @@ void PanelPause::Awake() {
   OnClick(go, "BtnQuit", [this] { AskLeave(); });
   OnClick(go, "BtnLeave", [this] { Leave(); });
   OnClick(go, "BtnStay", [this] { Resume(); });
+  GameObject* resume = go->FindDeep("BtnResume");
+  GameObject* plain = go->FindDeep("BtnRestart");
+  auto* fi = resume ? resume->GetComponent<ui::Image>() : nullptr;
+  auto* pi = plain ? plain->GetComponent<ui::Image>() : nullptr;
+  auto* ft = resume ? resume->FindDeep("Label") : nullptr;
+  auto* pt = plain ? plain->FindDeep("Label") : nullptr;
+  auto* ftt = ft ? ft->GetComponent<ui::Text>() : nullptr;
+  auto* ptt = pt ? pt->GetComponent<ui::Text>() : nullptr;
+  if (fi && pi && ftt && ptt) {
+    _fill = fi->color;
+    _plain = pi->color;
+    _fillInk = ftt->color;
+    _plainInk = ptt->color;
+    _looks = true;
+  }
+}
+
+void PanelPause::LateUpdate() {
+  if (!_open || !_looks) return;
+  GameObject* sel = ui::UISystem::Instance().selected();
+  GameObject* menu = gameObject()->FindDeep("Menu");
+  GameObject* resume = gameObject()->FindDeep("BtnResume");
+  // Nothing of the menu focused (a pointer took it elsewhere): Resume keeps the fill, the default.
+  bool any = false;
+  for (const char* name : {"BtnResume", "BtnRestart", "BtnQuit"})
+    if (GameObject* b = menu ? menu->Find(name) : nullptr) any = any || (b == sel && b->activeInHierarchy());
+  for (const char* name : {"BtnResume", "BtnRestart", "BtnQuit"}) {
+    GameObject* b = menu ? menu->Find(name) : nullptr;
+    if (!b) continue;
+    const bool chosen = any ? b == sel : b == resume;
+    if (auto* img = b->GetComponent<ui::Image>()) img->color = chosen ? _fill : _plain;
+    if (GameObject* label = b->Find("Label"))
+      if (auto* t = label->GetComponent<ui::Text>()) t->color = chosen ? _fillInk : _plainInk;
+  }
 }
 
 void PanelPause::OnDestroy() {

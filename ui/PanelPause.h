@@ -30,6 +30,7 @@ class PanelPause : public engine::Component {
 
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
   void OnDestroy() override;
   std::unique_ptr<engine::Component> Clone() const override { return std::make_unique<PanelPause>(); }
 
@@ -40,4 +41,8 @@ class PanelPause : public engine::Component {
   bool _asking = false;
   long long _openedFrame = -1;
   engine::Vec2 _quitSlot;  // Quit's place in the layout (it moves up when Restart hides)
+  // The menu's two looks as laid out: the filled one (Resume's) and the plain one; the fill
+  // goes with the focus, so only one button ever looks chosen.
+  engine::Color _fill, _plain, _fillInk, _plainInk;
+  bool _looks = false;
 };

@@ -214,12 +214,25 @@ void PanelResult::Start() {
   if (_ResultState == -1 && textTitle) viewbits::SetLabel(textTitle, ResaultTitle::TextOr("result.title", "Results"));
   LayoutButtons();
 
+  FocusFirst();
+}
+
+void PanelResult::FocusFirst() {
   // Remote and keyboard: the arrows walk the buttons, confirm presses the focused one.
+  auto& sys = ui::UISystem::Instance();
+  sys.SetNavigationScope(gameObject());
   GameObject* focus = nullptr;
   for (GameObject* b : {goBtnNext, goBtnRestart, goBtnHome})
     if (!focus && b && b->activeSelf()) focus = b;
-  if (focus) ui::UISystem::Instance().SetSelected(focus);
+  if (focus) sys.SetSelected(focus);
 }
+
+void PanelResult::OnDisable() {
+  auto& sys = ui::UISystem::Instance();
+  if (sys.navigationScope() == gameObject()) sys.SetNavigationScope(nullptr);
+}
+
+void PanelResult::OnDestroy() { OnDisable(); }
 
 void PanelResult::KeepRemoteSelection() {
   // A remote reaches the buttons only through the selection: when the selected one hides (the
@@ -270,8 +283,14 @@ void PanelResult::OnClickReplayEvent() {
   viewbits::PlayClick();
   const Replay replay = *last;
   auto* m = UIManger::Instance();
-  close();
-  if (m && !m->OpenReplay(replay, false)) m->OpenPlaneMain();
+  if (!m) return close();
+  // The screen waits behind the replay (Esc comes back to it, the rematch still one press away);
+  // the match session is cleared as when it closes.
+  GameLogic::Instance().Clear();
+  if (!m->OpenReplayFromResults(replay)) {
+    close();
+    m->OpenPlaneMain();
+  }
 }
 
 void PanelResult::OnClickHomeEvent() {

@@ -60,6 +60,9 @@ class PanelResult : public engine::Component {
   void HandleShowResult2x(ShowResult result);
   // Destroys this screen at once and clears the match session.
   void close();
+  // The remote's focus on the first of Next, Restart, Home, and the arrows kept on this screen's
+  // own buttons (the recording strip beside it is reached by pointer only).
+  void FocusFirst();
 
   // One ranking row (tests use it without roles).
   engine::GameObject* AddRow(int rank, int roleId, int lifeTimeMs, const std::map<int, engine::Color>& colors);
@@ -71,6 +74,8 @@ class PanelResult : public engine::Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
   std::unique_ptr<engine::Component> Clone() const override;
 
  private:

@@ -150,12 +150,30 @@ void RoleManage::SteerSeatSelection() {
   const bool right = Input::GetKeyDown(KeyCode::RightArrow), left = Input::GetKeyDown(KeyCode::LeftArrow);
   const bool down = Input::GetKeyDown(KeyCode::DownArrow);
   GameObject* before = _selectedBefore.lock().get();
-  if (!(right || left || down) || !before) return;
+  if (!(right || left || down)) return;
   std::vector<GameObject*> order;
   for (GameObject* seat : AddBtnGroup) {
     if (!seat) continue;
     for (const char* name : {"ButtonAdd", "ButtonOn", "ButtonOff", "ButtonDel"})
       if (GameObject* b = seat->Find(name); b && b->activeInHierarchy()) order.push_back(b);
+  }
+  auto& sys0 = ui::UISystem::Instance();
+  if (!before) {
+    // Nothing focused (people seated by their keys, Enter starts): an arrow brings the focus
+    // back, down onto Start, left or right onto the next free seat.
+    if (down) {
+      if (goBtnStart && goBtnStart->activeInHierarchy()) sys0.SetSelected(goBtnStart);
+      return;
+    }
+    const int n = static_cast<int>(AddBtnGroup.size());
+    for (int i = 0; i < n; ++i)
+      if (GameObject* seat = AddBtnGroup[(_navSeat + i) % n])
+        if (GameObject* add = seat->Find("ButtonAdd"); add && add->activeInHierarchy()) {
+          sys0.SetSelected(add);
+          return;
+        }
+    if (!order.empty()) sys0.SetSelected(order.front());
+    return;
   }
   auto it = std::find(order.begin(), order.end(), before);
   if (it == order.end()) return;  // not on a seat: the arrows' own choice stands
@@ -196,13 +214,30 @@ void RoleManage::KeepRemoteSelection() {
     sys.SetSelected(goBtnStart);
     return;
   }
-  if (sel && sel->activeInHierarchy()) return;
+  // Once a seat's own key (a keyboard letter, a controller's A) seated someone, the hint's
+  // "Enter start" holds: the focus leaves the free seats' "+" (where Enter would seat one more)
+  // until an arrow chooses one. The remote, which seats people by confirm, keeps walking them.
+  bool keyJustSeated = false;
+  for (GameObject* seat : AddBtnGroup)
+    if (auto* node = seat ? seat->GetComponent<RoleControlNode>() : nullptr)
+      if (node->_isExisit && node->_keyTakenFrame >= Time::frameCount() - 1) keyJustSeated = true;
+  if (keyJustSeated && sel && sel->name() == "ButtonAdd") {
+    sys.SetSelected(nullptr);
+    sel = nullptr;
+    _seatedByKey = true;
+  } else if (keyJustSeated && !sel) {
+    _seatedByKey = true;
+  }
+  if (sel && sel->activeInHierarchy()) {
+    if (sel->name() == "ButtonAdd" && _selectedBefore.lock().get() != sel) _seatedByKey = false;  // an arrow chose it
+    return;
+  }
   // Where the selection goes by itself: never onto a seat's autopilot or leave button (those
   // are reached by an explicit move), so a confirm that follows never changes a seat by surprise.
   std::vector<GameObject*> order;
   if (TakenSeats() >= 2) order.push_back(goBtnStart);
   int n = static_cast<int>(AddBtnGroup.size());
-  for (int i = 0; i < n; ++i)
+  for (int i = 0; i < n && !_seatedByKey; ++i)
     if (GameObject* seat = AddBtnGroup[(_navSeat + i) % n]) order.push_back(seat->Find("ButtonAdd"));
   order.push_back(goBtnStart);
   for (GameObject* o : order)

@@ -67,6 +67,7 @@ class RoleManage : public engine::Component {
   bool ConfirmTookASeat() const;
   int _navSeat = 0;
   bool _focusStart = false;
+  bool _seatedByKey = false;  // a seat key seated someone: the focus is left off the free seats' "+"
   engine::GameObjectWeak _selectedBefore;  // the selection as the last frame left it
   Subscription _subNumber, _subAdd;
   // Countdown timeline: step k of 0..3 is one pulse; the label grows from 1 to 1.5 over the

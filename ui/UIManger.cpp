@@ -104,6 +104,7 @@ GameObject* UIManger::addPanelByUIType(UIModel model) {
 }
 
 void UIManger::OpenPlaneMain() {
+  if (auto waiting = std::move(_waitingResults); waiting && !waiting->isDestroyed()) DestroyImmediate(waiting.get());
   frontlink::ResaultTitleHide();
   frontlink::ClientSocketQuit();
   ShowMallCamera(true);
@@ -203,6 +204,42 @@ bool UIManger::OpenReplay(const Replay& replay, bool backToList) {
     if (auto* p = panel->GetComponent<PanelReplay>()) p->onLeave = [this] { OpenReplayList(); };
   playBGM(frontlink::Clip("sound_BattleBGM"));
   return true;
+}
+
+bool UIManger::OpenReplayFromResults(const Replay& replay) {
+  GameObject* results = CurrentPanel();
+  if (!results || results->name() != ScreenName(UIModel::GameResult)) return OpenReplay(replay, false);
+  GameObjectPtr keep = results->Shared();
+  // Out of the panel node, so the replay's screen does not destroy it; hidden, so it neither
+  // draws nor reads a key meanwhile.
+  keep->SetActive(false);
+  keep->SetParent(gameObject());
+  _panel.reset();
+  if (!OpenReplay(replay, false)) {
+    keep->SetParent(rtfPanelNode);
+    _panel = keep;
+    keep->SetActive(true);
+    return false;
+  }
+  _waitingResults = keep;
+  if (GameObject* panel = CurrentPanel())
+    if (auto* p = panel->GetComponent<PanelReplay>()) p->onLeave = [this] { ReturnToResults(); };
+  return true;
+}
+
+void UIManger::ReturnToResults() {
+  GameObjectPtr keep = std::move(_waitingResults);
+  if (!keep || keep->isDestroyed() || !rtfPanelNode) return OpenPlaneMain();
+  clearPanelNode();
+  ui::UISystem::Instance().SetSelected(nullptr);
+  keep->SetParent(rtfPanelNode);
+  FitPanelToNode(keep.get(), rtfPanelNode);
+  _panel = keep;
+  // The replay's battle music stops, as it does when the results first open.
+  StopMusic();
+  keep->SetActive(true);
+  Log::Info("UIManger: screen " + ScreenName(UIModel::GameResult) + " (back from the replay)");
+  if (auto* r = keep->GetComponent<PanelResult>()) r->FocusFirst();
 }
 
 void UIManger::OpenReplayList() {

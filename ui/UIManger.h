@@ -65,6 +65,11 @@ class UIManger : public engine::Component {
   // Watches a replay ("PanelReplay"); leaving goes back to the list of replays or to the menu.
   // False (with a popup) when the replay cannot be built.
   bool OpenReplay(const Replay& replay, bool backToList);
+  // The match just played, watched from its results: the results screen waits, hidden, and
+  // leaving the replay comes back to it (its rematch keeps the seats). False as OpenReplay.
+  bool OpenReplayFromResults(const Replay& replay);
+  // Back from that replay to the results that waited (the menu if they are gone).
+  void ReturnToResults();
   // The kept replays ("PanelReplays").
   void OpenReplayList();
   void ShowMallCamera(bool isShow = true);
@@ -95,5 +100,6 @@ class UIManger : public engine::Component {
   // An arrow, confirm or back went down this frame on a screen of the menus.
   bool MenuKeysClick() const;
   engine::GameObjectWeak _panel;
+  engine::GameObjectPtr _waitingResults;  // the results behind the replay watched from them
   long long _clickFrame = -1;
 };

@@ -14,7 +14,16 @@ struct InputState {
   std::vector<PointerEvent> pointers;
   std::string text;
   Vec2 pointerPos;
+  const void* holder = nullptr;
 };
+const std::vector<int>& NoKeys() {
+  static const std::vector<int> none;
+  return none;
+}
+const std::string& NoText() {
+  static const std::string none;
+  return none;
+}
 InputState& I() {
   static InputState s;
   return s;
@@ -97,15 +106,22 @@ int KeyFromName(const std::string& name) {
 
 bool Input::GetKeyDown(int code) {
   auto& d = I().down;
-  return std::find(d.begin(), d.end(), code) != d.end();
+  return !I().holder && std::find(d.begin(), d.end(), code) != d.end();
 }
 bool Input::GetKeyUp(int code) {
   auto& u = I().up;
-  return std::find(u.begin(), u.end(), code) != u.end();
+  return !I().holder && std::find(u.begin(), u.end(), code) != u.end();
 }
-bool Input::GetKey(int code) { return I().held.count(code) > 0; }
-bool Input::AnyKeyDown() { return !I().down.empty(); }
-const std::vector<int>& Input::KeysDownThisFrame() { return I().down; }
+bool Input::GetKey(int code) { return !I().holder && I().held.count(code) > 0; }
+bool Input::AnyKeyDown() { return !I().holder && !I().down.empty(); }
+const std::vector<int>& Input::KeysDownThisFrame() { return I().holder ? NoKeys() : I().down; }
+
+void Input::HoldKeys(const void* holder) { I().holder = holder; }
+const void* Input::KeysHolder() { return I().holder; }
+bool Input::GetKeyDownHeld(const void* holder, int code) {
+  auto& d = I().down;
+  return holder && I().holder == holder && std::find(d.begin(), d.end(), code) != d.end();
+}
 
 void Input::FeedKey(int code, bool down) {
   auto& s = I();
@@ -132,12 +148,13 @@ void Input::BeginFrame() {
 }
 
 const std::vector<PointerEvent>& Input::PointerEvents() { return I().pointers; }
-const std::string& Input::TextThisFrame() { return I().text; }
+const std::string& Input::TextThisFrame() { return I().holder ? NoText() : I().text; }
 Vec2 Input::PointerPosition() { return I().pointerPos; }
 
 void Input::Reset() {
   auto& s = I();
   s.held.clear();
+  s.holder = nullptr;
   BeginFrame();
 }
 

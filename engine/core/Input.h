@@ -74,6 +74,13 @@ class Input {
   static const std::string& TextThisFrame();
   static Vec2 PointerPosition();
   static void Reset();
+
+  // While something holds the keys (a full-screen advertisement), the reads above see no key and
+  // no text: nothing behind it can react. The holder reads its keys with GetKeyDownHeld. Null
+  // releases; Reset releases too.
+  static void HoldKeys(const void* holder);
+  static const void* KeysHolder();
+  static bool GetKeyDownHeld(const void* holder, int code);
 };
 
 }  // namespace engine
