@@ -1,6 +1,7 @@
 // The replay screen (see PanelReplay.h).
 #include "ui/PanelReplay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "data/LanguageData.h"
@@ -22,6 +23,9 @@ std::string Seconds(int steps) {
   return b;
 }
 std::string SpeedText(double s) { return s < 0.75 ? "0.5x" : s < 1.5 ? "1x" : "2x"; }
+// The row of controls in its order on screen.
+constexpr const char* kControls[] = {"BtnBack", "BtnPlay", "BtnForward", "BtnSpeed", "BtnCamera", "BtnLeave"};
+constexpr int kControlCount = static_cast<int>(sizeof kControls / sizeof kControls[0]);
 }  // namespace
 
 std::unique_ptr<Component> PanelReplay::Clone() const { return std::make_unique<PanelReplay>(); }
@@ -54,6 +58,23 @@ void PanelReplay::Start() {
     viewbits::SetLabel(_title, viewbits::TextOr("replay.title", "Replay") + " · " + mode);
   }
   Refresh();
+}
+
+std::string PanelReplay::focusedControl() const { return _inRow ? kControls[_focus] : ""; }
+
+void PanelReplay::ShowFocus() {
+  for (int i = 0; i < kControlCount; ++i)
+    if (GameObject* b = gameObject()->FindDeep(kControls[i])) viewbits::Show(b->Find("Focus"), _inRow && i == _focus);
+}
+
+void PanelReplay::PressFocused() {
+  switch (_focus) {
+    case 0: return Back();
+    case 2: return Forward();
+    case 3: return Faster();
+    case 4: return SwitchCamera();
+    default: return TogglePlay();
+  }
 }
 
 void PanelReplay::TogglePlay() { ReplayPlayback::Instance().TogglePause(); }
@@ -104,13 +125,36 @@ void PanelReplay::Update() {
   auto& p = ReplayPlayback::Instance();
   if (!videoMode) {
     if (Input::GetKeyDown(KeyCode::Escape)) return Leave();
-    // The controls take no focus: the arrows are the remote's seek and speed keys here.
-    if (Input::GetKeyDown(KeyCode::Space) || Input::GetKeyDown(KeyCode::Confirm)) TogglePlay();
-    if (Input::GetKeyDown(KeyCode::LeftArrow)) Back();
-    if (Input::GetKeyDown(KeyCode::RightArrow)) Forward();
-    if (Input::GetKeyDown(KeyCode::UpArrow)) Faster();
-    if (Input::GetKeyDown(KeyCode::DownArrow)) Slower();
+    if (Input::GetKeyDown(KeyCode::Space)) TogglePlay();
     if (Input::GetKeyDown('c')) SwitchCamera();
+    if (!_inRow) {
+      // The arrows are the remote's seek and speed keys; down takes the focus to the controls,
+      // where a remote without a C key reaches the camera.
+      if (Input::GetKeyDown(KeyCode::Confirm)) TogglePlay();
+      if (Input::GetKeyDown(KeyCode::LeftArrow)) Back();
+      if (Input::GetKeyDown(KeyCode::RightArrow)) Forward();
+      if (Input::GetKeyDown(KeyCode::UpArrow)) Faster();
+      if (Input::GetKeyDown(KeyCode::DownArrow)) {
+        _inRow = true;
+        viewbits::PlayClick();
+        ShowFocus();
+      }
+    } else {
+      const int was = _focus;
+      if (Input::GetKeyDown(KeyCode::LeftArrow)) _focus = std::max(0, _focus - 1);
+      if (Input::GetKeyDown(KeyCode::RightArrow)) _focus = std::min(kControlCount - 1, _focus + 1);
+      if (_focus != was) viewbits::PlayClick();
+      if (Input::GetKeyDown(KeyCode::UpArrow)) {
+        _inRow = false;
+        viewbits::PlayClick();
+      }
+      ShowFocus();
+      // Leaving replaces this screen: nothing of it may be touched after.
+      if (Input::GetKeyDown(KeyCode::Confirm)) {
+        if (_focus == kControlCount - 1) return Leave();
+        PressFocused();
+      }
+    }
   }
   p.Update(Time::deltaTime());
   Refresh();

@@ -1,7 +1,8 @@
 // The replay screen: the recorded match plays in the normal scene under a thin bar with its time,
 // speed and state, and a row of controls: 5 s back, play/pause, 5 s forward, speed, camera,
 // leave. Keys (keyboard and remote): confirm or space play/pause, left/right 5 s back/forward,
-// up/down speed, c camera, escape leave.
+// up faster, down to the row of controls (there left/right walk it, confirm presses the focused
+// one, up goes back to seeking), c camera, escape leave.
 #pragma once
 #include <functional>
 #include <memory>
@@ -25,6 +26,10 @@ class PanelReplay : public engine::Component {
   void SwitchCamera();
   void Leave();
 
+  // Whether the remote's focus is on the row of controls, and the focused control's name.
+  bool inControls() const { return _inRow; }
+  std::string focusedControl() const;
+
   // What the bar shows (tests read it).
   std::string TimeText() const;
   std::string StateText() const;
@@ -36,6 +41,10 @@ class PanelReplay : public engine::Component {
 
  private:
   void Refresh();
+  void ShowFocus();
+  void PressFocused();
+  bool _inRow = false;
+  int _focus = 1;  // the row's play/pause
   engine::GameObject* _time = nullptr;
   engine::GameObject* _state = nullptr;
   engine::GameObject* _speed = nullptr;

@@ -30,6 +30,11 @@ using namespace engine;
 namespace {
 using viewbits::OnClick;
 
+// The button row in its order on screen: left and right walk it.
+constexpr const char* kButtons[] = {"BtnBack", "BtnPlay", "BtnStar", "BtnVideo", "BtnDelete"};
+constexpr int kButtonCount = static_cast<int>(sizeof kButtons / sizeof kButtons[0]);
+constexpr float kFocusScale = 1.06f;
+
 // "2026-12-25T10:15:00Z" in the device's local time, "2026-12-25 11:15".
 std::string LocalDate(const std::string& utc) {
   std::tm tm{};
@@ -80,6 +85,29 @@ void PanelReplays::Awake() {
   for (int i = 0; i < kRows; ++i)
     OnClick(self->FindDeep("Row" + std::to_string(i)), [this, i] { Select(_top + i); });
   Reload();
+  ShowFocus();
+}
+
+std::string PanelReplays::focusedButton() const { return kButtons[_focus]; }
+
+void PanelReplays::ShowFocus() {
+  // The focused button wears its ring, a little larger; the rest are drawn as laid out.
+  for (int i = 0; i < kButtonCount; ++i)
+    if (GameObject* b = gameObject()->FindDeep(kButtons[i])) {
+      const float k = i == _focus ? kFocusScale : 1.0f;
+      b->transform.localScale = Vec3(k, k, 1);
+      viewbits::Show(b->Find("Focus"), i == _focus);
+    }
+}
+
+void PanelReplays::PressFocused() {
+  switch (_focus) {
+    case 0: return Back();
+    case 2: return ToggleStar();
+    case 3: return MakeVideo();
+    case 4: return Delete();
+    default: return Play();
+  }
 }
 
 void PanelReplays::OnDestroy() {
@@ -217,7 +245,14 @@ void PanelReplays::Update() {
   if (Input::GetKeyDown(KeyCode::Escape)) return Back();
   if (Input::GetKeyDown(KeyCode::UpArrow)) Select(_sel - 1);
   if (Input::GetKeyDown(KeyCode::DownArrow)) Select(_sel + 1);
-  if (Input::GetKeyDown(KeyCode::Confirm)) return Play();
+  const int was = _focus;
+  if (Input::GetKeyDown(KeyCode::LeftArrow)) _focus = std::max(0, _focus - 1);
+  if (Input::GetKeyDown(KeyCode::RightArrow)) _focus = std::min(kButtonCount - 1, _focus + 1);
+  if (_focus != was) {
+    viewbits::PlayClick();
+    ShowFocus();
+  }
+  if (Input::GetKeyDown(KeyCode::Confirm)) return PressFocused();
   if (Input::GetKeyDown('s')) ToggleStar();
   if (Input::GetKeyDown('v')) MakeVideo();
   if (Input::GetKeyDown('x') || Input::GetKeyDown(KeyCode::Backspace)) Delete();

@@ -32,14 +32,16 @@ struct ButtonDef {
   Color c;
 };
 
-// A centred row of pill buttons `gap` apart at height `y`. The arrows are the screen's own keys
-// here (seeking, choosing a replay), so the buttons take no focus.
+// A centred row of pill buttons `gap` apart at height `y`. The screens move a focus of their own
+// along it (their arrows also seek or choose a replay), shown by each button's ring, so the
+// buttons take no focus of the UI's.
 void ButtonRow(GameObject* parent, std::initializer_list<ButtonDef> defs, float gap, float y) {
   float total = 0;
   for (const ButtonDef& b : defs) total += b.w + gap;
   float x = -total / 2 + gap / 2;
   for (const ButtonDef& b : defs) {
     GameObject* o = Btn(parent, b.name, {b.w, 58}, "UI/Pill", b.c, b.text, 22, TextLight(), b.key);
+    FocusRing(o, {b.w, 58});
     o->GetComponent<Button>()->navigable = false;
     RT(o)->SetAnchoredPosition({x + b.w / 2, y});
     x += b.w + gap;
@@ -86,7 +88,7 @@ GameObjectPtr BuildReplayPanel() {
       {"BtnCamera", "Camera", "replay.camera", 140, Glass(0.16f)},
       {"BtnLeave", "Leave", "replay.leave", 130, Bad()},
   }, 14, 10);
-  GameObject* hint = Label(controls, "Hint", "Space play/pause · \xE2\x86\x90 \xE2\x86\x92 5 s · \xE2\x86\x91 \xE2\x86\x93 speed · C camera · Esc leave",
+  GameObject* hint = Label(controls, "Hint", "Space play/pause · \xE2\x86\x90\xE2\x86\x92 5 s · \xE2\x86\x91 faster · \xE2\x86\x93 buttons · C camera · Esc leave",
                            16, TextDim(), {880, 22}, false, TextAnchor::MiddleCenter, "replay.hint");
   RT(hint)->SetAnchor({0.5f, 0});
   RT(hint)->SetAnchoredPosition({0, 4});
@@ -153,7 +155,7 @@ GameObjectPtr BuildReplayListPanel() {
       {"BtnVideo", "Video", "replay.video", 130, Accent()},
       {"BtnDelete", "Delete", "replay.delete", 130, Bad()},
   }, 16, 0);
-  GameObject* hint = Label(card, "Hint", "\xE2\x86\x91 \xE2\x86\x93 choose · Enter play · S star · V video · X delete · Esc back", 18,
+  GameObject* hint = Label(card, "Hint", "\xE2\x86\x91\xE2\x86\x93 choose · \xE2\x86\x90\xE2\x86\x92 button · Enter press · S star · V video · X delete · Esc back", 18,
                            TextDim(), {w - 80, 24}, false, TextAnchor::MiddleCenter, "replay.listHint");
   RT(hint)->SetAnchor({0.5f, 0});
   RT(hint)->SetAnchoredPosition({0, 4});

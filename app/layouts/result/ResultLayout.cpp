@@ -159,6 +159,10 @@ GameObjectPtr BuildResultPanel() {
   GameObject* ad = big("BtnAD", "result.double", "Watch for 2x gold", Color(0.95f, 0.62f, 0.12f, 1), 240);
   ad->Find("Text")->GetComponent<Text>()->fontSize = 22;
   ad->SetActive(false);
+  // The keys, under the card: up leaves for the menu at once, so it is named.
+  GameObject* hints = Label(root.get(), "Hints", "\xE2\x86\x90\xE2\x86\x92 choose \xC2\xB7 Enter press \xC2\xB7 R replay \xC2\xB7 \xE2\x86\x91 menu",
+                            19, TextDim(), {kCardW, 26}, false, TextAnchor::MiddleCenter, "result.hints");
+  RT(hints)->SetAnchoredPosition({0, kCardY - kCardH / 2 - 22});
 
   root->AddComponent<PanelResult>()->rowStep = kRowH + kRowGap;
   return root;
