@@ -97,6 +97,12 @@ class KeysTest : public UiBTest {
 
 TEST_F(KeysTest, ResultsKeepTheFocusOnTheirButtonsAndAReplayComesBackToThem) {
   PlayPair();
+  // A button beside the screens on the same canvas, where the recording strip's camera sits.
+  GameObject* strip = ui::CreateUIObject("StripCamera", canvas, {72, 72});
+  ui::RT(strip)->SetAnchor({1, 0.5f});
+  ui::RT(strip)->SetAnchoredPosition({-40, 0});
+  strip->AddComponent<ui::Image>();
+  strip->AddComponent<ui::Button>();
   OpenStandings();
   EXPECT_EQ(Focus(), "BtnRestart");
   Walk("results", {
