@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Saving on a full disk: the player is told on screen ("Progress can't be saved: disk full"), and
-# the progress is saved once space returns, while the game runs. A 64 KB tmpfs in a private mount
+# the progress is saved once space returns, while the game runs; on a read-only folder the notice
+# says so. A 64 KB tmpfs in a private mount
 # namespace stands for the disk (needs root; exit 77 otherwise).
 #   tests/e2e/save_full.sh BIN OUTDIR
 set -uo pipefail
@@ -36,4 +37,17 @@ grep -q "exit 0" "$out/rc" || { echo "FAIL: the game ended with $(cat "$out/rc")
 grep -q "popup: Progress can't be saved: disk full" "$out/game.log" || { echo "FAIL: no notice on screen"; grep -i "preferences store" "$out/game.log"; exit 1; }
 grep -q "saved again after the failure" "$out/game.log" || { echo "FAIL: not saved once space returned"; grep -i "preferences store" "$out/game.log"; exit 1; }
 grep -qx "progress.dat" "$out/files" || { echo "FAIL: no progress.dat after the retry"; cat "$out/files"; exit 1; }
-echo "OK: the notice was shown and the progress saved once space returned"
+# A saves folder on a read-only filesystem says so.
+mkdir -p "$out/home/ro"
+printf 'frames 5\nstoreset stars 0 2\nwait 2\nquit\n' >"$out/ro.txt"
+unshare -m bash -c '
+  out=$1 bin=$2
+  mount -t tmpfs -o size=64k tmpfs "$out/home/ro" && mkdir -p "$out/home/ro/whirlbump" && mount -o remount,ro "$out/home/ro" || exit 77
+  XDG_DATA_HOME="$out/home/ro" XDG_CONFIG_HOME="$out/home/c" XDG_STATE_HOME="$out/home/s" SDL_AUDIODRIVER=dummy \
+    timeout 60 "$bin" --headless --script "$out/ro.txt" --set lan.announceTarget=127.0.0.1 >"$out/ro.log" 2>&1
+' _ "$out" "$bin"
+rc=$?
+[ $rc = 77 ] && { echo "SKIP: cannot remount a tmpfs read-only"; exit 77; }
+[ $rc = 0 ] || { echo "FAIL: the read-only run ended with $rc"; tail -5 "$out/ro.log"; exit 1; }
+grep -q "popup: Progress can't be saved: folder is read-only" "$out/ro.log" || { echo "FAIL: no read-only notice"; grep -i "preferences store" "$out/ro.log"; exit 1; }
+echo "OK: the notice was shown and the progress saved once space returned; a read-only folder says so"
