@@ -392,6 +392,23 @@ bool ReadMemberCall(const HttpRequest& req, MemberCall* call, HttpResponse* refu
 HttpResponse NotMember() { return Error(403, "not_a_player", "this token belongs to no player of the room"); }
 HttpResponse NotHost() { return Error(403, "not_host", "only the host may do this"); }
 
+// The caller's player in the room, or null with the refusal (not a player; not the host, when
+// only the host may do this) in *refusal.
+json* Member(json& room, const std::string& token, bool hostOnly, HttpResponse* refusal) {
+  json* me = PlayerByToken(room, token);
+  if (!me) *refusal = NotMember();
+  else if (hostOnly && (*me)["seat"] != HOST_SEAT) *refusal = NotHost();
+  else return me;
+  return nullptr;
+}
+
+// A room update's answer: the store's failures first, else what the update decided.
+HttpResponse Settled(StoreStatus s, HttpResponse result) {
+  if (s == StoreStatus::Unavailable) return StoreDown();
+  if (s == StoreStatus::Missing) return Unknown();
+  return result;
+}
+
 int RoomTtl(const json& room, const LobbyLimits& L, int64_t now) {
   const std::string state = room.value("state", std::string{});
   if (state == "open") return std::max(1, RemainingJoinS(room, now));
@@ -419,11 +436,8 @@ HttpResponse LobbyService::Signal(const HttpRequest& req) {
   HttpResponse result;
   const StoreStatus s = _store.Update(call.code, [&](json* room) -> RoomStore::Change {
     if (!room) return {};
-    json* me = PlayerByToken(*room, call.token);
-    if (!me) {
-      result = NotMember();
-      return {};
-    }
+    json* me = Member(*room, call.token, false, &result);
+    if (!me) return {};
     if (!PlayerBySeat(*room, static_cast<int>(to))) {
       result = Error(409, "no_such_player", "no player sits at seat " + std::to_string(to));
       return {};
@@ -436,9 +450,7 @@ HttpResponse LobbyService::Signal(const HttpRequest& req) {
     result = Reply(200, json{{"seq", seq}});
     return {RoomStore::Change::Kind::Write, RoomTtl(*room, _config.limits, now)};
   });
-  if (s == StoreStatus::Unavailable) return StoreDown();
-  if (s == StoreStatus::Missing) return Unknown();
-  return result;
+  return Settled(s, result);
 }
 
 HttpResponse LobbyService::Poll(const HttpRequest& req) {
@@ -535,15 +547,8 @@ HttpResponse LobbyService::Start(const HttpRequest& req) {
   HttpResponse result;
   const StoreStatus s = _store.Update(call.code, [&](json* room) -> RoomStore::Change {
     if (!room) return {};
-    json* me = PlayerByToken(*room, call.token);
-    if (!me) {
-      result = NotMember();
-      return {};
-    }
-    if ((*me)["seat"] != HOST_SEAT) {
-      result = NotHost();
-      return {};
-    }
+    json* me = Member(*room, call.token, true, &result);
+    if (!me) return {};
     if (room->value("state", std::string{}) != "open") {
       result = Error(409, "not_open", "the room has already started or closed");
       return {};
@@ -555,9 +560,7 @@ HttpResponse LobbyService::Start(const HttpRequest& req) {
     result = Reply(200, json{{"state", "started"}, {"players", PlayersJson(*room)}});
     return {RoomStore::Change::Kind::Write, _config.limits.startedIdleS};
   });
-  if (s == StoreStatus::Unavailable) return StoreDown();
-  if (s == StoreStatus::Missing) return Unknown();
-  return result;
+  return Settled(s, result);
 }
 
 HttpResponse LobbyService::End(const HttpRequest& req) {
@@ -567,21 +570,12 @@ HttpResponse LobbyService::End(const HttpRequest& req) {
   HttpResponse result;
   const StoreStatus s = _store.Update(call.code, [&](json* room) -> RoomStore::Change {
     if (!room) return {};
-    json* me = PlayerByToken(*room, call.token);
-    if (!me) {
-      result = NotMember();
-      return {};
-    }
-    if ((*me)["seat"] != HOST_SEAT) {
-      result = NotHost();
-      return {};
-    }
+    json* me = Member(*room, call.token, true, &result);
+    if (!me) return {};
     result = Reply(200, json{{"state", "ended"}});
     return {RoomStore::Change::Kind::Delete, 0};
   });
-  if (s == StoreStatus::Unavailable) return StoreDown();
-  if (s == StoreStatus::Missing) return Unknown();
-  return result;
+  return Settled(s, result);
 }
 
 HttpResponse LobbyService::Leave(const HttpRequest& req) {
@@ -592,11 +586,8 @@ HttpResponse LobbyService::Leave(const HttpRequest& req) {
   HttpResponse result;
   const StoreStatus s = _store.Update(call.code, [&](json* room) -> RoomStore::Change {
     if (!room) return {};
-    json* me = PlayerByToken(*room, call.token);
-    if (!me) {
-      result = NotMember();
-      return {};
-    }
+    json* me = Member(*room, call.token, false, &result);
+    if (!me) return {};
     const int seat = (*me)["seat"];
     result = Reply(200, json{{"left", true}});
     if (seat == HOST_SEAT) {
@@ -621,9 +612,7 @@ HttpResponse LobbyService::Leave(const HttpRequest& req) {
     Bump(*room);
     return {RoomStore::Change::Kind::Write, RoomTtl(*room, _config.limits, now)};
   });
-  if (s == StoreStatus::Unavailable) return StoreDown();
-  if (s == StoreStatus::Missing) return Unknown();
-  return result;
+  return Settled(s, result);
 }
 
 HttpResponse LobbyService::Dropped(const HttpRequest& req) {
@@ -638,15 +627,8 @@ HttpResponse LobbyService::Dropped(const HttpRequest& req) {
   HttpResponse result;
   const StoreStatus s = _store.Update(call.code, [&](json* room) -> RoomStore::Change {
     if (!room) return {};
-    json* me = PlayerByToken(*room, call.token);
-    if (!me) {
-      result = NotMember();
-      return {};
-    }
-    if ((*me)["seat"] != HOST_SEAT) {
-      result = NotHost();
-      return {};
-    }
+    json* me = Member(*room, call.token, true, &result);
+    if (!me) return {};
     json* p = PlayerBySeat(*room, static_cast<int>(seat));
     if (!p) {
       result = Error(409, "no_such_player", "no player sits at seat " + std::to_string(seat));
@@ -657,9 +639,7 @@ HttpResponse LobbyService::Dropped(const HttpRequest& req) {
     result = Reply(200, json{{"seat", seat}, {"holdS", _config.limits.rejoinS}});
     return {RoomStore::Change::Kind::Write, RoomTtl(*room, _config.limits, now)};
   });
-  if (s == StoreStatus::Unavailable) return StoreDown();
-  if (s == StoreStatus::Missing) return Unknown();
-  return result;
+  return Settled(s, result);
 }
 
 HttpResponse LobbyService::Turn(const HttpRequest& req) {

@@ -52,6 +52,18 @@ std::string Describe(httplib::Error e) {
   }
 }
 
+// An answer of the library as ours: its failure described, or its status and body within the bound.
+HttpResult Settle(const httplib::Result& res, size_t maxResponseBytes) {
+  HttpResult out;
+  if (!res) out.error = Describe(res.error());
+  else if (res->body.size() > maxResponseBytes) out.error = "answer too large";
+  else {
+    out.status = res->status;
+    out.body = res->body;
+  }
+  return out;
+}
+
 }  // namespace
 
 HttpClient::HttpClient(const std::string& baseUrl, const Options& o) : _impl(std::make_unique<Impl>()) {
@@ -95,18 +107,7 @@ HttpResult HttpClient::PostJson(const std::string& path, const std::string& body
   }
   httplib::Headers h;
   for (const auto& [k, v] : headers) h.emplace(k, v);
-  auto res = _impl->client->Post((_impl->prefix + path).c_str(), h, body, "application/json");
-  if (!res) {
-    out.error = Describe(res.error());
-    return out;
-  }
-  if (res->body.size() > _impl->maxResponseBytes) {
-    out.error = "answer too large";
-    return out;
-  }
-  out.status = res->status;
-  out.body = res->body;
-  return out;
+  return Settle(_impl->client->Post((_impl->prefix + path).c_str(), h, body, "application/json"), _impl->maxResponseBytes);
 }
 
 HttpResult HttpClient::Get(const std::string& path) {
@@ -115,18 +116,7 @@ HttpResult HttpClient::Get(const std::string& path) {
     out.error = _urlError;
     return out;
   }
-  auto res = _impl->client->Get((_impl->prefix + path).c_str());
-  if (!res) {
-    out.error = Describe(res.error());
-    return out;
-  }
-  if (res->body.size() > _impl->maxResponseBytes) {
-    out.error = "answer too large";
-    return out;
-  }
-  out.status = res->status;
-  out.body = res->body;
-  return out;
+  return Settle(_impl->client->Get((_impl->prefix + path).c_str()), _impl->maxResponseBytes);
 }
 
 }  // namespace engine
